@@ -1,0 +1,58 @@
+# Compiler settings shared by every target of the project.
+
+set(QM_WARNING_FLAGS -Wall -Wextra)
+if(QM_WERROR)
+    list(APPEND QM_WARNING_FLAGS -Werror)
+endif()
+
+set(QM_SANITIZER_FLAGS "")
+if(QM_SANITIZE)
+    set(QM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+endif()
+
+# Applies the project's warning and sanitizer flags to a target.
+function(qm_target_defaults target)
+    target_compile_options(${target} PRIVATE ${QM_WARNING_FLAGS} ${QM_SANITIZER_FLAGS})
+    if(QM_SANITIZER_FLAGS)
+        target_link_options(${target} PRIVATE ${QM_SANITIZER_FLAGS})
+    endif()
+    target_compile_definitions(${target} PRIVATE
+        QT_NO_FOREACH
+        QT_NO_KEYWORDS)
+endfunction()
+
+# Builds one layer library from every source file below the layer's folder.
+# A layer without sources yet becomes an interface library, so the layering
+# (platform <- foundation <- reports <- app) holds from the first build on.
+function(qm_add_layer name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+    foreach(ex IN LISTS ARG_EXCLUDE)
+        list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${ex}")
+    endforeach()
+    set(has_cpp FALSE)
+    foreach(s IN LISTS sources)
+        if(s MATCHES "\\.cpp$")
+            set(has_cpp TRUE)
+        endif()
+    endforeach()
+    if(has_cpp)
+        add_library(${name} STATIC ${sources})
+        qm_target_defaults(${name})
+        target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}"
+                                              "${CMAKE_SOURCE_DIR}")
+        target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+        if(QM_SANITIZER_FLAGS)
+            target_link_options(${name} INTERFACE ${QM_SANITIZER_FLAGS})
+        endif()
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}"
+                                                 "${CMAKE_SOURCE_DIR}")
+        target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+    endif()
+endfunction()

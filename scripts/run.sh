@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the program and starts it on its sample installation: the
+# application folder build/run/app holds the executable, the sample INI files
+# and the sample database (created from db/ when it does not exist yet).
+# Settings the program writes back stay there between runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+BUILD_DIR=build/run
+APP_DIR="$BUILD_DIR/app"
+EXE_NAME=diagnostika
+
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF -DQM_EXE_NAME="$EXE_NAME"
+cmake --build "$BUILD_DIR" --target qm_program -j "$(nproc)"
+
+mkdir -p "$APP_DIR"
+cp -f "$BUILD_DIR/bin/$EXE_NAME" "$APP_DIR/"
+# Sample files are copied only when missing, so the program's own changes
+# to its INI files are kept.
+cp -rn sample/. "$APP_DIR/"
+
+DB_FILE="$APP_DIR/$EXE_NAME.fdb"
+if [ ! -e "$DB_FILE" ] && [ -f db/schema.sql ]; then
+    scripts_to_run=(db/schema.sql)
+    [ -f db/sample.sql ] && scripts_to_run+=(db/sample.sql)
+    scripts/create-db.sh "$DB_FILE" "${scripts_to_run[@]}"
+fi
+
+exec "$APP_DIR/$EXE_NAME" "$@"

@@ -1,0 +1,184 @@
+// The program log file and the one message box.
+
+#include "QmTestSupport.h"
+#include "uQmGlobals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+class TestQmLog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void FileNameTakesTheStartTime()
+    {
+        TQmLogger logger(QStringLiteral("/app/Logs/"),
+                         QDateTime(QDate(2016, 1, 29), QTime(10, 11, 12)));
+        QCOMPARE(logger.FileName(), QStringLiteral("/app/Logs/2016.01.29/2016.01.29 10.11.12.log"));
+    }
+
+    void FormatLine()
+    {
+        TQmLogger logger(QStringLiteral("/x"));
+        const QString msg = QStringLiteral("первая\r\nвторая\tтретья");
+        QCOMPARE(logger.FormatLine(msg, 7, false, false), QStringLiteral("первая вторая третья"));
+        QCOMPARE(logger.FormatLine(msg, 7, false, true), QStringLiteral("7\tпервая вторая третья"));
+        const QString full = logger.FormatLine(msg, 7, true, true);
+        QVERIFY2(QRegularExpression(QStringLiteral(
+                     "^\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d \\d{3}\\t7\\tпервая вторая третья$"))
+                     .match(full)
+                     .hasMatch(),
+                 qPrintable(full));
+        logger.ReplaceControlChars = false;
+        QCOMPARE(logger.FormatLine(QStringLiteral("a\nb"), 1, false, false), QStringLiteral("a\nb"));
+    }
+
+    void LevelsChooseTheBoxType()
+    {
+        QCOMPARE(TQmLogger::LevelToDlgType(0), mtInformation);
+        QCOMPARE(TQmLogger::LevelToDlgType(5), mtInformation);
+        QCOMPARE(TQmLogger::LevelToDlgType(6), mtWarning);
+        QCOMPARE(TQmLogger::LevelToDlgType(7), mtError);
+        QCOMPARE(TQmLogger::LevelToDlgType(8), mtCustom);
+    }
+
+    void LogToWritesTheFileThenShowsTheBox()
+    {
+        TQmTestAppFolder folder;
+        TQmRecordingPresenter boxes;
+        QStringList order;
+        boxes.OnShow = [&](QMessageBox&) {
+            order.append(QFileInfo::exists(Logger->FileName()) ? QStringLiteral("box after file")
+                                                              : QStringLiteral("box first"));
+        };
+        QVERIFY(!QDir(LogsDir).exists());
+
+        Logger->LogTo(QStringLiteral("Ошибка в классе TX\r\nстрока"), 7, ltFile | ltMessageBox);
+        Logger->LogTo(QStringLiteral("вторая"), 7, ltFile);
+
+        QCOMPARE(order, QStringList{QStringLiteral("box after file")});
+        QCOMPARE(boxes.Shown.size(), 1);
+        QCOMPARE(boxes.Shown[0].Text, QStringLiteral("Ошибка в классе TX строка"));
+        QCOMPARE(boxes.Shown[0].Caption, QStringLiteral("Ошибка"));
+        QCOMPARE(boxes.Shown[0].Buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(Logger->LastMessage(), QStringLiteral("вторая"));
+
+        const QString dayFolder = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
+        QVERIFY(Logger->FileName().startsWith(LogsDir + dayFolder + QLatin1Char('/')));
+        QFile file(Logger->FileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith(QStringLiteral("\t7\tОшибка в классе TX строка")));
+        QVERIFY(lines[1].endsWith(QStringLiteral("\t7\tвторая")));
+    }
+
+    void ExceptionCarriesTheWholeLine()
+    {
+        TQmTestAppFolder folder;
+        try {
+            Logger->Log(QStringLiteral("TDBGroupSaveCmd. Не определен ID для группы"), 7, ltException);
+            QFAIL("no exception");
+        } catch (const EQmError& e) {
+            QVERIFY(e.Message().endsWith(QStringLiteral("\t7\tTDBGroupSaveCmd. Не определен ID для группы")));
+        }
+        QVERIFY(!QDir(LogsDir).exists());
+    }
+
+    void UnwritableLogDoesNotEscape()
+    {
+        TQmTestAppFolder folder;
+        TQmRecordingPresenter boxes;
+        // A file where the log's folder should be.
+        folder.WriteFile(QStringLiteral("Logs"), QStringLiteral("x"));
+        Logger->LogTo(QStringLiteral("сбой"), 7, ltFile | ltMessageBox);
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("сбой")});
+    }
+
+    void ShowReturnsTheButtonPressed_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << mrYes;
+        QTest::newRow("cancel") << mrCancel;
+    }
+
+    void ShowReturnsTheButtonPressed()
+    {
+        QFETCH(int, answer);
+        TQmRecordingPresenter boxes;
+        boxes.Answers = {answer};
+        QCOMPARE(QmDialog.Show(QStringLiteral("Удалить?"), mtConfirmation, mbYes | mbCancel), answer);
+        QCOMPARE(boxes.Shown[0].Caption, QStringLiteral("Подтверждение"));
+        QCOMPARE(boxes.Shown[0].Icon, QMessageBox::Question);
+        QCOMPARE(boxes.Shown[0].Buttons,
+                 (QStringList{QStringLiteral("Отмена"), QStringLiteral("&Да")}));
+    }
+
+    void CaptionsAndButtonTexts()
+    {
+        TQmRecordingPresenter boxes;
+        QmDialog.Show(QStringLiteral("a"), mtWarning, mbOK);
+        QmDialog.Show(QStringLiteral("b"), mtError, mbAbort | mbRetry | mbIgnore);
+        QmDialog.Show(QStringLiteral("c"), mtInformation, mbAll | mbNoToAll | mbYesToAll | mbNo);
+        QCOMPARE(boxes.Shown[0].Caption, QStringLiteral("Внимание"));
+        QCOMPARE(boxes.Shown[1].Caption, QStringLiteral("Ошибка"));
+        QCOMPARE(boxes.Shown[2].Caption, QStringLiteral("Информация"));
+        QCOMPARE(boxes.Shown[1].Buttons, (QStringList{QStringLiteral("П&рервать"),
+                                                      QStringLiteral("&Повторить"),
+                                                      QStringLiteral("Про&должить")}));
+        QCOMPARE(boxes.Shown[2].Buttons, (QStringList{QStringLiteral("&Нет"), QStringLiteral("&Все"),
+                                                      QStringLiteral("Н&ет для всех"),
+                                                      QStringLiteral("Д&а для всех")}));
+    }
+
+    void CheckBoxStateIsReported()
+    {
+        TQmRecordingPresenter boxes;
+        boxes.SetCheck = 1;
+        QmDialog.Show(QStringLiteral("Скопировано"), mtInformation, mbOK, 0,
+                      QStringLiteral("Не показывать больше это окно"), false);
+        QCOMPARE(boxes.Shown[0].CheckCaption, QStringLiteral("Не показывать больше это окно"));
+        QVERIFY(!boxes.Shown[0].CheckState);
+        QVERIFY(QmDialog.CheckBoxState);
+        QmDialog.Show(QStringLiteral("Без флажка"), mtInformation, mbOK);
+        QVERIFY(!QmDialog.CheckBoxState);
+    }
+
+    void CountdownRunsDownAndCancels()
+    {
+        TQmRecordingPresenter boxes;
+        boxes.RunCountdown = true;
+        const int r = QmDialog.Show(QStringLiteral("Закроется сам"), mtInformation, mbOK, 0,
+                                    QStringLiteral("Флажок"), true, 3);
+        QCOMPARE(r, mrCancel);
+        QCOMPARE(boxes.Shown[0].CheckCaption, QStringLiteral("Флажок (3)"));
+        QCOMPARE(boxes.CountdownCaptions,
+                 (QStringList{QStringLiteral("Флажок (3)"), QStringLiteral("Флажок (2)"),
+                              QStringLiteral("Флажок (1)"), QStringLiteral("Флажок (1)")}));
+        QVERIFY(QmDialog.CheckBoxState);
+        QCOMPARE(QmDialog.SecondsLeft, 0);
+
+        boxes.Reset();
+        boxes.RunCountdown = true;
+        QmDialog.Show(QStringLiteral("Без флажка"), mtWarning, mbOK, 0, QString(), false, 2);
+        QCOMPARE(boxes.CountdownCaptions.first(), QStringLiteral("Внимание (2)"));
+        QCOMPARE(boxes.CountdownCaptions.at(1), QStringLiteral("Внимание (1)"));
+    }
+
+    void PlacementAtTheCursor()
+    {
+        const QRect work(0, 0, 1920, 1040);
+        const QSize size(400, 200);
+        QCOMPARE(TQmDialog::PlaceAtCursor(size, QPoint(960, 500), work), QPoint(760, 400));
+        QCOMPARE(TQmDialog::PlaceAtCursor(size, QPoint(1900, 500), work), QPoint(1520, 400));
+        QCOMPARE(TQmDialog::PlaceAtCursor(size, QPoint(10, 1030), work), QPoint(0, 840));
+        QCOMPARE(TQmDialog::PlaceAtCursor(size, QPoint(10, 10), work), QPoint(0, 0));
+    }
+};
+
+QM_TEST_MAIN(TestQmLog)
+#include "tst_uQmGlobalsLog.moc"

@@ -1,0 +1,145 @@
+#include "QmTestSupport.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <algorithm>
+#include <memory>
+
+namespace {
+std::unique_ptr<TQmTestAppFolder> g_appFolder;
+} // namespace
+
+TQmRecordingPresenter::TQmRecordingPresenter()
+{
+    m_previous = SetQmMessagePresenter(this);
+}
+
+TQmRecordingPresenter::~TQmRecordingPresenter()
+{
+    SetQmMessagePresenter(m_previous);
+}
+
+int TQmRecordingPresenter::Present(QMessageBox& Box, TQmDialog* Dialog)
+{
+    TShownBox shown;
+    shown.Caption = Box.windowTitle();
+    shown.Text = Box.text();
+    shown.Icon = Box.icon();
+    QList<QAbstractButton*> buttons = Box.buttons();
+    std::stable_sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+        return QmButtonModalResult(a) < QmButtonModalResult(b);
+    });
+    for (QAbstractButton* b : buttons)
+        shown.Buttons.append(b->text());
+    if (Box.checkBox()) {
+        shown.CheckCaption = Box.checkBox()->text();
+        shown.CheckState = Box.checkBox()->isChecked();
+    }
+    shown.Position = Box.pos();
+    shown.FromQmDialog = Dialog != nullptr;
+    Shown.append(shown);
+    if (OnShow)
+        OnShow(Box);
+
+    if (RunCountdown && Dialog) {
+        // The box opened with the first tick done; tick on until it closes.
+        for (int guard = 0; guard < 10000; ++guard) {
+            CountdownCaptions.append(Box.checkBox() ? Box.checkBox()->text() : Box.windowTitle());
+            if (Box.property("qmClosedByCountdown").toBool())
+                break;
+            Dialog->CountdownTick();
+        }
+        return mrCancel;
+    }
+
+    if (SetCheck >= 0 && Box.checkBox())
+        Box.checkBox()->setChecked(SetCheck != 0);
+    if (!Answers.isEmpty())
+        return Answers.takeFirst();
+    if (QPushButton* def = Box.defaultButton())
+        return QmButtonModalResult(def);
+    return mrCancel;
+}
+
+QStringList TQmRecordingPresenter::Texts() const
+{
+    QStringList texts;
+    for (const TShownBox& box : Shown)
+        texts.append(box.Text);
+    return texts;
+}
+
+void TQmRecordingPresenter::Reset()
+{
+    Shown.clear();
+    Answers.clear();
+    CountdownCaptions.clear();
+    RunCountdown = false;
+    SetCheck = -1;
+    OnShow = nullptr;
+}
+
+TQmRecordingLinkOpener::TQmRecordingLinkOpener()
+{
+    m_previous = SetQmLinkOpener(this);
+}
+
+TQmRecordingLinkOpener::~TQmRecordingLinkOpener()
+{
+    SetQmLinkOpener(m_previous);
+}
+
+bool TQmRecordingLinkOpener::Open(const QString& Target)
+{
+    Opened.append(Target);
+    return Result;
+}
+
+TQmTestAppFolder::TQmTestAppFolder(const QString& BaseName)
+    : m_previousAppPath(AppPath), m_previousBaseName(ExeBaseName)
+{
+    SetAppFolder(m_dir.path(), BaseName);
+}
+
+TQmTestAppFolder::~TQmTestAppFolder()
+{
+    // Hand the globals back to the folder that was in use before.
+    if (!m_previousAppPath.isEmpty())
+        InitQmGlobals(m_previousAppPath + m_previousBaseName);
+}
+
+void TQmTestAppFolder::WriteFile(const QString& Name, const QString& Text) const
+{
+    const QString path = File(Name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(Text.toUtf8());
+}
+
+QString QmSourceDir()
+{
+    return QStringLiteral(QM_SOURCE_DIR);
+}
+
+QString QmTestDataDir()
+{
+    return QStringLiteral(QM_TEST_DATA_DIR);
+}
+
+void QmTestInit()
+{
+    PinRegionalSettings();
+    QCoreApplication::setApplicationName(QStringLiteral("diagnostika-tests"));
+    g_appFolder = std::make_unique<TQmTestAppFolder>();
+}
+
+void QmTestDone()
+{
+    g_appFolder.reset();
+    FinalizeQmGlobals();
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+// Shared test support: every test runs with pinned regional settings, in a
+// temporary application folder, with message boxes and link opening recorded
+// instead of shown.
+
+#include "desktop/QmDesktop.h"
+#include "uQmGlobals.h"
+
+#include <QApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QPoint>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+// One message box as it would have been shown.
+struct TShownBox
+{
+    QString Caption;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QStringList Buttons;      // button texts, ordered by their modal results
+    QString CheckCaption;     // empty without a check box
+    bool CheckState = false;  // check box state when it opened
+    QPoint Position;          // top-left corner when placed explicitly
+    bool FromQmDialog = false;
+};
+
+// Records every message box and answers it: with the queued answers in order
+// (a modal result such as mrYes; mrCancel closes the box), else with the
+// default button.
+class TQmRecordingPresenter : public TQmMessagePresenter
+{
+public:
+    TQmRecordingPresenter();
+    ~TQmRecordingPresenter() override;
+
+    int Present(QMessageBox& Box, TQmDialog* Dialog) override;
+
+    QList<TShownBox> Shown;
+    QList<int> Answers;
+    // Ticks the countdown of a TQmDialog box to its end instead of answering;
+    // the captions seen at each tick are recorded in CountdownCaptions.
+    bool RunCountdown = false;
+    QStringList CountdownCaptions;
+    // Check box state to leave when answering (-1: leave it as it was).
+    int SetCheck = -1;
+    // Called with each box before it is answered (for inspecting it).
+    std::function<void(QMessageBox&)> OnShow;
+
+    QStringList Texts() const;
+    void Reset();
+
+private:
+    TQmMessagePresenter* m_previous = nullptr;
+};
+
+// Records every link or document that would have been opened.
+class TQmRecordingLinkOpener : public TQmLinkOpener
+{
+public:
+    TQmRecordingLinkOpener();
+    ~TQmRecordingLinkOpener() override;
+    bool Open(const QString& Target) override;
+
+    QStringList Opened;
+    bool Result = true;
+
+private:
+    TQmLinkOpener* m_previous = nullptr;
+};
+
+// A temporary application folder made the program's AppPath for its lifetime;
+// the folder in use before comes back afterwards.
+class TQmTestAppFolder
+{
+public:
+    explicit TQmTestAppFolder(const QString& BaseName = QStringLiteral("diagnostika"));
+    ~TQmTestAppFolder();
+    QString Path() const { return m_dir.path(); }
+    // Full path of a file in the folder.
+    QString File(const QString& Name) const { return m_dir.filePath(Name); }
+    // Writes a UTF-8 text file into the folder (creating subfolders).
+    void WriteFile(const QString& Name, const QString& Text) const;
+
+private:
+    QString m_previousAppPath;
+    QString m_previousBaseName;
+    QTemporaryDir m_dir;
+};
+
+// The source tree and the test data folder.
+QString QmSourceDir();
+QString QmTestDataDir();
+
+// Prepares the process for a test run: offscreen platform unless told
+// otherwise, pinned regional settings, a temporary application folder.
+void QmTestInit();
+
+// main() of a test executable: a QApplication and the QtTest run of TestClass.
+#define QM_TEST_MAIN(TestClass)                                                                    \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        QApplication app(argc, argv);                                                              \
+        QmTestInit();                                                                              \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        const int rc = QTest::qExec(&test, argc, argv);                                            \
+        QmTestDone();                                                                              \
+        return rc;                                                                                 \
+    }
+
+void QmTestDone();
