@@ -1,0 +1,4 @@
+#include "uQmIBDatabaseHooks.h"
+
+TQmBlobHook BlobReadHook;
+TQmBlobHook BlobWriteHook;
