@@ -42,8 +42,9 @@ private:
     QStringList m_fieldNames;
 };
 
-// The base of every catalogue, group, profile and level object. It is also the
-// whole of TQmProfile and TQmScale, which add nothing but their class.
+// The base of every catalogue, group, profile and level object. TQmProfile and
+// TQmScale are built by its constructor alone: they have no child lists and no
+// rich-text properties.
 class TQmKorvinetObject : public TQmObject
 {
 public:
