@@ -1,6 +1,8 @@
 // Program entry: wires the libraries together and starts the program.
 
 #include "uQmGlobals.h"
+#include "uQmSettings.h"
+#include "uQmTerms.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -10,9 +12,16 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     PinRegionalSettings();
     InitQmGlobals(QCoreApplication::applicationFilePath());
+    InitQmSettings();
+    InitQmTerms();
 
     QTextStream(stdout) << "Программа инициализирована: " << AppPath << Qt::endl;
 
+    // The modules stop in reverse order; the settings reach their INI files
+    // only here, at a normal end.
+    FinalizeQmTerms();
+    FinalizeQmSettings();
+    FinalizeQmControls();
     FinalizeQmGlobals();
     return 0;
 }

@@ -6,8 +6,10 @@
 // window routines the other modules share.
 
 #include "QmError.h"
+#include "uQmGlobalsControls.h"
 #include "uQmGlobalsLog.h"
 #include "uQmGlobalsObject.h"
+#include "uQmGlobalsShortCuts.h"
 #include "uQmRegional.h"
 
 #include <QString>
