@@ -1,5 +1,6 @@
 // Program entry: wires the libraries together and starts the program.
 
+#include "uDBObjectsCodec.h"
 #include "uQmGlobals.h"
 #include "uQmSettings.h"
 #include "uQmTerms.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     InitQmGlobals(QCoreApplication::applicationFilePath());
     InitQmSettings();
     InitQmTerms();
+    InstallBlobCodec();
 
     QTextStream(stdout) << "Программа инициализирована: " << AppPath << Qt::endl;
 
