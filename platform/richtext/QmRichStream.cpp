@@ -17,7 +17,10 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -139,27 +142,28 @@ const TProp CellProps[] = {
     {"bestWidth", QmRichProperty::CellBestWidth, TKind::Int},
 };
 
-// The character look a table cell gives its first line (its other cell
-// properties are listed above).
-const TProp CellCharProps[] = {
-    {"font", QTextFormat::FontFamilies, TKind::Strings},
-    {"size", QTextFormat::FontPointSize, TKind::Double},
-    {"pixelSize", QTextFormat::FontPixelSize, TKind::Int},
-    {"weight", QTextFormat::FontWeight, TKind::Int},
-    {"italic", QTextFormat::FontItalic, TKind::Bool},
-    {"underline", QTextFormat::TextUnderlineStyle, TKind::Int},
-    {"overline", QTextFormat::FontOverline, TKind::Bool},
-    {"strike", QTextFormat::FontStrikeOut, TKind::Bool},
-    {"caps", QTextFormat::FontCapitalization, TKind::Int},
-    {"color", QTextFormat::ForegroundBrush, TKind::Color},
-    {"textStyle", QmRichProperty::TextStyleNo, TKind::Int},
-};
+// The character look a table cell gives its first line: the character
+// properties the cell does not have a meaning of its own for.
+const std::vector<TProp>& CellCharProps()
+{
+    static const std::vector<TProp> props = [] {
+        const int own[] = {QTextFormat::BackgroundBrush, QTextFormat::TextVerticalAlignment,
+                           QTextFormat::IsAnchor,        QTextFormat::AnchorHref,
+                           QTextFormat::ImageWidth,      QTextFormat::ImageHeight};
+        std::vector<TProp> list;
+        for (const TProp& prop : CharProps)
+            if (std::find(std::begin(own), std::end(own), prop.Id) == std::end(own))
+                list.push_back(prop);
+        return list;
+    }();
+    return props;
+}
 
 const TProp RootProps[] = {
     {"background", QTextFormat::BackgroundBrush, TKind::Color},
 };
 
-template <size_t N> using TProps = const TProp (&)[N];
+using TProps = std::span<const TProp>;
 
 constexpr double MaxMagnitude = 1e6;
 
@@ -284,7 +288,7 @@ void DecodeValue(QTextFormat& Format, const TProp& Prop, const QCborValue& Value
     }
 }
 
-template <size_t N> QCborMap EncodeProps(const QTextFormat& Format, TProps<N> Props)
+QCborMap EncodeProps(const QTextFormat& Format, TProps Props)
 {
     QCborMap map;
     for (const TProp& prop : Props) {
@@ -297,7 +301,7 @@ template <size_t N> QCborMap EncodeProps(const QTextFormat& Format, TProps<N> Pr
     return map;
 }
 
-template <size_t N> void DecodeProps(QTextFormat& Format, const QCborValue& Map, TProps<N> Props)
+void DecodeProps(QTextFormat& Format, const QCborValue& Map, TProps Props)
 {
     if (!Map.isMap())
         return;
@@ -311,7 +315,7 @@ template <size_t N> void DecodeProps(QTextFormat& Format, const QCborValue& Map,
 
 // Keeps only the stored properties of a format, so formats compare the way
 // they will after a save and a load.
-template <typename F, size_t N> F Filtered(const QTextFormat& Format, TProps<N> Props)
+template <typename F> F Filtered(const QTextFormat& Format, TProps Props)
 {
     F result;
     for (const TProp& prop : Props)
@@ -366,7 +370,7 @@ public:
                 cellNode.ColSpan = cell.columnSpan();
                 QTextTableCellFormat format =
                     Filtered<QTextTableCellFormat>(cell.format(), CellProps);
-                format.merge(Filtered<QTextCharFormat>(cell.format(), CellCharProps));
+                format.merge(Filtered<QTextCharFormat>(cell.format(), CellCharProps()));
                 cellNode.Format = format;
                 ReadFrame(cell.begin(), cellNode.Body, true);
                 node->Cells.push_back(std::move(cellNode));
@@ -530,7 +534,7 @@ private:
             if (cell.ColSpan != 1)
                 c.insert(QStringLiteral("cs"), cell.ColSpan);
             QCborMap format = EncodeProps(cell.Format, CellProps);
-            const QCborMap chars = EncodeProps(cell.Format, CellCharProps);
+            const QCborMap chars = EncodeProps(cell.Format, CellCharProps());
             for (auto it = chars.constBegin(); it != chars.constEnd(); ++it)
                 format.insert(QStringLiteral("char.") + it.key().toString(), it.value());
             c.insert(QStringLiteral("f"), format);
@@ -732,7 +736,7 @@ private:
                     if (key.startsWith(QStringLiteral("char.")))
                         chars.insert(key.mid(5), it.value());
                 }
-                DecodeProps(cell.Format, QCborValue(chars), CellCharProps);
+                DecodeProps(cell.Format, QCborValue(chars), CellCharProps());
             }
             cell.Body = Nodes(c.value(QStringLiteral("body")), Depth);
             table->Cells.push_back(std::move(cell));

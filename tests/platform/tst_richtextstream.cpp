@@ -80,8 +80,6 @@ private Q_SLOTS:
         QmFillSampleDocument(doc);
         const QByteArray saved = doc.SaveToStream();
         QVERIFY(saved.startsWith(QmRichStreamSignature));
-        if (qEnvironmentVariableIsSet("QM_DUMP"))
-            qDebug().noquote() << QmRichDump(saved);
 
         TQmRichDocument loaded;
         QVERIFY(loaded.LoadFromStream(saved));
