@@ -1,0 +1,7 @@
+#include "QmPrintSettings.h"
+
+TQmPrintSettings& QmPrintSettings()
+{
+    static TQmPrintSettings settings;
+    return settings;
+}

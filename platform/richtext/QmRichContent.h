@@ -1,0 +1,111 @@
+#pragma once
+
+// The content of a rich-text document as plain data: paragraphs with their
+// runs and tables with their cells. The stream codec decodes into it and the
+// table builder keeps its cells in it; TQmRichWriter puts it into a
+// QTextDocument at a cursor.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextTableCellFormat>
+#include <QTextTableFormat>
+#include <memory>
+#include <vector>
+
+class QTextCursor;
+class QTextDocument;
+class QTextList;
+class QTextTable;
+class QTextBlock;
+
+// A run of text in one format, or one picture (ImageName set, Text empty).
+struct TQmRichRun
+{
+    QString Text;
+    QTextCharFormat Format;
+    QString ImageName;
+};
+
+struct TQmRichTableNode;
+
+// A paragraph, or a table when Table is set.
+struct TQmRichNode
+{
+    QTextBlockFormat Block;
+    QTextCharFormat BlockChar; // the format of an empty line
+    int List = -1;             // index into the content's list formats
+    QList<TQmRichRun> Runs;
+    std::shared_ptr<TQmRichTableNode> Table;
+
+    bool IsTable() const { return Table != nullptr; }
+    bool IsImplicit() const;
+};
+
+struct TQmRichCellNode
+{
+    int Row = 0;
+    int Col = 0;
+    int RowSpan = 1;
+    int ColSpan = 1;
+    QTextTableCellFormat Format;
+    std::vector<TQmRichNode> Body;
+};
+
+struct TQmRichTableNode
+{
+    QTextTableFormat Format;
+    int Rows = 0;
+    int Cols = 0;
+    std::vector<TQmRichCellNode> Cells; // the cells that are not covered by a merge
+};
+
+struct TQmRichContent
+{
+    std::vector<TQmRichNode> Body;
+    QList<QTextListFormat> Lists;
+    QMap<QString, QByteArray> Images; // resource name -> PNG or JPEG bytes
+    QTextFrameFormat Root;            // properties of the document's own frame
+};
+
+// Pictures: the document keeps the bytes of each picture as a resource named
+// after their SHA-1, so a picture never points outside the document.
+// ImageKind gives "png" or "jpeg" for bytes with such a signature, else empty.
+QString QmRichImageKind(const QByteArray& Bytes);
+// Adds the picture to the document and returns its resource name; an EQmError
+// when the bytes are no PNG or JPEG picture.
+QString QmRichAddImage(QTextDocument& Doc, const QByteArray& Bytes);
+
+// A block that exists only because the document needs one there (the line Qt
+// keeps after every table and in an empty document) and that the next
+// paragraph may take over: empty and marked.
+bool QmRichIsReusableBlock(const QTextBlock& Block);
+void QmRichMarkImplicit(QTextCursor& Cursor);
+
+class TQmRichWriter
+{
+public:
+    // Content supplies the list formats and the pictures the nodes refer to.
+    TQmRichWriter(QTextDocument& Doc, const TQmRichContent& Content);
+
+    // Writes Nodes at Cursor, which ends up after them. With Reuse the block
+    // at Cursor (empty) becomes the first paragraph; CellStart says it is the
+    // first block of a table cell, whose look belongs to the cell format.
+    // Implicit paragraph nodes only carry the format of such a block: they
+    // are skipped where no block is needed.
+    void Write(QTextCursor& Cursor, const std::vector<TQmRichNode>& Nodes, bool Reuse,
+               bool CellStart = false);
+
+    // Inserts a table at Cursor and fills it; Cursor ends at the start of the
+    // block after the table.
+    QTextTable* WriteTable(QTextCursor& Cursor, const TQmRichTableNode& Node);
+
+private:
+    void WriteParagraph(QTextCursor& Cursor, const TQmRichNode& Node, bool Reuse, bool CellStart);
+
+    QTextDocument& m_doc;
+    const TQmRichContent& m_content;
+    QMap<int, QTextList*> m_lists;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+// The document stream: how a rich-text document is stored in a database field,
+// a file or the clipboard. A short signature ("QMRT") and a versioned CBOR
+// tree of paragraphs with their runs, lists, nested tables with spans, widths,
+// borders and colours, page breaks, links and embedded PNG and JPEG pictures.
+// An empty document is an empty stream. Bytes that are not such a stream load
+// as an empty document and leave a line in the log.
+
+#include "QmRichContent.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QTextDocument;
+class QTextTable;
+
+inline constexpr char QmRichStreamSignature[] = "QMRT";
+// The format version written; streams of this or an older version are read.
+inline constexpr int QmRichStreamVersion = 1;
+// Limits for reading outside input.
+inline constexpr qsizetype QmRichStreamMaxSize = 64 * 1024 * 1024;
+inline constexpr int QmRichMaxTableDepth = 16;
+inline constexpr int QmRichMaxTableRows = 10000;
+inline constexpr int QmRichMaxTableCols = 1000;
+inline constexpr int QmRichMaxTableCells = 100000;
+inline constexpr int QmRichMaxNodes = 500000;
+inline constexpr int QmRichMaxImageSide = 10000;
+
+// Where the layer writes its log lines; the program installs its logger at
+// start-up. Returns the sink in place before. Without a sink lines go nowhere.
+using TQmRichLogSink = std::function<void(const QString& Line)>;
+TQmRichLogSink SetQmRichLogSink(TQmRichLogSink Sink);
+void QmRichLog(const QString& Line);
+
+// True when the document holds nothing: no text, picture or table.
+bool QmRichIsEmpty(const QTextDocument& Doc);
+
+// The whole document as a stream (empty for an empty document).
+QByteArray QmRichSaveDocument(const QTextDocument& Doc);
+// Replaces the document's content by the stream's. A stream that cannot be
+// read leaves an empty document, logs why and returns false.
+bool QmRichLoadDocument(QTextDocument& Doc, const QByteArray& Bytes);
+
+// The content of a document, and of the rows FromRow to the last of a table
+// (as a content holding that one table).
+TQmRichContent QmRichReadDocument(const QTextDocument& Doc);
+TQmRichContent QmRichReadTableRows(const QTextTable& Table, int FromRow);
+
+// Content to stream and back. Decode checks everything it reads (sizes,
+// nesting, spans, pictures) and fails with a message instead of building a
+// damaged document; an empty stream decodes to empty content.
+QByteArray QmRichEncode(const TQmRichContent& Content);
+bool QmRichDecode(const QByteArray& Bytes, TQmRichContent& Content, QString& Error);
+
+// A readable listing of a stream, for tests and diagnostics.
+QString QmRichDump(const QByteArray& Bytes);

@@ -1,0 +1,150 @@
+#pragma once
+
+// The table builder of a rich-text document. A table is built as data first:
+// it may have 0 rows or columns, grows by appending rows and columns at the
+// end, merges rectangles of cells, and gives each cell a best width, a colour,
+// a vertical alignment, visible borders and lines of text in numbered styles.
+// Inserting it into its document turns it into a QTextTable; later changes to
+// the builder reach that QTextTable the next time the document is used.
+
+#include "QmRichContent.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QTextTable>
+#include <vector>
+
+class TQmStyleSheet;
+
+enum class TQmCellVAlign
+{
+    Top = 0,
+    Middle = 1,
+    Bottom = 2,
+    Default = 3
+};
+
+struct TQmCellBorders
+{
+    bool Left = true;
+    bool Top = true;
+    bool Right = true;
+    bool Bottom = true;
+};
+
+// How the table and its grid are drawn. A negative cell spacing draws the
+// borders of neighbouring cells as one line.
+struct TQmTableLook
+{
+    double BorderWidth = 1;
+    QColor BorderColor = QColor(0, 0, 0);
+    double CellBorderWidth = 1;
+    QColor CellBorderColor = QColor(0, 0, 0);
+    double CellSpacing = -1;
+    double CellPadding = 2;
+    QColor Color; // the table's background; invalid: none
+};
+
+class TQmRichTable
+{
+public:
+    // Tables are made by TQmRichDocument::CreateTable.
+    TQmRichTable(const TQmStyleSheet& Style, int Rows, int Cols);
+
+    int RowCount() const { return m_rows; }
+    int ColCount() const { return m_cols; }
+    void AppendRows(int Count = 1);
+    void AppendCols(int Count = 1);
+
+    // Merges the rectangle of ColSpan x RowSpan cells whose top left cell is
+    // (TopRow, LeftCol). Refused (false, nothing changes) when the rectangle
+    // leaves the table or cuts through an earlier merge; a merge lying wholly
+    // inside it becomes part of it. The text of the merged cells is kept, in
+    // reading order, in the top left cell.
+    bool MergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan);
+    // Whether (Row, Col) lies inside a merge without being its top left cell.
+    bool IsCovered(int Row, int Col) const;
+    // The top left cell of the merge that covers (Row, Col), or the cell itself.
+    int OriginRow(int Row, int Col) const;
+    int OriginCol(int Row, int Col) const;
+    int RowSpan(int Row, int Col) const;
+    int ColSpan(int Row, int Col) const;
+
+    int HeadingRowCount() const { return m_headingRows; }
+    void SetHeadingRowCount(int Count);
+    // 0: as wide as the content needs; negative: percent of the text width;
+    // positive: pixels.
+    int BestWidth() const { return m_bestWidth; }
+    void SetBestWidth(int Width);
+    const TQmTableLook& Look() const { return m_look; }
+    void SetLook(const TQmTableLook& Look);
+
+    // Cells: (Row, Col) names a cell that is not covered by a merge; anything
+    // else is an EQmError. A column takes the widest best width its single
+    // cells ask for (a percentage of the table width wins over pixels).
+    int CellBestWidth(int Row, int Col) const;
+    void SetCellBestWidth(int Row, int Col, int Width);
+    QColor CellColor(int Row, int Col) const;
+    void SetCellColor(int Row, int Col, const QColor& Color);
+    TQmCellVAlign CellVAlign(int Row, int Col) const;
+    void SetCellVAlign(int Row, int Col, TQmCellVAlign Align);
+    TQmCellBorders CellBorders(int Row, int Col) const;
+    void SetCellBorders(int Row, int Col, const TQmCellBorders& Borders);
+
+    // The text of a cell: a fresh cell holds one empty line that the first
+    // paragraph takes over. ParaStyle -1 continues the last paragraph; line
+    // breaks in Text start further paragraphs of the same paragraph style.
+    void ClearCell(int Row, int Col);
+    void AddCellParagraph(int Row, int Col, const QString& Text, int TextStyle, int ParaStyle);
+    int CellParagraphCount(int Row, int Col) const;
+    // The plain text of a cell, paragraphs separated by "\n".
+    QString CellText(int Row, int Col) const;
+
+    // The QTextTable this builder became, or nullptr before insertion (and
+    // after the table left the document or was split).
+    QTextTable* Inserted() const { return m_table; }
+
+private:
+    friend class TQmRichDocument;
+
+    struct TCell
+    {
+        int OwnerRow = -1; // the top left cell of the covering merge; -1 when none
+        int OwnerCol = -1;
+        int RowSpan = 1;
+        int ColSpan = 1;
+        int BestWidth = 0;
+        QColor Color;
+        TQmCellVAlign VAlign = TQmCellVAlign::Default;
+        TQmCellBorders Borders;
+        std::vector<TQmRichNode> Body; // empty: the fresh empty line
+        bool Dirty = true;
+    };
+
+    TCell& Cell(int Row, int Col);
+    const TCell& Cell(int Row, int Col) const;
+    TCell& Writable(int Row, int Col);
+    const TCell& Readable(int Row, int Col) const;
+    void Changed();
+
+    QTextTableFormat TableFormat() const;
+    QTextTableCellFormat CellFormat(const TCell& Cell) const;
+
+    // Called by the document: binds the builder to the QTextTable it
+    // inserted, brings changes into it, and lets go of it.
+    void Bind(QTextTable* Table);
+    bool NeedsRender() const { return m_table && m_dirty; }
+    void Render();
+    void Detach() { m_table = nullptr; }
+
+    const TQmStyleSheet& m_style;
+    int m_rows = 0;
+    int m_cols = 0;
+    std::vector<std::vector<TCell>> m_cells; // [row][col]
+    int m_headingRows = 0;
+    int m_bestWidth = 0;
+    TQmTableLook m_look;
+    QPointer<QTextTable> m_table;
+    bool m_dirty = true;
+};
