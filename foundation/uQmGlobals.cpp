@@ -1,6 +1,7 @@
 #include "uQmGlobals.h"
 
 #include "desktop/QmDesktop.h"
+#include "richtext/QmRichStream.h"
 #include "uQmIniFile.h"
 
 #include <QApplication>
@@ -45,6 +46,11 @@ void InitQmGlobals(const QString& ExeFilePath)
     LogsDir = AppPath + QStringLiteral("Logs/");
     g_logger = std::make_unique<TQmLogger>(LogsDir);
     Logger = g_logger.get();
+    // The document layer reports unreadable stored documents to the log file.
+    SetQmRichLogSink([](const QString& Line) {
+        if (Logger)
+            Logger->Log(Line, 6, ltFile);
+    });
 }
 
 void SetAppFolder(const QString& Folder, const QString& BaseName)
