@@ -41,10 +41,10 @@ public:
         Tree.resize(400, 300);
     }
 
-    void Build(const QString& Spec)
+    void Build(const QString& Layout)
     {
         int pos = 0;
-        Parse(Spec, pos, nullptr);
+        Parse(Layout, pos, nullptr);
     }
 
     TQmTreeNode* Node(const QString& Title)
@@ -78,10 +78,10 @@ public:
     TQmTreeView Tree;
 
 private:
-    void Parse(const QString& Spec, int& Pos, TQmTreeNode* Parent)
+    void Parse(const QString& Layout, int& Pos, TQmTreeNode* Parent)
     {
-        while (Pos < Spec.size()) {
-            const QChar c = Spec.at(Pos);
+        while (Pos < Layout.size()) {
+            const QChar c = Layout.at(Pos);
             if (c == QLatin1Char(' ')) {
                 ++Pos;
                 continue;
@@ -91,15 +91,15 @@ private:
                 return;
             }
             QString token;
-            while (Pos < Spec.size() && !QStringLiteral(" ()").contains(Spec.at(Pos)))
-                token += Spec.at(Pos++);
+            while (Pos < Layout.size() && !QStringLiteral(" ()").contains(Layout.at(Pos)))
+                token += Layout.at(Pos++);
             TQmObject* obj = Objects.Add(std::make_unique<TCountedObject>());
             obj->SetAsString(QStringLiteral("TITLE"), token.section(QLatin1Char(':'), 0, 0));
             obj->SetAsString(QStringLiteral("KEY"), token.section(QLatin1Char(':'), 1, 1));
             TQmTreeNode* node = Tree.AddChild(Parent, obj);
-            if (Pos < Spec.size() && Spec.at(Pos) == QLatin1Char('(')) {
+            if (Pos < Layout.size() && Layout.at(Pos) == QLatin1Char('(')) {
                 ++Pos;
-                Parse(Spec, Pos, node);
+                Parse(Layout, Pos, node);
             }
         }
     }
