@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 BUILD_DIR="${QM_TEST_BUILD_DIR:-build/test}"
-JOBS="$(nproc)"
+JOBS="${QM_JOBS:-$(nproc)}"
 
 cmake -S . -B "$BUILD_DIR" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
