@@ -198,7 +198,8 @@ END^
  * Grades of children per criterion and level.
  *
  * crits, profiles and ctrls are identifier lists written ";id;id;...;" (an
- * empty list is ";"). calc_type 0 sums the marks of the chosen answers, 1
+ * empty list is ";"), of up to 32000 characters (character set NONE: a list
+ * of a UTF8 connection would be held to a quarter of that). calc_type 0 sums the marks of the chosen answers, 1
  * divides that sum by the number of the criterion's tasks.
  *
  * A listed level without child levels (an elementary level) gives a row for
@@ -209,9 +210,9 @@ END^
  * average of those descendants' grades.
  */
 CREATE PROCEDURE sp_get_grades (
-    crits       VARCHAR(32000) CHARACTER SET ASCII,
-    profiles    VARCHAR(32000) CHARACTER SET ASCII,
-    ctrls       VARCHAR(32000) CHARACTER SET ASCII,
+    crits       VARCHAR(32000) CHARACTER SET NONE,
+    profiles    VARCHAR(32000) CHARACTER SET NONE,
+    ctrls       VARCHAR(32000) CHARACTER SET NONE,
     calc_type   INTEGER)
 RETURNS (
     profile     INTEGER,
