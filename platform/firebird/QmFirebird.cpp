@@ -164,13 +164,23 @@ using namespace QmFb;
 
 namespace {
 
-struct TDpbName
+// A parameter name of a connection or transaction and its tag.
+struct TXpbName
 {
     const char* Name;
     unsigned char Tag;
 };
 
-const TDpbName kDpbNames[] = {
+template <size_t N>
+const TXpbName* FindXpbName(const TXpbName (&Names)[N], const QString& Name)
+{
+    for (const TXpbName& n : Names)
+        if (Name == QLatin1String(n.Name))
+            return &n;
+    return nullptr;
+}
+
+const TXpbName kDpbNames[] = {
     {"user_name", isc_dpb_user_name},
     {"password", isc_dpb_password},
     {"lc_ctype", isc_dpb_lc_ctype},
@@ -223,10 +233,7 @@ void TFbDatabase::Open()
         const QString value = eq < 0 ? QString() : line.mid(eq + 1);
         if (name.isEmpty() || value.isEmpty())
             continue;
-        const TDpbName* known = nullptr;
-        for (const TDpbName& n : kDpbNames)
-            if (name == QLatin1String(n.Name))
-                known = &n;
+        const TXpbName* known = FindXpbName(kDpbNames, name);
         if (!known)
             throw EQmError(QStringLiteral("Неизвестный параметр подключения: ") + name);
         dpb->insertString(st.Call(), known->Tag, value.toUtf8().constData());
@@ -337,13 +344,7 @@ TPrepared* TFbDatabase::TImpl::Acquire(const QString& Key, const QString& Sql,
 
 namespace {
 
-struct TTpbName
-{
-    const char* Name;
-    unsigned char Tag;
-};
-
-const TTpbName kTpbNames[] = {
+const TXpbName kTpbNames[] = {
     {"read_committed", isc_tpb_read_committed},
     {"rec_version", isc_tpb_rec_version},
     {"no_rec_version", isc_tpb_no_rec_version},
@@ -422,10 +423,7 @@ void TFbTransaction::StartTransaction()
             const QString name = line.trimmed().toLower();
             if (name.isEmpty())
                 continue;
-            const TTpbName* known = nullptr;
-            for (const TTpbName& n : kTpbNames)
-                if (name == QLatin1String(n.Name))
-                    known = &n;
+            const TXpbName* known = FindXpbName(kTpbNames, name);
             if (!known)
                 throw EQmError(QStringLiteral("Неизвестный параметр транзакции: ") + name);
             tpb.push_back(known->Tag);
