@@ -91,12 +91,6 @@ std::vector<TColumn> DescribeMessage(TStatus& Status, IMessageMetadata* Meta)
     return columns;
 }
 
-namespace {
-// Character set numbers of the server.
-constexpr unsigned kCsOctets = 1;
-constexpr unsigned kCsWin1251 = 52;
-} // namespace
-
 QString DecodeText(const char* Data, int Size, unsigned CharSet)
 {
     switch (CharSet) {
@@ -171,8 +165,7 @@ struct TXpbName
     unsigned char Tag;
 };
 
-template <size_t N>
-const TXpbName* FindXpbName(const TXpbName (&Names)[N], const QString& Name)
+template <size_t N> const TXpbName* FindXpbName(const TXpbName (&Names)[N], const QString& Name)
 {
     for (const TXpbName& n : Names)
         if (Name == QLatin1String(n.Name))
@@ -239,6 +232,10 @@ void TFbDatabase::Open()
         dpb->insertString(st.Call(), known->Tag, value.toUtf8().constData());
         st.Check();
     }
+    m_impl->SqlCharSet = kCsUtf8;
+    for (const QString& line : Params)
+        if (line.trimmed().compare(QStringLiteral("lc_ctype=WIN1251"), Qt::CaseInsensitive) == 0)
+            m_impl->SqlCharSet = kCsWin1251;
     const QByteArray path = QFile::encodeName(DatabaseName);
     TRef<IProvider> provider(Master()->getDispatcher());
     const unsigned length = dpb->getBufferLength(st.Call());
@@ -308,7 +305,7 @@ TPrepared* TFbDatabase::TImpl::Acquire(const QString& Key, const QString& Sql,
     }
     auto p = std::make_unique<TPrepared>();
     p->Key = Key;
-    const QByteArray text = Sql.toUtf8();
+    const QByteArray text = EncodeText(Sql, SqlCharSet);
     TStatus& st = Status;
     IStatement* statement = Attachment->prepare(
         st.Call(), Transaction, static_cast<unsigned>(text.size()), text.constData(),

@@ -124,6 +124,11 @@ private:
     unsigned m_size = 0;
 };
 
+// Character set numbers of the server.
+inline constexpr unsigned kCsOctets = 1;
+inline constexpr unsigned kCsUtf8 = 4;
+inline constexpr unsigned kCsWin1251 = 52;
+
 // Text of a message value in the character set of the column.
 QString DecodeText(const char* Data, int Size, unsigned CharSet);
 QByteArray EncodeText(const QString& Text, unsigned CharSet);
@@ -173,6 +178,8 @@ struct TFbDatabase::TImpl
     TFbDatabase* Owner = nullptr;
     QmFb::TRef<Firebird::IAttachment> Attachment;
     QmFb::TStatus Status;
+    // The character set statement texts are written in (the connection's).
+    unsigned SqlCharSet = 0;
     // Transactions bound to this database, and queries that hold one of its
     // prepared statements.
     std::set<TFbTransaction::TImpl*> Transactions;

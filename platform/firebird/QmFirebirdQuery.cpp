@@ -12,7 +12,6 @@ using namespace QmFb;
 
 namespace {
 
-constexpr unsigned kCsUtf8 = 4;
 constexpr unsigned kMaxVarchar = 32765;
 
 const QDate kBaseDate(1899, 12, 30);
@@ -256,9 +255,11 @@ QString TFbField::AsString() const
     case SQL_TEXT:
     case SQL_VARYING:
         return TextValue(d);
-    case SQL_BLOB:
-        return DecodeText(AsBytes().constData(), static_cast<int>(AsBytes().size()),
+    case SQL_BLOB: {
+        const QByteArray bytes = AsBytes();
+        return DecodeText(bytes.constData(), static_cast<int>(bytes.size()),
                           d.Column->SubType == 1 ? d.Column->CharSet : kCsUtf8);
+    }
     case SQL_BOOLEAN:
         return Load<unsigned char>(d.Data) ? QStringLiteral("True") : QStringLiteral("False");
     case SQL_TYPE_DATE:

@@ -243,18 +243,21 @@ void TestIBDatabase::openFromIniFailures()
 void TestIBDatabase::openFromIniOpens_data()
 {
     QTest::addColumn<bool>("useCurrentDir");
-    QTest::newRow("path from DBName") << false;
-    QTest::newRow("file in the application folder, DBName ignored") << true;
+    QTest::addColumn<QString>("charSet");
+    QTest::newRow("path from DBName, UTF8") << false << "UTF8";
+    QTest::newRow("file in the application folder, DBName ignored, WIN1251") << true << "WIN1251";
+    QTest::newRow("no character set") << false << "";
 }
 
 void TestIBDatabase::openFromIniOpens()
 {
     QFETCH(bool, useCurrentDir);
+    QFETCH(QString, charSet);
     TQmTestAppFolder folder;
     TQmRecordingPresenter presenter;
     const QString file = folder.File(QStringLiteral("base.fdb"));
     TQmTestDatabase::CreateDatabaseFile(file);
-    TIniKeys keys{{"DBLogin", "SYSDBA"}, {"DBPassword", "x"}, {"DBCharSet", "UTF8"}};
+    TIniKeys keys{{"DBLogin", "SYSDBA"}, {"DBPassword", "x"}, {"DBCharSet", charSet}};
     if (useCurrentDir)
         keys += {{"UseCurrentDir", "1"}, {"CurrentDirDBName", "base.fdb"}, {"DBName", "/no.fdb"}};
     else
@@ -266,13 +269,24 @@ void TestIBDatabase::openFromIniOpens()
     QVERIFY(database.Connected());
     QCOMPARE(database.DatabaseName, file);
     QVERIFY(presenter.Shown.isEmpty());
-    // The connection speaks UTF-8 with the UTF8 database.
+
+    // Russian text goes in and out unharmed whatever the connection's
+    // character set, as a parameter and inside the statement text; the
+    // database holds it as UTF-8 (two bytes a letter).
     TFbTransaction t(&database);
     TFbQuery q(&t);
-    q.SetSQL(QStringLiteral("SELECT CAST('Ёлка' AS VARCHAR(10) CHARACTER SET WIN1251) "
-                            "FROM rdb$database"));
+    q.SetSQL(QStringLiteral("INSERT INTO d_group (idg, title) VALUES (1, :title)"));
+    q.ParamByName(QStringLiteral("title")).SetAsString(QStringLiteral("Ёлка"));
+    q.ExecSQL();
+    q.SetSQL(QStringLiteral("INSERT INTO d_group (idg, title) VALUES (2, 'Ёлка')"));
+    q.ExecSQL();
+    q.SetSQL(QStringLiteral("SELECT title, OCTET_LENGTH(title) FROM d_group ORDER BY idg"));
     q.Open();
-    QCOMPARE(q.Fields(0).AsString(), QStringLiteral("Ёлка"));
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(q.Fields(0).AsString(), QStringLiteral("Ёлка"));
+        QCOMPARE(q.Fields(1).AsInteger(), 8);
+        q.Next();
+    }
 }
 
 void TestIBDatabase::connectOpensAgainWithCurrentSettings()
