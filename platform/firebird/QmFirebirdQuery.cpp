@@ -517,7 +517,8 @@ void TFbQuery::Next()
 {
     if (!m_impl->Active)
         throw EQmError(QStringLiteral("Запрос не открыт"));
-    if (m_impl->Cursor)
+    // Past the last row the cursor is not asked again.
+    if (m_impl->Cursor && m_impl->HasRow)
         m_impl->Fetch();
     else
         m_impl->HasRow = false;
