@@ -8,6 +8,7 @@
 #include "uQmIBDatabase.h"
 #include "uQmIniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
@@ -136,17 +137,22 @@ void WriteDatabaseSection(const QString& FileName, const TIniKeys& Keys)
 const char* const kChildVariable = "QM_TEST_OPEN_DB_INI";
 
 // The second program of the two-process test: opens the database named in the
-// INI file it was given, prints the boxes it would have shown and ends with 0
-// when it connected, 1 when not.
+// INI file it was given (with the first program's lock folder, as two starts
+// of the program share theirs), prints the boxes it would have shown and ends
+// with 0 when it connected, 1 when not.
 void RunSecondProgram()
 {
-    TQmRecordingPresenter presenter;
-    TQmTestDatabase::LockFolder();
-    TFbDatabase database;
-    const bool opened =
-        OpenFromIni(&database, qEnvironmentVariable(kChildVariable), QStringLiteral("Database"));
-    std::fputs(presenter.Texts().join(QStringLiteral("\n")).toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    bool opened = false;
+    {
+        TQmRecordingPresenter presenter;
+        TFbDatabase database;
+        opened = OpenFromIni(&database, qEnvironmentVariable(kChildVariable),
+                             QStringLiteral("Database"));
+        std::fputs(presenter.Texts().join(QStringLiteral("\n")).toUtf8().constData(), stdout);
+        std::fflush(stdout);
+    }
+    // Ends at once; its temporary application folder goes first.
+    QDir(AppPath).removeRecursively();
     std::_Exit(opened ? 0 : 1);
 }
 
