@@ -1,0 +1,64 @@
+#pragma once
+
+// A small frame for measurements: each one is a function registered under a
+// name with QM_BENCHMARK; it gets a context that makes fresh databases, times
+// pieces of work and prints results.
+//
+//     QM_BENCHMARK(catalogue_read)
+//     {
+//         const QString file = Context.NewDatabase();
+//         ...
+//         const double ms = Context.Time([&] { ...the work... });
+//         Context.Report(QStringLiteral("catalogue read"), ms);
+//     }
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <vector>
+
+class TQmBenchContext
+{
+public:
+    TQmBenchContext();
+
+    // A new database file made from db/schema.sql (removed at the end).
+    QString NewDatabase();
+    // Milliseconds Work takes.
+    double Time(const std::function<void()>& Work) const;
+    // The fastest of Rounds runs of Work, in milliseconds (Round counts from 0).
+    double Best(int Rounds, const std::function<void(int Round)>& Work) const;
+    // Prints one timing.
+    void Report(const QString& Label, double Ms) const;
+    // Prints both timings of work done through our layer and through what it
+    // stands on, and their ratio; false when the ratio is above Limit.
+    bool Compare(const QString& Label, double LayerMs, double BareMs, double Limit) const;
+
+    int Rounds = 3;
+
+private:
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+struct TQmBenchmark
+{
+    QString Name;
+    std::function<void(TQmBenchContext& Context)> Run;
+};
+
+std::vector<TQmBenchmark>& QmBenchmarks();
+
+struct TQmBenchRegistrar
+{
+    TQmBenchRegistrar(const char* Name, void (*Run)(TQmBenchContext&))
+    {
+        QmBenchmarks().push_back({QString::fromLatin1(Name), Run});
+    }
+};
+
+#define QM_BENCHMARK(Name)                                                                         \
+    static void QmBench_##Name(TQmBenchContext& Context);                                          \
+    static const TQmBenchRegistrar QmBenchRegistrar_##Name(#Name, &QmBench_##Name);                \
+    static void QmBench_##Name(TQmBenchContext& Context)

@@ -1,0 +1,547 @@
+#include "uQmIBDatabase.h"
+
+#include "uQmIniFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+#include <cxxabi.h>
+#include <typeinfo>
+
+TQmIBDatabaseList* DatabaseList = nullptr;
+TFbDatabase* DefaultDatabase = nullptr;
+
+namespace {
+
+// The list exists from the start of the program; FinalizeQmIBDatabase (also
+// run when the application object goes) frees it while the database engine
+// is still there.
+std::unique_ptr<TQmIBDatabaseList> g_databaseList = [] {
+    auto list = std::make_unique<TQmIBDatabaseList>();
+    DatabaseList = list.get();
+    return list;
+}();
+
+bool g_postRoutineAdded = false;
+
+const QStringList& ReadTransactionParams()
+{
+    static const QStringList params = {QStringLiteral("read_committed"),
+                                       QStringLiteral("rec_version"), QStringLiteral("nowait"),
+                                       QStringLiteral("read")};
+    return params;
+}
+
+const QStringList& WriteTransactionParams()
+{
+    static const QStringList params = {QStringLiteral("read_committed"),
+                                       QStringLiteral("rec_version"), QStringLiteral("nowait")};
+    return params;
+}
+
+void LogToFile(const QString& Text)
+{
+    if (Logger)
+        Logger->LogTo(Text, 7, ltFile);
+}
+
+} // namespace
+
+// Connections -----------------------------------------------------------------------
+
+TQmIBDatabase::TQmIBDatabase() : Database(std::make_unique<TFbDatabase>()) {}
+
+TQmIBDatabase::~TQmIBDatabase()
+{
+    if (DefaultDatabase == Database.get())
+        DefaultDatabase = nullptr;
+}
+
+bool TQmIBDatabase::Connect(const QString& Section)
+{
+    Disconnect();
+    OpenDatabase(Database.get(), Section);
+    return Database->Connected();
+}
+
+void TQmIBDatabase::Disconnect()
+{
+    try {
+        Database->Close();
+    } catch (const EQmError& e) {
+        LogToFile(QStringLiteral("Ошибка при закрытии БД: ") + e.Message());
+    }
+}
+
+TQmIBDatabaseList::~TQmIBDatabaseList()
+{
+    Clear();
+}
+
+TQmIBDatabase* TQmIBDatabaseList::GetItem(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EQmError(QStringLiteral("List index out of bounds (") + QString::number(Index) +
+                       QLatin1Char(')'));
+    return m_items[static_cast<size_t>(Index)].get();
+}
+
+void TQmIBDatabaseList::SetItem(int Index, std::unique_ptr<TQmIBDatabase> Value)
+{
+    if (Index < 0 || Index >= Count())
+        throw EQmError(QStringLiteral("List index out of bounds (") + QString::number(Index) +
+                       QLatin1Char(')'));
+    m_items[static_cast<size_t>(Index)] = std::move(Value);
+}
+
+TQmIBDatabase* TQmIBDatabaseList::Add(bool IsDefault)
+{
+    if (!g_postRoutineAdded && QCoreApplication::instance()) {
+        qAddPostRoutine(FinalizeQmIBDatabase);
+        g_postRoutineAdded = true;
+    }
+    m_items.push_back(std::make_unique<TQmIBDatabase>());
+    TQmIBDatabase* entry = m_items.back().get();
+    if (IsDefault)
+        DefaultDatabase = entry->Database.get();
+    return entry;
+}
+
+void TQmIBDatabaseList::Clear()
+{
+    // The last entry first, each with its database object.
+    while (!m_items.empty())
+        m_items.pop_back();
+}
+
+void FinalizeQmIBDatabase()
+{
+    g_databaseList.reset();
+    DatabaseList = nullptr;
+    DefaultDatabase = nullptr;
+}
+
+// Opening ---------------------------------------------------------------------------
+
+namespace {
+
+void ShowError(const QString& Text)
+{
+    QmDialog.Show(Text, mtError, mbOK, 0, QString(), false, 0, false);
+}
+
+// An INI Boolean: an integer, true when not 0; anything else is Default.
+bool ReadIniBool(const TQmIniFile& Ini, const QString& Section, const QString& Key, bool Default)
+{
+    bool ok = false;
+    const int value = Ini.ReadString(Section, Key).trimmed().toInt(&ok);
+    return ok ? value != 0 : Default;
+}
+
+bool IsPasswordLine(const QString& Line)
+{
+    return Line.trimmed().startsWith(QStringLiteral("password="), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool OpenDatabase(TFbDatabase* Database, const QString& Section)
+{
+    return OpenFromIni(Database, SettingsFileName, Section);
+}
+
+bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& Section)
+{
+    if (!QFileInfo::exists(FileName)) {
+        ShowError(QStringLiteral("Файл с настройками БД отсутсвует!") + CRLF + FileName);
+        return false;
+    }
+    try {
+        if (!Database)
+            throw EQmError(QStringLiteral("Не задан объект БД"));
+        QString path;
+        QString login;
+        QString password;
+        QString charSet;
+        {
+            const TQmIniFile ini(FileName);
+            if (ReadIniBool(ini, Section, UseCurrentDirKey, false)) {
+                path = AppPath + ini.ReadString(Section, CurrentDirDBNameKey);
+                if (!QFileInfo::exists(path)) {
+                    ShowError(QStringLiteral("Файл БД отсутсвует!") + CRLF + path);
+                    return false;
+                }
+            } else {
+                path = ini.ReadString(Section, DBNameKey);
+            }
+            login = ini.ReadString(Section, DBLoginKey);
+            password = ini.ReadString(Section, DBPasswordKey);
+            charSet = ini.ReadString(Section, DBCharSetKey);
+        }
+        if (Database->Connected())
+            Database->Close();
+        Database->DatabaseName = path;
+        Database->Params = QStringList{QStringLiteral("user_name=") + login,
+                                       QStringLiteral("password=") + password,
+                                       QStringLiteral("lc_ctype=") + charSet};
+        Database->Open();
+        return true;
+    } catch (const std::exception& e) {
+        // The connection parameters are shown without the password line.
+        QString params;
+        const QString name = Database ? Database->DatabaseName : QString();
+        if (Database) {
+            for (const QString& line : Database->Params)
+                if (!IsPasswordLine(line))
+                    params += line + CRLF;
+        }
+        const EQmError* qmError = dynamic_cast<const EQmError*>(&e);
+        LogToFile(QStringLiteral("Не удалось открыть БД ") + name + QStringLiteral(": ") +
+                  (qmError ? qmError->Message() : QString::fromLocal8Bit(e.what())));
+        ShowError(QStringLiteral("Отсутствует подключение к БД!\r\n\r\n"
+                                 "Файл настроек: %1\r\n"
+                                 "Секция для загрузки параметров: %2\r\n"
+                                 "Параметры подключения:\r\n"
+                                 "Путь к БД: %3\r\n"
+                                 "%4")
+                      .arg(FileName, Section, name, params));
+        return false;
+    }
+}
+
+// Shared routines -------------------------------------------------------------------
+
+int GenId(const QString& GeneratorName)
+{
+    static const QStringList known = {GEN_D_SECTION_ID, GEN_D_QUALITY_ID,      GEN_D_CRIT_ID,
+                                      GEN_D_QUEST_ID,   GEN_D_QUEST_ANSWER_ID, GEN_D_SCALE_ID,
+                                      GEN_D_GROUP_ID,   GEN_D_PROFILE_ID,      GEN_D_CONTROL_ID};
+    QString error;
+    if (!known.contains(GeneratorName)) {
+        error = QStringLiteral("неизвестный генератор");
+    } else {
+        TFbTransaction transaction(DefaultDatabase);
+        transaction.Params = ReadTransactionParams();
+        try {
+            TFbQuery query(&transaction);
+            query.SetSQL(QStringLiteral("SELECT GEN_ID(") + GeneratorName +
+                         QStringLiteral(", 1) AS id FROM rdb$database"));
+            transaction.StartTransaction();
+            query.Open();
+            const int id = query.FieldByName(QStringLiteral("ID")).AsInteger();
+            query.Close();
+            transaction.Commit();
+            if (id > 0)
+                return id;
+            error = QStringLiteral("генератор выдал ") + QString::number(id);
+        } catch (const EQmError& e) {
+            error = e.Message();
+            if (transaction.InTransaction()) {
+                try {
+                    transaction.Rollback();
+                } catch (const EQmError&) {
+                }
+            }
+        }
+    }
+    const QString message = QStringLiteral("Не удалось получить новый идентификатор (") +
+                            GeneratorName + QStringLiteral("): ") + error;
+    if (Logger)
+        Logger->LogTo(message, 7, ltFile | ltMessageBox);
+    throw EQmError(message);
+}
+
+bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction* Transaction)
+{
+    std::unique_ptr<TFbTransaction> own;
+    try {
+        TFbTransaction* transaction = Transaction;
+        if (!transaction) {
+            own = std::make_unique<TFbTransaction>(DefaultDatabase);
+            own->Params = ReadTransactionParams();
+            own->StartTransaction();
+            transaction = own.get();
+        }
+        bool hasRows = false;
+        {
+            TFbQuery query(transaction);
+            query.SetSQL(Sql);
+            const int count = std::min<int>(query.ParamCount(), static_cast<int>(Values.size()));
+            for (int i = 0; i < count; ++i)
+                query.Params(i).SetAsVariant(Values.at(i));
+            query.Open();
+            hasRows = !query.Eof();
+        }
+        if (own)
+            own->Commit();
+        return hasRows;
+    } catch (const EQmError&) {
+        if (own && own->InTransaction()) {
+            try {
+                own->Rollback();
+            } catch (const EQmError&) {
+            }
+        }
+        return false;
+    }
+}
+
+QString ExpandFields(const QString& Sql, const QString& Fields)
+{
+    if (Fields.trimmed().isEmpty())
+        return Sql;
+    static const QRegularExpression columnList(
+        QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_$]*(\\s*,\\s*[A-Za-z_][A-Za-z0-9_$]*)*\\s*$"));
+    if (!columnList.match(Fields).hasMatch())
+        throw EQmError(QStringLiteral("Недопустимый список полей: ") + Fields);
+    const qsizetype star = Sql.indexOf(QLatin1Char('*'));
+    if (star < 0)
+        return Sql;
+    return Sql.left(star) + Fields + Sql.mid(star + 1);
+}
+
+void RecordToObject(TQmObject* Obj, TFbQuery* Dataset)
+{
+    for (int i = 0; i < Dataset->FieldCount(); ++i) {
+        TFbField& field = Dataset->Fields(i);
+        const QString& name = field.Name();
+        switch (field.DataType()) {
+        case TFbFieldType::String:
+            // An empty or NULL text removes the property.
+            Obj->SetAsString(name, field.AsString());
+            break;
+        case TFbFieldType::SmallInt:
+        case TFbFieldType::Integer:
+        case TFbFieldType::Boolean:
+            Obj->SetAsInteger(name, field.AsInteger());
+            break;
+        case TFbFieldType::Float:
+        case TFbFieldType::BCD:
+            // Read as a fixed-point value of four decimals (halves to even).
+            Obj->SetAsFloat(name, std::rint(field.AsDouble() * 10000.0) / 10000.0);
+            break;
+        case TFbFieldType::Date:
+        case TFbFieldType::Time:
+        case TFbFieldType::TimeStamp:
+            Obj->SetAsDateTime(name, field.AsDateTime());
+            break;
+        case TFbFieldType::LargeInt:
+            Obj->SetAsInt64(name, field.AsInt64());
+            break;
+        case TFbFieldType::Blob:
+        case TFbFieldType::Memo: {
+            auto* stream = static_cast<TQmMemoryStream*>(
+                Obj->AddObject(name, std::make_unique<TQmMemoryStream>()));
+            ReadBlobField(field, *stream);
+            break;
+        }
+        case TFbFieldType::Unknown:
+            break;
+        }
+    }
+}
+
+void ReadBlobField(TFbField& Field, TQmMemoryStream& Stream)
+{
+    Stream.Clear();
+    Stream.Write(Field.AsBytes());
+    if (BlobReadHook)
+        BlobReadHook(Field.Name(), Stream);
+}
+
+void WriteBlobParam(TFbParam& Param, TQmMemoryStream& Stream)
+{
+    std::unique_ptr<TQmMemoryStream> copy;
+    TQmMemoryStream* used = &Stream;
+    if (BlobWriteHook) {
+        copy = std::make_unique<TQmMemoryStream>();
+        copy->CopyFrom(Stream);
+        BlobWriteHook(Param.Name(), *copy);
+        used = copy.get();
+    }
+    used->SetPosition(0);
+    Param.SetAsBlob(used->Bytes());
+}
+
+// TDBCmd ------------------------------------------------------------------------------
+
+TDBCmd::TDBCmd(TFbTransaction* ATransaction) : Transaction(ATransaction)
+{
+    OwnsTransaction = Transaction == nullptr;
+    if (OwnsTransaction) {
+        m_ownTransaction = std::make_unique<TFbTransaction>(DefaultDatabase);
+        Transaction = m_ownTransaction.get();
+    }
+    Query = std::make_unique<TFbQuery>(Transaction);
+    Database = Transaction->DefaultDatabase();
+}
+
+TDBCmd::~TDBCmd()
+{
+    Query.reset();
+    if (m_ownTransaction && m_ownTransaction->InTransaction()) {
+        // The work of a command that was not ended is kept.
+        try {
+            m_ownTransaction->Commit();
+        } catch (const EQmError& e) {
+            LogToFile(QStringLiteral("Ошибка в классе TDBCmd ") + e.Message());
+            try {
+                m_ownTransaction->Rollback();
+            } catch (const EQmError&) {
+            }
+        }
+    }
+}
+
+QString TDBCmd::ClassName() const
+{
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
+    // The class name without namespaces.
+    const qsizetype scope = name.lastIndexOf(QStringLiteral("::"));
+    return scope < 0 ? name : name.mid(scope + 2);
+}
+
+void TDBCmd::ReadBlob(const QString& FieldName, TQmMemoryStream& Stream)
+{
+    ReadBlobField(FieldByName(FieldName), Stream);
+}
+
+void TDBCmd::SetDatabase(TFbDatabase* NewDatabase)
+{
+    if (NewDatabase == Database)
+        return;
+    Database = NewDatabase;
+    Transaction->SetDefaultDatabase(NewDatabase);
+}
+
+void TDBCmd::WriteBlob(const QString& ParamName, TQmMemoryStream& Stream)
+{
+    WriteBlobParam(ParamByName(ParamName), Stream);
+}
+
+bool TDBCmd::Commit()
+{
+    if (OwnsTransaction && Transaction->InTransaction())
+        Transaction->Commit();
+    return true;
+}
+
+bool TDBCmd::Rollback()
+{
+    if (OwnsTransaction && Transaction->InTransaction()) {
+        try {
+            Transaction->Rollback();
+        } catch (const EQmError& e) {
+            LogToFile(QStringLiteral("Ошибка в классе ") + ClassName() + QLatin1Char(' ') +
+                      e.Message());
+        }
+    }
+    return false;
+}
+
+bool TDBCmd::RollbackAndLog(const QString& Text)
+{
+    Rollback();
+    const QString message =
+        QStringLiteral("Ошибка в классе ") + ClassName() + QLatin1Char(' ') + Text;
+    if (Logger)
+        Logger->LogTo(message, 7, ltFile | ltMessageBox);
+    return false;
+}
+
+TFbField& TDBCmd::FieldByName(const QString& Name)
+{
+    return Query->FieldByName(Name);
+}
+
+TFbParam& TDBCmd::ParamByName(const QString& Name)
+{
+    return Query->ParamByName(Name);
+}
+
+bool TDBCmd::IsSelect() const
+{
+    return UpperCase(Query->SQL()).contains(QStringLiteral("SELECT"));
+}
+
+void TDBCmd::SetSQL(const QString& Text)
+{
+    if (Query->Active())
+        Query->Close();
+    Query->SetSQL(Text);
+}
+
+bool TDBCmd::Run()
+{
+    if (!Transaction->InTransaction())
+        Transaction->StartTransaction();
+    if (!IsSelect()) {
+        Query->ExecSQL();
+        return true;
+    }
+    Query->Open();
+    return !Query->Eof();
+}
+
+bool TDBCmd::RunProtected(const std::function<void()>& Body)
+{
+    try {
+        Body();
+        return Commit();
+    } catch (const EQmError& e) {
+        return RollbackAndLog(e.Message());
+    } catch (const std::exception& e) {
+        return RollbackAndLog(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TDBCmd::Check(bool Condition, const QString& Message)
+{
+    if (Condition)
+        return;
+    if (Logger)
+        Logger->Log(Message, 7, ltException);
+    throw EQmError(Message);
+}
+
+bool TDBCmd::FinishOwnTransaction()
+{
+    if (!OwnsTransaction || !Transaction->InTransaction())
+        return true;
+    try {
+        Query->Close();
+        Transaction->Commit();
+        return true;
+    } catch (const EQmError& e) {
+        return RollbackAndLog(e.Message());
+    }
+}
+
+TDBReadCmd::TDBReadCmd(TFbTransaction* ATransaction) : TDBCmd(ATransaction)
+{
+    if (OwnsTransaction)
+        SetTransactionParams();
+}
+
+void TDBReadCmd::SetTransactionParams()
+{
+    if (OwnsTransaction)
+        Transaction->Params = ReadTransactionParams();
+}
+
+TDBWriteCmd::TDBWriteCmd(TFbTransaction* ATransaction) : TDBCmd(ATransaction)
+{
+    if (OwnsTransaction)
+        SetTransactionParams();
+}
+
+void TDBWriteCmd::SetTransactionParams()
+{
+    if (OwnsTransaction)
+        Transaction->Params = WriteTransactionParams();
+}

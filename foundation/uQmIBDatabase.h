@@ -1,0 +1,215 @@
+#pragma once
+
+// The database layer under the SQL commands: the connections of the program
+// (one of them the default database of every command), opening a connection
+// from a section of the program INI, the base class of every SQL command and
+// the routines the commands share: generator values, row copying into records
+// and blob transfer through the two hooks.
+
+#include "firebird/QmFirebird.h"
+#include "uQmGlobals.h"
+#include "uQmIBDatabaseHooks.h"
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The generators of the schema; GenId takes no other name.
+inline const QString GEN_D_SECTION_ID = QStringLiteral("GEN_D_SECTION_ID");
+inline const QString GEN_D_QUALITY_ID = QStringLiteral("GEN_D_QUALITY_ID");
+inline const QString GEN_D_CRIT_ID = QStringLiteral("GEN_D_CRIT_ID");
+inline const QString GEN_D_QUEST_ID = QStringLiteral("GEN_D_QUEST_ID");
+inline const QString GEN_D_QUEST_ANSWER_ID = QStringLiteral("GEN_D_QUEST_ANSWER_ID");
+inline const QString GEN_D_SCALE_ID = QStringLiteral("GEN_D_SCALE_ID");
+inline const QString GEN_D_GROUP_ID = QStringLiteral("GEN_D_GROUP_ID");
+inline const QString GEN_D_PROFILE_ID = QStringLiteral("GEN_D_PROFILE_ID");
+inline const QString GEN_D_CONTROL_ID = QStringLiteral("GEN_D_CONTROL_ID");
+
+// The keys of a connection section of the program INI.
+inline const QString DBNameKey = QStringLiteral("DBName");
+inline const QString DBLoginKey = QStringLiteral("DBLogin");
+inline const QString DBPasswordKey = QStringLiteral("DBPassword");
+inline const QString DBCharSetKey = QStringLiteral("DBCharSet");
+inline const QString UseCurrentDirKey = QStringLiteral("UseCurrentDir");
+inline const QString CurrentDirDBNameKey = QStringLiteral("CurrentDirDBName");
+
+// One connection of the program; it owns its database object.
+class TQmIBDatabase
+{
+public:
+    TQmIBDatabase();
+    virtual ~TQmIBDatabase();
+    TQmIBDatabase(const TQmIBDatabase&) = delete;
+    TQmIBDatabase& operator=(const TQmIBDatabase&) = delete;
+
+    std::unique_ptr<TFbDatabase> Database;
+
+    // Disconnects, then opens the database from Section of the program INI;
+    // true when it is open (failures are shown in the message box).
+    bool Connect(const QString& Section);
+    // Closes every query and transaction on the database, then the
+    // connection.
+    void Disconnect();
+};
+
+// The connections of the program; it frees its entries.
+class TQmIBDatabaseList
+{
+public:
+    TQmIBDatabaseList() = default;
+    virtual ~TQmIBDatabaseList();
+    TQmIBDatabaseList(const TQmIBDatabaseList&) = delete;
+    TQmIBDatabaseList& operator=(const TQmIBDatabaseList&) = delete;
+
+    int Count() const { return static_cast<int>(m_items.size()); }
+    virtual TQmIBDatabase* GetItem(int Index) const;
+    // Replaces entry Index (0..Count-1) and frees the one it held.
+    virtual void SetItem(int Index, std::unique_ptr<TQmIBDatabase> Value);
+    TQmIBDatabase* Items(int Index) const { return GetItem(Index); }
+
+    // Appends a new entry; with IsDefault its database becomes DefaultDatabase.
+    TQmIBDatabase* Add(bool IsDefault);
+    // Frees every entry.
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<TQmIBDatabase>> m_items;
+};
+
+// The connections of the program, created empty when the program starts.
+extern TQmIBDatabaseList* DatabaseList;
+// The database of every command that gets no transaction, of GenId and of
+// QueryHasRows; set by TQmIBDatabaseList::Add (or by a test).
+extern TFbDatabase* DefaultDatabase;
+
+// Frees the connections (the program's end; also done when the process ends).
+void FinalizeQmIBDatabase();
+
+// OpenFromIni with the program INI.
+bool OpenDatabase(TFbDatabase* Database, const QString& Section);
+// Opens Database with the settings of Section of FileName. Every failure is
+// shown in the error box (the password never) and gives false.
+bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& Section);
+
+// The next value of the generator GeneratorName (one of the GEN_ constants) on
+// DefaultDatabase. A failure is written to the log and shown in the message
+// box, then raised as EQmError: the caller's operation stops, and nothing is
+// ever saved under a key it did not get.
+int GenId(const QString& GeneratorName);
+
+// Runs the SELECT Sql, its parameters bound in order of first appearance to
+// Values, in Transaction or (when empty) in a read transaction of its own on
+// DefaultDatabase; true when a row came back. Any failure gives false and is
+// not reported.
+bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction* Transaction);
+
+// Sql with its first "*" replaced by Fields (Sql itself when Fields is empty).
+// Fields must be a plain column list (names, commas and blanks): anything else
+// raises EQmError.
+QString ExpandFields(const QString& Sql, const QString& Fields);
+
+// Copies every field of the current row of Dataset into Obj, under the
+// field's name, by field type (see the implementation for the rules).
+void RecordToObject(TQmObject* Obj, TFbQuery* Dataset);
+
+// The blob Field into Stream, decoded by BlobReadHook when one is installed.
+void ReadBlobField(TFbField& Field, TQmMemoryStream& Stream);
+// Stream into the blob parameter Param, encoded by BlobWriteHook (on a copy,
+// so Stream itself is unchanged) when one is installed.
+void WriteBlobParam(TFbParam& Param, TQmMemoryStream& Stream);
+
+// The base of every SQL command. A command lives for one class-level Execute:
+// it runs in the caller's transaction or in one of its own. Only an own
+// transaction is committed or rolled back by the command; one still active
+// when the command ends is committed.
+class TDBCmd
+{
+public:
+    // ATransaction: the caller's, or nullptr for a transaction of the command's
+    // own on DefaultDatabase (not started yet).
+    explicit TDBCmd(TFbTransaction* ATransaction);
+    virtual ~TDBCmd();
+    TDBCmd(const TDBCmd&) = delete;
+    TDBCmd& operator=(const TDBCmd&) = delete;
+
+    TFbDatabase* Database = nullptr;
+    std::unique_ptr<TFbQuery> Query;
+    TFbTransaction* Transaction = nullptr;
+    bool OwnsTransaction = false;
+
+    virtual void ReadBlob(const QString& FieldName, TQmMemoryStream& Stream);
+    virtual void SetDatabase(TFbDatabase* NewDatabase);
+    virtual void SetTransactionParams() = 0;
+    virtual void WriteBlob(const QString& ParamName, TQmMemoryStream& Stream);
+    // The command's own work; true on success. Commands build it on
+    // RunProtected, which reports every failure.
+    virtual bool DoExecute() = 0;
+
+    // Commits an own, active transaction; always true.
+    bool Commit();
+    // Rolls back an own, active transaction; always false.
+    bool Rollback();
+    // Rollback, then "Ошибка в классе <class> <Text>" to the log and the
+    // message box; false.
+    bool RollbackAndLog(const QString& Text);
+
+    TFbField& FieldByName(const QString& Name);
+    TFbParam& ParamByName(const QString& Name);
+    // The SQL text contains "SELECT" in any case.
+    bool IsSelect() const;
+    void SetSQL(const QString& Text);
+    // Starts the transaction when it is not active; runs a statement (true)
+    // or opens a SELECT on its first row (true when there is one).
+    bool Run();
+
+    // The command's class name as the reports show it.
+    QString ClassName() const;
+
+protected:
+    // The body of DoExecute: runs Body; then Commit's result. Any failure is
+    // caught: RollbackAndLog of its message, false. A command that checks its
+    // input raises through Check first.
+    bool RunProtected(const std::function<void()>& Body);
+    // Raises Message through the log (level 7, exception) when Condition is
+    // false: the check of a command's input.
+    static void Check(bool Condition, const QString& Message);
+
+    // The class-level Execute of a command class TCmd: creates the command in
+    // Transaction (nullptr: its own), lets Setup store the inputs, runs
+    // DoExecute and frees the command on every way out. The own transaction
+    // still active at the end is committed; when that commit fails, the
+    // failure is reported and the result is false.
+    template <class TCmd, class TSetup>
+    static bool ExecuteCmd(TFbTransaction* Transaction, TSetup&& Setup)
+    {
+        TCmd cmd(Transaction);
+        Setup(cmd);
+        bool result = static_cast<TDBCmd&>(cmd).DoExecute();
+        if (!cmd.FinishOwnTransaction())
+            result = false;
+        return result;
+    }
+
+private:
+    bool FinishOwnTransaction();
+    std::unique_ptr<TFbTransaction> m_ownTransaction;
+};
+
+// Base of every command that only reads: read committed, record versions,
+// no waiting, read only.
+class TDBReadCmd : public TDBCmd
+{
+public:
+    explicit TDBReadCmd(TFbTransaction* ATransaction);
+    void SetTransactionParams() override;
+};
+
+// Base of every command that writes: the same, read-write.
+class TDBWriteCmd : public TDBCmd
+{
+public:
+    explicit TDBWriteCmd(TFbTransaction* ATransaction);
+    void SetTransactionParams() override;
+};

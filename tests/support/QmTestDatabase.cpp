@@ -1,0 +1,176 @@
+#include "QmTestDatabase.h"
+
+#include "QmTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+// The embedded engine's thread-local storage confuses the leak checker's scan
+// of dynamic TLS blocks (it crashes at exit); the leak check itself stays on.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
+namespace {
+
+struct TProcessFiles
+{
+    QTemporaryDir Lock;
+    QTemporaryDir Template;
+    QString TemplateFile;
+};
+
+TProcessFiles& ProcessFiles()
+{
+    static TProcessFiles files;
+    return files;
+}
+
+} // namespace
+
+QString TQmTestDatabase::LockFolder()
+{
+    static const QString folder = [] {
+        // Set before the client library is first used in this process.
+        const QString path = ProcessFiles().Lock.path();
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(path));
+        FbPrepareEnvironment();
+        return path;
+    }();
+    return folder;
+}
+
+void TQmTestDatabase::CreateDatabaseFile(const QString& FileName)
+{
+    LockFolder();
+    TProcessFiles& files = ProcessFiles();
+    if (files.TemplateFile.isEmpty()) {
+        const QString target = files.Template.filePath(QStringLiteral("schema.fdb"));
+        QProcess isql;
+        isql.setProcessChannelMode(QProcess::MergedChannels);
+        isql.start(QStringLiteral("bash"),
+                   {QmSourceDir() + QStringLiteral("/scripts/create-db.sh"), target,
+                    QmSourceDir() + QStringLiteral("/db/schema.sql")});
+        if (!isql.waitForFinished(120000) || isql.exitStatus() != QProcess::NormalExit ||
+            isql.exitCode() != 0)
+            throw EQmError(QStringLiteral("The test database cannot be made: ") +
+                           QString::fromLocal8Bit(isql.readAll()));
+        files.TemplateFile = target;
+    }
+    QFile::remove(FileName);
+    if (!QFile::copy(files.TemplateFile, FileName))
+        throw EQmError(QStringLiteral("The test database cannot be copied to ") + FileName);
+    QFile::setPermissions(FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TQmTestDatabase::TQmTestDatabase(bool Open)
+    : m_fileName(m_dir.filePath(QStringLiteral("test.fdb"))),
+      m_entry(std::make_unique<TQmIBDatabase>())
+{
+    CreateDatabaseFile(m_fileName);
+    m_entry->Database->DatabaseName = m_fileName;
+    m_entry->Database->Params =
+        QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
+    m_previousDefault = DefaultDatabase;
+    DefaultDatabase = m_entry->Database.get();
+    if (Open)
+        this->Open();
+}
+
+TQmTestDatabase::~TQmTestDatabase()
+{
+    m_entry->Disconnect();
+    if (DefaultDatabase == m_entry->Database.get())
+        DefaultDatabase = m_previousDefault;
+}
+
+void TQmTestDatabase::Open()
+{
+    if (!Database()->Connected())
+        Database()->Open();
+}
+
+void TQmTestDatabase::Close()
+{
+    Database()->Close();
+}
+
+namespace {
+
+void BindAll(TFbQuery& Query, const QVariantList& Params)
+{
+    for (int i = 0; i < Query.ParamCount() && i < Params.size(); ++i)
+        Query.Params(i).SetAsVariant(Params.at(i));
+}
+
+} // namespace
+
+void TQmTestDatabase::Exec(const QString& Sql, const QVariantList& Params) const
+{
+    TFbTransaction transaction(Database());
+    TFbQuery query(&transaction);
+    query.SetSQL(Sql);
+    BindAll(query, Params);
+    query.ExecSQL();
+    transaction.Commit();
+}
+
+QVariant QmFieldValue(TFbField& Field)
+{
+    if (Field.IsNull())
+        return QVariant();
+    switch (Field.DataType()) {
+    case TFbFieldType::String:
+    case TFbFieldType::Memo:
+        return Field.AsString();
+    case TFbFieldType::SmallInt:
+    case TFbFieldType::Integer:
+        return Field.AsInteger();
+    case TFbFieldType::LargeInt:
+        return Field.AsInt64();
+    case TFbFieldType::Float:
+    case TFbFieldType::BCD:
+        return Field.AsDouble();
+    case TFbFieldType::Date:
+    case TFbFieldType::Time:
+    case TFbFieldType::TimeStamp:
+        return Field.AsDateTime();
+    case TFbFieldType::Boolean:
+        return Field.AsBoolean();
+    case TFbFieldType::Blob:
+        return Field.AsBytes();
+    case TFbFieldType::Unknown:
+        break;
+    }
+    return QVariant();
+}
+
+QList<QVariantList> TQmTestDatabase::Rows(const QString& Sql, const QVariantList& Params) const
+{
+    TFbTransaction transaction(Database());
+    TFbQuery query(&transaction);
+    query.SetSQL(Sql);
+    BindAll(query, Params);
+    query.Open();
+    QList<QVariantList> rows;
+    while (!query.Eof()) {
+        QVariantList row;
+        for (int i = 0; i < query.FieldCount(); ++i)
+            row.append(QmFieldValue(query.Fields(i)));
+        rows.append(row);
+        query.Next();
+    }
+    query.Close();
+    transaction.Commit();
+    return rows;
+}
+
+QVariant TQmTestDatabase::Value(const QString& Sql, const QVariantList& Params) const
+{
+    const QList<QVariantList> rows = Rows(Sql, Params);
+    if (rows.isEmpty() || rows.first().isEmpty())
+        return QVariant();
+    return rows.first().first();
+}

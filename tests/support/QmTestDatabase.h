@@ -1,0 +1,64 @@
+#pragma once
+
+// A fresh database for one test: made from db/schema.sql in a temporary
+// folder and opened as the default database of the SQL commands for the
+// fixture's lifetime.
+//
+//     TQmTestDatabase db;                        // new, empty, open
+//     db.Exec("INSERT INTO d_group (idg, title) VALUES (:id, :t)", {1, "A"});
+//     QVERIFY(TDBGroupSaveCmd::Execute(&group, nullptr));
+//     QCOMPARE(db.Value("SELECT title FROM d_group WHERE idg = 1").toString(), ...);
+//
+// Every test process keeps the embedded engine's lock files in a folder of
+// its own (FIREBIRD_LOCK), so test processes run in parallel.
+
+#include "uQmIBDatabase.h"
+
+#include <QList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+class TQmTestDatabase
+{
+public:
+    // Creates the database file and, when Open, opens it as DefaultDatabase.
+    // Raises EQmError when the database cannot be made.
+    explicit TQmTestDatabase(bool Open = true);
+    ~TQmTestDatabase();
+    TQmTestDatabase(const TQmTestDatabase&) = delete;
+    TQmTestDatabase& operator=(const TQmTestDatabase&) = delete;
+
+    QString FileName() const { return m_fileName; }
+    // The connection (DefaultDatabase while the fixture is open).
+    TQmIBDatabase& Entry() const { return *m_entry; }
+    TFbDatabase* Database() const { return m_entry->Database.get(); }
+
+    void Open();
+    void Close();
+
+    // Runs one statement in a transaction of its own and commits it; the
+    // parameters are bound in order of first appearance.
+    void Exec(const QString& Sql, const QVariantList& Params = {}) const;
+    // The rows of a SELECT, each field as a variant (NULL: an invalid
+    // variant; dates as day counts; blobs as bytes).
+    QList<QVariantList> Rows(const QString& Sql, const QVariantList& Params = {}) const;
+    // The first field of the first row; an invalid variant when no row.
+    QVariant Value(const QString& Sql, const QVariantList& Params = {}) const;
+
+    // The lock folder of this test process (made on first use).
+    static QString LockFolder();
+    // A new database file from db/schema.sql at FileName (the schema is
+    // applied once per process, then copied).
+    static void CreateDatabaseFile(const QString& FileName);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_fileName;
+    std::unique_ptr<TQmIBDatabase> m_entry;
+    TFbDatabase* m_previousDefault = nullptr;
+};
+
+// The value of a field as the fixture returns it.
+QVariant QmFieldValue(TFbField& Field);
