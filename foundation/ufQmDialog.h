@@ -43,7 +43,8 @@ public:
     void SaveForm() override;
     // Decides whether OK may be pressed: here it is always enabled.
     virtual void UpdateOKEnabled();
-    // Ctrl+Enter presses OK when it is enabled; no other key is handled.
+    // Ctrl+Enter presses OK when it is enabled and goes no further either
+    // way; no other key is handled (so Ctrl+W does not close a dialog).
     bool FormKeyDown(QKeyEvent* Key) override;
 
     // Where a dialog puts its controls: the area above the buttons. It has no

@@ -70,6 +70,7 @@ private:
 void ShowActive(QWidget& Window)
 {
     Window.show();
+    Window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&Window));
 }
 
