@@ -273,12 +273,13 @@ void TestDBObjectsResults::reportData_data()
     QTest::addColumn<int>("calcType");
     QTest::addColumn<TRows>("rows"); // profile, crit, ctrl, grade
 
-    // Child 7 chose answers 2 and 3 (criterion 1, two tasks) and 5
-    // (criterion 2, one task) on level 10; child 8 chose answer 1.
+    // On level 10 child 7 chose answers 2 and 3 (criterion 1, two tasks) and
+    // child 8 answer 1; on level 21 child 7 chose answer 5 (criterion 2, one
+    // task).
     QTest::newRow("sums") << QList<int>{8, 7} << 0
-                          << TRows{{7, 1, 10, 5.0}, {7, 2, 10, 5.0}, {8, 1, 10, 1.0}};
+                          << TRows{{7, 1, 10, 5.0}, {7, 2, 21, 5.0}, {8, 1, 10, 1.0}};
     QTest::newRow("averages over the criterion's tasks")
-        << QList<int>{8, 7} << 1 << TRows{{7, 1, 10, 2.5}, {7, 2, 10, 5.0}, {8, 1, 10, 0.5}};
+        << QList<int>{8, 7} << 1 << TRows{{7, 1, 10, 2.5}, {7, 2, 21, 5.0}, {8, 1, 10, 0.5}};
     QTest::newRow("only the listed children") << QList<int>{8} << 0 << TRows{{8, 1, 10, 1.0}};
     QTest::newRow("no children") << QList<int>{} << 0 << TRows{};
 }
@@ -290,15 +291,16 @@ void TestDBObjectsResults::reportData()
     QFETCH(TRows, rows);
     TQmTestDatabase db;
     BuildCatalogue(db);
-    for (int answer : {2, 3, 5})
-        Choose(db, 10, 7, answer);
+    Choose(db, 10, 7, 2);
+    Choose(db, 10, 7, 3);
     Choose(db, 10, 8, 1);
-    Choose(db, 21, 7, 4); // a level that is not asked for
+    Choose(db, 21, 7, 5);
+    Choose(db, 22, 7, 4); // a level that is not asked for
 
     TQmObjectList results;
     results.Add(std::make_unique<TQmObject>())->SetAsString("KEPT", "1");
-    QVERIFY(TDBReportData::Execute(IdList({2, 1}).get(), IdList(profiles).get(), IdList({10}).get(),
-                                   calcType, &results));
+    QVERIFY(TDBReportData::Execute(IdList({2, 1}).get(), IdList(profiles).get(),
+                                   IdList({10, 21}).get(), calcType, &results));
     // The rows come after what the list held, by child, then criterion.
     QCOMPARE(results.Count(), rows.size() + 1);
     QCOMPARE(results.First()->GetAsString("KEPT"), QStringLiteral("1"));
