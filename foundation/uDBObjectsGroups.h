@@ -47,7 +47,9 @@ protected:
 };
 
 // Saves the group row and commits it; with SAVE_PROFILES then saves each child
-// of Profiles with its link to the group. A failing child save is reported by
+// of Profiles (with its link to the group its GROUP_ID names). In the caller's
+// transaction the children join the caller's unit of work; otherwise each child
+// is saved in a transaction of its own. A failing child save is reported by
 // that save and the others go on: the result is the group row's.
 class TDBGroupSaveCmd : public TDBWriteCmd
 {
