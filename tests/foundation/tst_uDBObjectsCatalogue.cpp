@@ -27,7 +27,9 @@ namespace {
 //   tasks 1001, 1002 (crit 111), 1003 (crit 112)
 //   answers 10011 (mark 0), 10012 (mark 2,5) of task 1001; 10021 of task 1002
 //   chosen: level 7 child 8 -> 10012; level 7 child 9 -> 10011;
-//           level 6 child 8 -> 10021
+//           level 6 child 8 -> 10021; and two rows the program never writes,
+//           level 0 child 8 -> 10011 and level 7 child 0 -> 10021, which a
+//           read without a level or a child must not take for choices
 void FillCatalogue(const TQmTestDatabase& Db)
 {
     const QStringList statements = {
@@ -72,6 +74,8 @@ void FillCatalogue(const TQmTestDatabase& Db)
         "INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, answer_id) VALUES (7, 8, 10012)",
         "INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, answer_id) VALUES (7, 9, 10011)",
         "INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, answer_id) VALUES (6, 8, 10021)",
+        "INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, answer_id) VALUES (0, 8, 10011)",
+        "INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, answer_id) VALUES (7, 0, 10021)",
     };
     for (const QString& sql : statements)
         Db.Exec(sql);
@@ -680,15 +684,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("id");
         // Rows left in: sections, qualities, crits, quests, answers, scales,
-        // chosen answers (the fixture holds 2, 3, 3, 3, 3, 6, 3).
+        // chosen answers (the fixture holds 2, 3, 3, 3, 3, 6, 5).
         QTest::addColumn<QList<int>>("left");
-        QTest::newRow("answer") << "answer" << 10012 << QList<int>{2, 3, 3, 3, 2, 6, 2};
-        QTest::newRow("quest") << "quest" << 1001 << QList<int>{2, 3, 3, 2, 1, 6, 1};
+        QTest::newRow("answer") << "answer" << 10012 << QList<int>{2, 3, 3, 3, 2, 6, 4};
+        QTest::newRow("quest") << "quest" << 1001 << QList<int>{2, 3, 3, 2, 1, 6, 2};
         QTest::newRow("crit") << "crit" << 111 << QList<int>{2, 3, 2, 1, 0, 4, 0};
         QTest::newRow("quality") << "quality" << 11 << QList<int>{2, 2, 1, 0, 0, 1, 0};
         QTest::newRow("section") << "section" << 1 << QList<int>{1, 2, 1, 0, 0, 1, 0};
-        QTest::newRow("scale") << "scale" << 2 << QList<int>{2, 3, 3, 3, 3, 5, 3};
-        QTest::newRow("no such row") << "crit" << 999 << QList<int>{2, 3, 3, 3, 3, 6, 3};
+        QTest::newRow("scale") << "scale" << 2 << QList<int>{2, 3, 3, 3, 3, 5, 5};
+        QTest::newRow("no such row") << "crit" << 999 << QList<int>{2, 3, 3, 3, 3, 6, 5};
     }
 
     void deleteRemovesTheRowAndTheSchemaWhatLiesBelow()
