@@ -3,7 +3,8 @@
 #include <functional>
 #include <typeinfo>
 
-// The level commands live in their own file of the module.
+// The level commands live in their own file of the module; SaveObjectByClass
+// saves a level through them when that file is part of the build.
 #if __has_include("uDBObjectsGroups.h")
 #include "uDBObjectsGroups.h"
 #define QM_LEVEL_COMMANDS 1
@@ -78,7 +79,8 @@ void BindStream(TDBCmd& Cmd, const QString& Param, const TQmObject* Obj, const Q
 }
 
 // The object's own row, its columns narrowed to Fields (all when empty), into
-// Obj; a missing row leaves Obj as it was. Then the first commit of the read.
+// Obj; a missing row leaves Obj as it was. Then commits (an own transaction
+// ends there; the next statement starts a new one).
 void ReadOwnRow(TDBCmd& Cmd, TQmObject* Obj, const QString& Sql, const QString& Param,
                 const QString& Fields = QString())
 {
