@@ -5,3 +5,5 @@
 
 #include "uDBObjectsCatalogue.h"
 #include "uDBObjectsCodec.h"
+#include "uDBObjectsGroups.h"
+#include "uDBObjectsResults.h"

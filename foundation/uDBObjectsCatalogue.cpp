@@ -3,12 +3,8 @@
 #include <functional>
 #include <typeinfo>
 
-// The level commands live in their own file of the module; SaveObjectByClass
-// saves a level through them when that file is part of the build.
-#if __has_include("uDBObjectsGroups.h")
+// SaveObjectByClass saves a level through the level commands.
 #include "uDBObjectsGroups.h"
-#define QM_LEVEL_COMMANDS 1
-#endif
 
 namespace {
 
@@ -461,8 +457,6 @@ void SaveObjectByClass(TQmObject* Obj)
         TDBCritSaveCmd::Execute(static_cast<TQmCrit*>(Obj), nullptr);
     else if (cls == typeid(TQmSection))
         TDBSectionSaveCmd::Execute(static_cast<TQmSection*>(Obj), nullptr);
-#ifdef QM_LEVEL_COMMANDS
     else if (cls == typeid(TQmControl))
         TDBControlSaveCmd::Execute(static_cast<TQmControl*>(Obj), nullptr);
-#endif
 }

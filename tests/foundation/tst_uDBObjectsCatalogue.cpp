@@ -12,10 +12,7 @@
 #include <QtTest>
 #include <algorithm>
 
-#if __has_include("uDBObjectsGroups.h")
 #include "uDBObjectsGroups.h"
-#define QM_LEVEL_COMMANDS 1
-#endif
 
 namespace {
 
@@ -730,9 +727,7 @@ private Q_SLOTS:
             QTest::newRow(kind) << QString::fromLatin1(kind) << true;
         for (const char* kind : {"scale", "group", "derived crit", "record"})
             QTest::newRow(kind) << QString::fromLatin1(kind) << false;
-#ifdef QM_LEVEL_COMMANDS
         QTest::newRow("level") << "level" << true;
-#endif
     }
 
     void saveObjectByClassTakesTheExactClass()
