@@ -14,7 +14,7 @@ EXE_NAME=diagnostika
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF -DQM_EXE_NAME="$EXE_NAME"
-cmake --build "$BUILD_DIR" --target qm_program -j "$(nproc)"
+cmake --build "$BUILD_DIR" --target qm_program -j "${QM_JOBS:-$(nproc)}"
 
 mkdir -p "$APP_DIR"
 cp -f "$BUILD_DIR/bin/$EXE_NAME" "$APP_DIR/"
