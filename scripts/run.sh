@@ -8,8 +8,11 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-BUILD_DIR=build/run
-APP_DIR="$BUILD_DIR/app"
+# The build tree and the application folder lie side by side: the build tree
+# has a folder "app" of its own (the app library), which must not be the
+# application folder.
+BUILD_DIR=build/run/build
+APP_DIR=build/run/app
 EXE_NAME=diagnostika
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
