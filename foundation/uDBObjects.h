@@ -1,0 +1,7 @@
+#pragma once
+
+// The module uDBObjects: the SQL commands of the program and the codec of the
+// stored rich-text columns.
+
+#include "uDBObjectsCatalogue.h"
+#include "uDBObjectsCodec.h"

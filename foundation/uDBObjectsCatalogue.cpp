@@ -1,0 +1,468 @@
+#include "uDBObjectsCatalogue.h"
+
+#include <functional>
+#include <typeinfo>
+
+// The level commands live in their own file of the module; SaveObjectByClass
+// saves a level through them when that file is part of the build.
+#if __has_include("uDBObjectsGroups.h")
+#include "uDBObjectsGroups.h"
+#define QM_LEVEL_COMMANDS 1
+#endif
+
+namespace {
+
+const QString KeyId = QStringLiteral("ID");
+const QString KeyChecked = QStringLiteral("CHECKED");
+const QString KeyReadCrits = QStringLiteral("READ_CRITS");
+const QString KeyReadScales = QStringLiteral("READ_SCALES");
+const QString KeyReadQuests = QStringLiteral("READ_QUESTS");
+const QString KeyReadAnswers = QStringLiteral("READ_ANSWERS");
+const QString KeySelFields = QStringLiteral("DB_SEL_FIELDS");
+const QString KeyQuestSelFields = QStringLiteral("QUEST_DB_SEL_FIELDS");
+const QString KeyAnswerSelFields = QStringLiteral("QUEST_ANSWER_DB_SEL_FIELDS");
+const QString KeyControlId = QStringLiteral("CONTROL_ID");
+const QString KeyProfileId = QStringLiteral("PROFILE_ID");
+
+// Column limits of the texts, in characters.
+constexpr int TitleLimit = 2500;
+constexpr int QuestTitleLimit = 3500;
+constexpr int CritDescriptionLimit = 2500;
+constexpr int DescriptionLimit = 3500;
+
+const QString NoIdText = QStringLiteral(". Не определен ID");
+const QString NoIdForObjectText = QStringLiteral(". Не определен ID для объекта");
+
+bool HasId(const TQmObject* Obj)
+{
+    return !Obj->GetAsString(KeyId).isEmpty();
+}
+
+// The first Limit characters of Text; a character outside the basic plane
+// (two UTF-16 units) counts as one and is never split.
+QString CutText(const QString& Text, int Limit)
+{
+    if (Text.size() <= Limit)
+        return Text;
+    qsizetype end = 0;
+    for (int count = 0; count < Limit && end < Text.size(); ++count) {
+        const bool pair = Text.at(end).isHighSurrogate() && end + 1 < Text.size() &&
+                          Text.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    return Text.left(end);
+}
+
+void BindInteger(TDBCmd& Cmd, const QString& Param, const TQmObject* Obj, const QString& Key)
+{
+    Cmd.ParamByName(Param).SetAsInteger(Obj->GetAsInteger(Key));
+}
+
+void BindFloat(TDBCmd& Cmd, const QString& Param, const TQmObject* Obj, const QString& Key)
+{
+    Cmd.ParamByName(Param).SetAsDouble(Obj->GetAsFloat(Key));
+}
+
+void BindText(TDBCmd& Cmd, const QString& Param, const TQmObject* Obj, const QString& Key,
+              int Limit)
+{
+    Cmd.ParamByName(Param).SetAsString(CutText(Obj->GetAsString(Key), Limit));
+}
+
+// The document of Key through the blob codec; an object that lost its stream
+// stores an empty document.
+void BindStream(TDBCmd& Cmd, const QString& Param, const TQmObject* Obj, const QString& Key)
+{
+    TQmMemoryStream* stream = Obj->GetStream(Key);
+    TQmMemoryStream empty;
+    Cmd.WriteBlob(Param, stream ? *stream : empty);
+}
+
+// The object's own row, its columns narrowed to Fields (all when empty), into
+// Obj; a missing row leaves Obj as it was. Then commits (an own transaction
+// ends there; the next statement starts a new one).
+void ReadOwnRow(TDBCmd& Cmd, TQmObject* Obj, const QString& Sql, const QString& Param,
+                const QString& Fields = QString())
+{
+    Cmd.SetSQL(ExpandFields(Sql, Fields));
+    BindInteger(Cmd, Param, Obj, KeyId);
+    if (Cmd.Run())
+        RecordToObject(Obj, Cmd.Query.get());
+    Cmd.Commit();
+}
+
+// Runs the list SELECT set on Cmd (its parameter already bound) and calls Each
+// with the identifier in the first column of every row. The query stays open
+// while Each reads the child in the same transaction.
+void ForEachId(TDBCmd& Cmd, const std::function<void(int Id)>& Each)
+{
+    for (bool row = Cmd.Run(); row; row = !Cmd.Query->Eof()) {
+        Each(Cmd.Query->Fields(0).AsInteger());
+        Cmd.Query->Next();
+    }
+}
+
+// Appends to Scales one gradation per row of the owner's scale, highest
+// MARK_FROM first, each read by its own command in Cmd's transaction.
+void ReadScales(TDBCmd& Cmd, const TQmObject* Owner, int OwnerKind, TQmScaleList& Scales)
+{
+    Cmd.SetSQL(OwnerKind == 0
+                   ? QStringLiteral("SELECT ids FROM d_scale WHERE owner_id = :owner_id AND "
+                                    "owner_kind = 0 ORDER BY mark_from DESC")
+                   : QStringLiteral("SELECT ids FROM d_scale WHERE owner_id = :owner_id AND "
+                                    "owner_kind = 1 ORDER BY mark_from DESC"));
+    BindInteger(Cmd, QStringLiteral("owner_id"), Owner, KeyId);
+    ForEachId(Cmd, [&](int Id) {
+        TQmScale* scale = Scales.Add(std::make_unique<TQmScale>());
+        scale->SetAsInteger(KeyId, Id);
+        TDBScaleReadCmd::Execute(scale, Cmd.Transaction);
+    });
+}
+
+void CopyValue(TQmObject* To, const QString& ToKey, const TQmObject* From, const QString& FromKey)
+{
+    To->SetAsString(ToKey, From->GetAsString(FromKey));
+}
+
+} // namespace
+
+// Reads -------------------------------------------------------------------------
+
+bool TDBSectionsReadCmd::Execute(TQmSectionList* Sections, TFbTransaction* Transaction)
+{
+    return ExecuteCmd<TDBSectionsReadCmd>(
+        Transaction, [&](TDBSectionsReadCmd& Cmd) { Cmd.Sections = Sections; });
+}
+
+bool TDBSectionsReadCmd::DoExecute()
+{
+    return RunProtected([this] {
+        SetSQL(QStringLiteral("SELECT ids FROM d_section ORDER BY order_position"));
+        ForEachId(*this, [this](int Id) {
+            TQmSection* section = Sections->Add(std::make_unique<TQmSection>());
+            section->SetAsInteger(KeyId, Id);
+            TDBSectionReadCmd::Execute(section, Transaction);
+        });
+    });
+}
+
+bool TDBSectionReadCmd::DoExecute()
+{
+    return RunProtected([this] {
+        ReadOwnRow(*this, Object, QStringLiteral("SELECT * FROM d_section WHERE ids = :section_id"),
+                   QStringLiteral("section_id"));
+        SetSQL(QStringLiteral("SELECT idq FROM d_quality WHERE section_id = :section_id "
+                              "ORDER BY order_position"));
+        BindInteger(*this, QStringLiteral("section_id"), Object, KeyId);
+        ForEachId(*this, [this](int Id) {
+            TQmQuality* quality = Object->Qualities.Add(std::make_unique<TQmQuality>());
+            quality->SetAsInteger(KeyId, Id);
+            quality->SetAsBoolean(KeyReadCrits, true);
+            quality->SetAsBoolean(KeyReadScales, true);
+            TDBQualityReadCmd::Execute(quality, Transaction);
+        });
+    });
+}
+
+bool TDBQualityReadCmd::DoExecute()
+{
+    return RunProtected([this] {
+        ReadOwnRow(*this, Object, QStringLiteral("SELECT * FROM d_quality WHERE idq = :id"),
+                   QStringLiteral("id"));
+        if (Object->GetAsBoolean(KeyReadCrits)) {
+            SetSQL(QStringLiteral("SELECT idc FROM d_crit WHERE quality_id = :quality_id "
+                                  "ORDER BY order_position"));
+            BindInteger(*this, QStringLiteral("quality_id"), Object, KeyId);
+            ForEachId(*this, [this](int Id) {
+                TQmCrit* crit = Object->Crits.Add(std::make_unique<TQmCrit>());
+                CopyValue(crit, QStringLiteral("QUALITY_ID"), Object, KeyId);
+                crit->SetAsInteger(KeyId, Id);
+                TDBCritReadCmd::Execute(crit, Transaction);
+            });
+            Commit();
+        }
+        if (Object->GetAsBoolean(KeyReadScales))
+            ReadScales(*this, Object, 0, Object->Scales);
+    });
+}
+
+bool TDBCritReadCmd::DoExecute()
+{
+    return RunProtected([this] {
+        ReadOwnRow(*this, Object, QStringLiteral("SELECT * FROM d_crit WHERE idc = :id"),
+                   QStringLiteral("id"), Object->GetAsString(KeySelFields));
+        if (Object->GetAsBoolean(KeyReadQuests)) {
+            SetSQL(QStringLiteral("SELECT idq FROM d_quest WHERE crit_id = :crit_id"));
+            BindInteger(*this, QStringLiteral("crit_id"), Object, KeyId);
+            ForEachId(*this, [this](int Id) {
+                TQmQuest* quest = Object->Quests.Add(std::make_unique<TQmQuest>());
+                CopyValue(quest, KeyControlId, Object, KeyControlId);
+                CopyValue(quest, KeyProfileId, Object, KeyProfileId);
+                quest->SetAsInteger(KeyId, Id);
+                quest->SetAsBoolean(KeyReadAnswers, true);
+                CopyValue(quest, KeySelFields, Object, KeyQuestSelFields);
+                CopyValue(quest, KeyAnswerSelFields, Object, KeyAnswerSelFields);
+                TDBQuestReadCmd::Execute(quest, Transaction);
+            });
+            Commit();
+        }
+        if (Object->GetAsBoolean(KeyReadScales))
+            ReadScales(*this, Object, 1, Object->Scales);
+    });
+}
+
+bool TDBQuestReadCmd::DoExecute()
+{
+    return RunProtected([this] {
+        ReadOwnRow(*this, Object, QStringLiteral("SELECT * FROM d_quest WHERE idq = :id"),
+                   QStringLiteral("id"), Object->GetAsString(KeySelFields));
+        if (Object->GetAsBoolean(KeyReadAnswers)) {
+            SetSQL(QStringLiteral("SELECT idqa FROM d_quest_answer WHERE quest_id = :quest_id"));
+            BindInteger(*this, QStringLiteral("quest_id"), Object, KeyId);
+            ForEachId(*this, [this](int Id) {
+                TQmQuestAnswer* answer = Object->Answers.Add(std::make_unique<TQmQuestAnswer>());
+                CopyValue(answer, KeyControlId, Object, KeyControlId);
+                CopyValue(answer, KeyProfileId, Object, KeyProfileId);
+                answer->SetAsInteger(KeyId, Id);
+                CopyValue(answer, KeySelFields, Object, KeyAnswerSelFields);
+                TDBQuestAnswerReadCmd::Execute(answer, Transaction);
+            });
+        }
+    });
+}
+
+bool TDBQuestAnswerReadCmd::DoExecute()
+{
+    return RunProtected([this] {
+        ReadOwnRow(*this, Object, QStringLiteral("SELECT * FROM d_quest_answer WHERE idqa = :id"),
+                   QStringLiteral("id"), Object->GetAsString(KeySelFields));
+        if (!Object->GetAsString(KeyControlId).isEmpty() &&
+            !Object->GetAsString(KeyProfileId).isEmpty()) {
+            const bool chosen = QueryHasRows(
+                QStringLiteral("SELECT answer_id FROM d_ctrl_2_prof_2_answ "
+                               "WHERE control_id = :control_id AND profile_id = :profile_id "
+                               "AND answer_id = :answer_id"),
+                {Object->GetAsInteger(KeyControlId), Object->GetAsInteger(KeyProfileId),
+                 Object->GetAsInteger(KeyId)},
+                Transaction);
+            if (chosen)
+                Object->SetAsBoolean(KeyChecked, true);
+        }
+    });
+}
+
+bool TDBScaleReadCmd::DoExecute()
+{
+    return RunProtected([this] {
+        ReadOwnRow(*this, Object, QStringLiteral("SELECT * FROM d_scale WHERE ids = :id"),
+                   QStringLiteral("id"));
+    });
+}
+
+// Saves -------------------------------------------------------------------------
+
+bool TDBSectionSaveCmd::DoExecute()
+{
+    return RunProtected([this] {
+        Check(HasId(Object), QStringLiteral("TDBSectionSaveCmd") + NoIdText);
+        SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_section (ids, title, order_position, "
+                              "rv_comment) VALUES (:ids, :title, :order_position, :rv_comment) "
+                              "MATCHING (ids)"));
+        BindInteger(*this, QStringLiteral("ids"), Object, KeyId);
+        BindText(*this, QStringLiteral("title"), Object, QStringLiteral("TITLE"), TitleLimit);
+        BindInteger(*this, QStringLiteral("order_position"), Object,
+                    QStringLiteral("ORDER_POSITION"));
+        BindStream(*this, QStringLiteral("rv_comment"), Object, QStringLiteral("RV_COMMENT"));
+        Run();
+    });
+}
+
+bool TDBQualitySaveCmd::DoExecute()
+{
+    return RunProtected([this] {
+        Check(HasId(Object), QStringLiteral("TDBQualitySaveCmd") + NoIdText);
+        SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_quality (idq, title, order_position, "
+                              "section_id, rv_comment) VALUES (:idq, :title, :order_position, "
+                              ":section_id, :rv_comment) MATCHING (idq)"));
+        BindInteger(*this, QStringLiteral("idq"), Object, KeyId);
+        BindInteger(*this, QStringLiteral("section_id"), Object, QStringLiteral("SECTION_ID"));
+        BindText(*this, QStringLiteral("title"), Object, QStringLiteral("TITLE"), TitleLimit);
+        BindInteger(*this, QStringLiteral("order_position"), Object,
+                    QStringLiteral("ORDER_POSITION"));
+        BindStream(*this, QStringLiteral("rv_comment"), Object, QStringLiteral("RV_COMMENT"));
+        Run();
+    });
+}
+
+bool TDBCritSaveCmd::DoExecute()
+{
+    return RunProtected([this] {
+        Check(HasId(Object), QStringLiteral("TDBCritSaveCmd") + NoIdForObjectText);
+        SetSQL(QStringLiteral(
+            "UPDATE OR INSERT INTO d_crit (idc, quality_id, title, description, order_position, "
+            "rv_comment, recom_bound, recom_direct) VALUES (:idc, :quality_id, :title, "
+            ":description, :order_position, :rv_comment, :recom_bound, :recom_direct) "
+            "MATCHING (idc)"));
+        BindInteger(*this, QStringLiteral("idc"), Object, KeyId);
+        BindInteger(*this, QStringLiteral("quality_id"), Object, QStringLiteral("QUALITY_ID"));
+        BindText(*this, QStringLiteral("title"), Object, QStringLiteral("TITLE"), TitleLimit);
+        BindText(*this, QStringLiteral("description"), Object, QStringLiteral("DESCRIPTION"),
+                 CritDescriptionLimit);
+        BindInteger(*this, QStringLiteral("order_position"), Object,
+                    QStringLiteral("ORDER_POSITION"));
+        BindStream(*this, QStringLiteral("rv_comment"), Object, QStringLiteral("RV_COMMENT"));
+        BindFloat(*this, QStringLiteral("recom_bound"), Object, QStringLiteral("RECOM_BOUND"));
+        BindInteger(*this, QStringLiteral("recom_direct"), Object, QStringLiteral("RECOM_DIRECT"));
+        Run();
+    });
+}
+
+bool TDBQuestSaveCmd::DoExecute()
+{
+    return RunProtected([this] {
+        // A task without a key would be stored under 0, which is no task.
+        Check(HasId(Object), QStringLiteral("TDBQuestSaveCmd") + NoIdText);
+        SetSQL(QStringLiteral(
+            "UPDATE OR INSERT INTO d_quest (idq, crit_id, title, rv_title, rv_profile_title, "
+            "order_position, order_in_quality, rv_comment) VALUES (:idq, :crit_id, :title, "
+            ":rv_title, :rv_profile_title, :order_position, :order_in_quality, :rv_comment) "
+            "MATCHING (idq)"));
+        BindInteger(*this, QStringLiteral("idq"), Object, KeyId);
+        BindInteger(*this, QStringLiteral("crit_id"), Object, QStringLiteral("CRIT_ID"));
+        BindText(*this, QStringLiteral("title"), Object, QStringLiteral("TITLE"), QuestTitleLimit);
+        BindInteger(*this, QStringLiteral("order_position"), Object,
+                    QStringLiteral("ORDER_POSITION"));
+        BindInteger(*this, QStringLiteral("order_in_quality"), Object,
+                    QStringLiteral("ORDER_IN_QUALITY"));
+        BindStream(*this, QStringLiteral("rv_title"), Object, QStringLiteral("RV_TITLE"));
+        BindStream(*this, QStringLiteral("rv_profile_title"), Object,
+                   QStringLiteral("RV_PROFILE_TITLE"));
+        BindStream(*this, QStringLiteral("rv_comment"), Object, QStringLiteral("RV_COMMENT"));
+        Run();
+    });
+}
+
+bool TDBQuestAnswerSaveCmd::DoExecute()
+{
+    return RunProtected([this] {
+        Check(HasId(Object), QStringLiteral("TDBQuestAnswerSaveCmd") + NoIdText);
+        SetSQL(QStringLiteral(
+            "UPDATE OR INSERT INTO d_quest_answer (idqa, quest_id, title, rv_title, mark, "
+            "description, order_position) VALUES (:idqa, :quest_id, :title, :rv_title, :mark, "
+            ":description, :order_position) MATCHING (idqa)"));
+        BindInteger(*this, QStringLiteral("idqa"), Object, KeyId);
+        BindText(*this, QStringLiteral("title"), Object, QStringLiteral("TITLE"), TitleLimit);
+        BindText(*this, QStringLiteral("description"), Object, QStringLiteral("DESCRIPTION"),
+                 DescriptionLimit);
+        BindInteger(*this, QStringLiteral("quest_id"), Object, QStringLiteral("QUEST_ID"));
+        BindFloat(*this, QStringLiteral("mark"), Object, QStringLiteral("MARK"));
+        BindInteger(*this, QStringLiteral("order_position"), Object,
+                    QStringLiteral("ORDER_POSITION"));
+        BindStream(*this, QStringLiteral("rv_title"), Object, QStringLiteral("RV_TITLE"));
+        Run();
+    });
+}
+
+bool TDBScaleSaveCmd::DoExecute()
+{
+    return RunProtected([this] {
+        Check(HasId(Object), QStringLiteral("TDBScaleSaveCmd") + NoIdText);
+        SetSQL(QStringLiteral(
+            "UPDATE OR INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, "
+            "description) VALUES (:ids, :owner_id, :owner_kind, :mark_from, :mark_to, :color, "
+            ":description) MATCHING (ids)"));
+        BindInteger(*this, QStringLiteral("ids"), Object, KeyId);
+        BindInteger(*this, QStringLiteral("owner_id"), Object, QStringLiteral("OWNER_ID"));
+        BindInteger(*this, QStringLiteral("owner_kind"), Object, QStringLiteral("OWNER_KIND"));
+        BindFloat(*this, QStringLiteral("mark_from"), Object, QStringLiteral("MARK_FROM"));
+        BindFloat(*this, QStringLiteral("mark_to"), Object, QStringLiteral("MARK_TO"));
+        BindInteger(*this, QStringLiteral("color"), Object, QStringLiteral("COLOR"));
+        BindText(*this, QStringLiteral("description"), Object, QStringLiteral("DESCRIPTION"),
+                 DescriptionLimit);
+        Run();
+    });
+}
+
+// Deletes -----------------------------------------------------------------------
+
+namespace {
+
+void RunDelete(TDBCmd& Cmd, const TQmObject* Obj, const QString& Sql)
+{
+    Cmd.SetSQL(Sql);
+    BindInteger(Cmd, QStringLiteral("id"), Obj, KeyId);
+    Cmd.Run();
+}
+
+} // namespace
+
+bool TDBSectionDelCmd::DoExecute()
+{
+    return RunProtected([this] {
+        Check(HasId(Object), QStringLiteral("TDBSectionDelCmd") + NoIdText);
+        RunDelete(*this, Object, QStringLiteral("DELETE FROM d_section WHERE ids = :id"));
+    });
+}
+
+bool TDBQualityDelCmd::DoExecute()
+{
+    return RunProtected([this] {
+        Check(HasId(Object), QStringLiteral("TDBQualityDelCmd") + NoIdText);
+        RunDelete(*this, Object, QStringLiteral("DELETE FROM d_quality WHERE idq = :id"));
+    });
+}
+
+bool TDBCritDelCmd::DoExecute()
+{
+    return RunProtected([this] {
+        Check(HasId(Object), QStringLiteral("TDBCritDelCmd") + NoIdForObjectText);
+        RunDelete(*this, Object, QStringLiteral("DELETE FROM d_crit WHERE idc = :id"));
+    });
+}
+
+bool TDBQuestDelCmd::DoExecute()
+{
+    return RunProtected([this] {
+        Check(HasId(Object), QStringLiteral("TDBQuestDelCmd") + NoIdForObjectText);
+        RunDelete(*this, Object, QStringLiteral("DELETE FROM d_quest WHERE idq = :id"));
+    });
+}
+
+bool TDBQuestAnswerDelCmd::DoExecute()
+{
+    return RunProtected([this] {
+        RunDelete(*this, Object, QStringLiteral("DElETE FROM d_quest_answer WHERE idqa = :id"));
+    });
+}
+
+bool TDBScaleDelCmd::DoExecute()
+{
+    return RunProtected([this] {
+        Check(HasId(Object), QStringLiteral("TDBScaleDelCmd") + NoIdForObjectText);
+        RunDelete(*this, Object, QStringLiteral("DELETE FROM d_scale WHERE ids = :id"));
+    });
+}
+
+// Save by class -------------------------------------------------------------------
+
+void SaveObjectByClass(TQmObject* Obj)
+{
+    if (!Obj)
+        return;
+    // The exact class: a class derived from one of these is left alone.
+    const std::type_info& cls = typeid(*Obj);
+    if (cls == typeid(TQmQuest))
+        TDBQuestSaveCmd::Execute(static_cast<TQmQuest*>(Obj), nullptr);
+    else if (cls == typeid(TQmQuestAnswer))
+        TDBQuestAnswerSaveCmd::Execute(static_cast<TQmQuestAnswer*>(Obj), nullptr);
+    else if (cls == typeid(TQmQuality))
+        TDBQualitySaveCmd::Execute(static_cast<TQmQuality*>(Obj), nullptr);
+    else if (cls == typeid(TQmCrit))
+        TDBCritSaveCmd::Execute(static_cast<TQmCrit*>(Obj), nullptr);
+    else if (cls == typeid(TQmSection))
+        TDBSectionSaveCmd::Execute(static_cast<TQmSection*>(Obj), nullptr);
+#ifdef QM_LEVEL_COMMANDS
+    else if (cls == typeid(TQmControl))
+        TDBControlSaveCmd::Execute(static_cast<TQmControl*>(Obj), nullptr);
+#endif
+}

@@ -1,0 +1,262 @@
+#pragma once
+
+// The SQL commands of the catalogue (module uDBObjects): reading, saving and
+// deleting sections, integrative qualities, criteria, tasks, answers and scale
+// gradations; reading an answer with whether a child chose it on a level; and
+// saving an object through the save command of its exact class.
+//
+// Every command follows the protocol of TDBCmd: a class-level Execute(object,
+// transaction) runs it in the caller's transaction or, given nullptr, in one
+// of its own; a failure is reported by the command itself and gives false.
+//
+// Reads hand their transaction down: each child object is read by its own
+// command in the parent's transaction, so the whole catalogue read with no
+// transaction given is one read-only transaction. A parent's list query stays
+// open while its children are read. Read commands append to the lists they
+// fill and never empty them; a child that cannot be read is reported by its
+// own command and the parent goes on with its next row. When an object's own
+// row is missing, the object keeps what it had and the read still succeeds.
+//
+// Keys a caller sets on an object to steer a read (absent: false or empty):
+//   READ_CRITS                  quality: read its criteria (their columns only)
+//   READ_SCALES                 quality, criterion: read its scale gradations,
+//                               highest MARK_FROM first
+//   READ_QUESTS                 criterion: read its tasks, each with its answers
+//   READ_ANSWERS                task: read its answers
+//   DB_SEL_FIELDS               criterion, task, answer: the columns its own
+//                               SELECT reads (all when empty)
+//   QUEST_DB_SEL_FIELDS         criterion: DB_SEL_FIELDS of each task read
+//   QUEST_ANSWER_DB_SEL_FIELDS  criterion, task: DB_SEL_FIELDS of each answer
+//   CONTROL_ID, PROFILE_ID      criterion, task: a level and a child, handed down
+//                               to every task and answer; with both, an answer
+//                               the child chose on that level gets CHECKED
+//
+// Saves are UPDATE OR INSERT statements matching the key the program draws
+// from a generator; texts are cut to their column's limit, rich-text
+// properties go through the blob codec (on a copy: the object's own stream
+// stays as it is). Every save and delete except the answer delete refuses an
+// object without ID before any statement. A delete removes its own row; the
+// schema removes what lies below it.
+
+#include "uObjects.h"
+#include "uQmIBDatabase.h"
+
+// A command on one borrowed object of class TObj; TSelf is the command class.
+template <class TBase, class TObj, class TSelf> class TDBCatalogueCmd : public TBase
+{
+public:
+    using TBase::TBase;
+
+    // The object read, saved or deleted; never freed by the command.
+    TObj* Object = nullptr;
+
+    static bool Execute(TObj* Object, TFbTransaction* Transaction)
+    {
+        return TBase::template ExecuteCmd<TSelf>(Transaction,
+                                                 [&](TSelf& Cmd) { Cmd.Object = Object; });
+    }
+};
+
+// Reads -------------------------------------------------------------------------
+
+// The whole catalogue: one new section per row of d_section, by ORDER_POSITION,
+// appended to Sections and read with its qualities, their criteria and scales.
+class TDBSectionsReadCmd : public TDBReadCmd
+{
+public:
+    using TDBReadCmd::TDBReadCmd;
+
+    TQmSectionList* Sections = nullptr;
+
+    static bool Execute(TQmSectionList* Sections, TFbTransaction* Transaction);
+
+protected:
+    bool DoExecute() override;
+};
+
+// A section's columns, then its qualities, each with its criteria and scale.
+class TDBSectionReadCmd : public TDBCatalogueCmd<TDBReadCmd, TQmSection, TDBSectionReadCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+// A quality's columns; with READ_CRITS its criteria's columns; with
+// READ_SCALES its scale.
+class TDBQualityReadCmd : public TDBCatalogueCmd<TDBReadCmd, TQmQuality, TDBQualityReadCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+// A criterion's columns; with READ_QUESTS its tasks with their answers; with
+// READ_SCALES its scale.
+class TDBCritReadCmd : public TDBCatalogueCmd<TDBReadCmd, TQmCrit, TDBCritReadCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+// A task's columns; with READ_ANSWERS its answers.
+class TDBQuestReadCmd : public TDBCatalogueCmd<TDBReadCmd, TQmQuest, TDBQuestReadCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+// An answer's columns; with CONTROL_ID and PROFILE_ID both given, CHECKED is
+// set when the child chose the answer on that level. CHECKED is only ever set,
+// never cleared.
+class TDBQuestAnswerReadCmd
+    : public TDBCatalogueCmd<TDBReadCmd, TQmQuestAnswer, TDBQuestAnswerReadCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+// A scale gradation's columns.
+class TDBScaleReadCmd : public TDBCatalogueCmd<TDBReadCmd, TQmScale, TDBScaleReadCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+// Saves -------------------------------------------------------------------------
+
+class TDBSectionSaveCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmSection, TDBSectionSaveCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+class TDBQualitySaveCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmQuality, TDBQualitySaveCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+class TDBCritSaveCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmCrit, TDBCritSaveCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+class TDBQuestSaveCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmQuest, TDBQuestSaveCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+class TDBQuestAnswerSaveCmd
+    : public TDBCatalogueCmd<TDBWriteCmd, TQmQuestAnswer, TDBQuestAnswerSaveCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+class TDBScaleSaveCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmScale, TDBScaleSaveCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+// Deletes -----------------------------------------------------------------------
+
+class TDBSectionDelCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmSection, TDBSectionDelCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+class TDBQualityDelCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmQuality, TDBQualityDelCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+class TDBCritDelCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmCrit, TDBCritDelCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+class TDBQuestDelCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmQuest, TDBQuestDelCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+// Without ID it deletes nothing.
+class TDBQuestAnswerDelCmd
+    : public TDBCatalogueCmd<TDBWriteCmd, TQmQuestAnswer, TDBQuestAnswerDelCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+class TDBScaleDelCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmScale, TDBScaleDelCmd>
+{
+public:
+    using TDBCatalogueCmd::TDBCatalogueCmd;
+
+protected:
+    bool DoExecute() override;
+};
+
+// Saves Obj, in a transaction of its own, through the save command of its exact
+// class (a task, answer, quality, criterion, section or level); any other
+// object is left alone. The renumbering of ordered siblings calls it for every
+// object whose position changed; a failed save has been reported by its
+// command.
+void SaveObjectByClass(TQmObject* Obj);
