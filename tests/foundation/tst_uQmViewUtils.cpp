@@ -3,7 +3,9 @@
 // nodes, the splitter rules, hint texts, actions found through the shortcut
 // table, the tree beside a toolbar and help by tag.
 
+#include "QmTestDatabase.h"
 #include "QmTestSupport.h"
+#include "uDBObjects.h"
 #include "uObjects.h"
 #include "uQmTerms.h"
 #include "uQmVTVUtils.h"
@@ -123,6 +125,7 @@ private Q_SLOTS:
     void renumberSiblings_data();
     void renumberSiblings();
     void renumberLevels();
+    void renumberSavesChangedRows();
     void moveNode_data();
     void moveNode();
     void checkAllNodes();
@@ -386,6 +389,53 @@ void TestQmViewUtils::renumberLevels()
     QCOMPARE(TitlesOf(savedObjects), QStringLiteral("A1 B B11"));
     QCOMPARE(t.Positions(),
              QStringLiteral("A=100 A1=100 A2=200 B=200 B1=100 B11=100 B2=200 C=300"));
+}
+
+void TestQmViewUtils::renumberSavesChangedRows()
+{
+    // Sections S1 S2 S3 with the qualities of S1; each saved by its class.
+    TQmTestDatabase db;
+    TQmSectionList sections;
+    TQmTreeView tree;
+    InitTree(&tree);
+    auto make = [](TQmKorvinetObject* Obj, int Id, const QString& Title, int Position) {
+        Obj->SetAsInteger(QStringLiteral("ID"), Id);
+        Obj->SetAsString(QStringLiteral("TITLE"), Title);
+        Obj->SetAsInteger(PosKey, Position);
+        SaveObjectByClass(Obj);
+    };
+    QList<TQmTreeNode*> sectionNodes;
+    for (int i = 1; i <= 3; ++i) {
+        auto* section = static_cast<TQmSection*>(sections.Add(std::make_unique<TQmSection>()));
+        make(section, i, QStringLiteral("S%1").arg(i), i * 100);
+        sectionNodes << AddNode(&tree, section);
+    }
+    auto* s1 = static_cast<TQmSection*>(sections.Items(0));
+    for (int i = 1; i <= 2; ++i) {
+        auto* quality = static_cast<TQmQuality*>(s1->Qualities.Add(std::make_unique<TQmQuality>()));
+        quality->SetAsInteger(QStringLiteral("SECTION_ID"), 1);
+        make(quality, i, QStringLiteral("Q%1").arg(i), i * 100);
+        AddNode(&tree, quality, sectionNodes[0]);
+    }
+    // Every title changes in memory only: a row that is saved again shows it.
+    for (TQmTreeNode* node = tree.GetFirst(); node; node = tree.GetNext(node))
+        node->Object()->SetAsString(QStringLiteral("TITLE"), QStringLiteral("saved"));
+
+    // S3 moves up before S2; the qualities keep their places.
+    SelectNode(&tree, sectionNodes[2]);
+    MoveNode(&tree, -1);
+    RenumberChildren(nullptr, &tree, SaveObjectByClass);
+
+    QList<QVariantList> expected = {{1, 100, QStringLiteral("S1")},
+                                    {2, 300, QStringLiteral("saved")},
+                                    {3, 200, QStringLiteral("saved")}};
+    QCOMPARE(db.Rows(QStringLiteral("SELECT ids, order_position, title FROM d_section "
+                                    "ORDER BY ids")),
+             expected);
+    expected = {{1, 100, QStringLiteral("Q1")}, {2, 200, QStringLiteral("Q2")}};
+    QCOMPARE(db.Rows(QStringLiteral("SELECT idq, order_position, title FROM d_quality "
+                                    "ORDER BY idq")),
+             expected);
 }
 
 void TestQmViewUtils::moveNode_data()
