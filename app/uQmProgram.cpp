@@ -98,8 +98,9 @@ int RunProgram(const QString& ExeFilePath)
         RunFormHandler([&] {
             AllowedDomains = TaggedDomains;
             res = std::make_unique<TdmRes>();
-            mainWindow = std::make_unique<TfMain>();
+            // The tool tip style goes first, so the window is polished once.
             SetupToolTips();
+            mainWindow = std::make_unique<TfMain>();
             mainWindow->show();
         });
         if (mainWindow)
