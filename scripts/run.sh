@@ -8,13 +8,16 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-BUILD_DIR=build/run
-APP_DIR="$BUILD_DIR/app"
+# The build tree and the application folder lie side by side: the build tree
+# has a folder "app" of its own (the app library), which must not be the
+# application folder.
+BUILD_DIR=build/run/build
+APP_DIR=build/run/app
 EXE_NAME=diagnostika
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF -DQM_EXE_NAME="$EXE_NAME"
-cmake --build "$BUILD_DIR" --target qm_program -j "$(nproc)"
+cmake --build "$BUILD_DIR" --target qm_program -j "${QM_JOBS:-$(nproc)}"
 
 mkdir -p "$APP_DIR"
 cp -f "$BUILD_DIR/bin/$EXE_NAME" "$APP_DIR/"
