@@ -156,6 +156,20 @@ int TQmRichDocument::ItemCount()
     return static_cast<int>(Items().size());
 }
 
+int TQmRichDocument::ItemOfTable(const QTextTable* Table)
+{
+    if (!Table || Table->document() != &m_doc)
+        return -1;
+    const QTextFrame* outer = Table;
+    while (outer->parentFrame() && outer->parentFrame() != m_doc.rootFrame())
+        outer = outer->parentFrame();
+    const std::vector<TItem> items = Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].Table == outer)
+            return static_cast<int>(i);
+    return -1;
+}
+
 void TQmRichDocument::MoveCaretToEnd()
 {
     Sync();

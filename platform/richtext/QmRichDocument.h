@@ -46,6 +46,9 @@ public:
     void AddParagraph(const QString& Text, int TextStyle, int ParaStyle);
 
     int ItemCount();
+    // The number of the item that is Table, or that holds it when Table lies
+    // in a cell of another table; -1 for a table that is not in the document.
+    int ItemOfTable(const QTextTable* Table);
 
     // The caret: where tables and page breaks are inserted.
     QTextCursor& Caret() { return m_caret; }

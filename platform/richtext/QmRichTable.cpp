@@ -255,9 +255,26 @@ void TQmRichTable::AddCellParagraph(int Row, int Col, const QString& Text, int T
                 node.Block = cell.Body.back().Block;
             node.BlockChar = charFormat;
             cell.Body.push_back(node);
+        } else if (cell.Body.back().Runs.isEmpty()) {
+            // An empty paragraph that is continued takes the look of the text
+            // written into it, also for its empty line.
+            cell.Body.back().BlockChar = charFormat;
         }
         if (!lines.at(i).isEmpty())
             cell.Body.back().Runs.append(TQmRichRun{lines.at(i), charFormat, QString()});
+    }
+}
+
+void TQmRichTable::SetCellParaStyle(int Row, int Col, int ParaStyle)
+{
+    const QTextBlockFormat blockFormat = m_style.BlockFormat(ParaStyle);
+    TCell& cell = Writable(Row, Col);
+    if (cell.Body.empty()) {
+        TQmRichNode node;
+        node.Block = blockFormat;
+        cell.Body.push_back(node);
+    } else {
+        cell.Body.front().Block = blockFormat;
     }
 }
 

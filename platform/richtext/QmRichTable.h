@@ -52,6 +52,9 @@ public:
     // Tables are made by TQmRichDocument::CreateTable.
     TQmRichTable(const TQmStyleSheet& Style, int Rows, int Cols);
 
+    // The style sheet of the document the table belongs to.
+    const TQmStyleSheet& StyleSheet() const { return m_style; }
+
     int RowCount() const { return m_rows; }
     int ColCount() const { return m_cols; }
     void AppendRows(int Count = 1);
@@ -97,6 +100,9 @@ public:
     // breaks in Text start further paragraphs of the same paragraph style.
     void ClearCell(int Row, int Col);
     void AddCellParagraph(int Row, int Col, const QString& Text, int TextStyle, int ParaStyle);
+    // Gives the first paragraph of a cell (a fresh cell's empty line) the
+    // paragraph style ParaStyle; the text in it stays as it is.
+    void SetCellParaStyle(int Row, int Col, int ParaStyle);
     int CellParagraphCount(int Row, int Col) const;
     // The plain text of a cell, paragraphs separated by "\n".
     QString CellText(int Row, int Col) const;

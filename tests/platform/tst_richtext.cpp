@@ -339,6 +339,61 @@ private Q_SLOTS:
         QVERIFY(!qt->cellAt(0, 0).format().hasProperty(QTextFormat::TextVerticalAlignment));
     }
 
+    void CellFirstParagraphStyle()
+    {
+        TQmRichDocument doc;
+        TQmTextStyle big;
+        big.Size = 18;
+        const int bigStyle = doc.Style().AddTextStyle(big);
+        TQmRichTable& table = doc.CreateTable(1, 3);
+        // A fresh cell's empty line becomes a centred paragraph; text that
+        // continues it stays in it.
+        table.SetCellParaStyle(0, 0, 1);
+        table.AddCellParagraph(0, 0, QStringLiteral("центр"), 0, -1);
+        // Only the first paragraph of a written cell changes.
+        table.AddCellParagraph(0, 1, QStringLiteral("раз\nдва"), 0, 0);
+        table.SetCellParaStyle(0, 1, 1);
+        // An empty line continued with an empty text takes that text's style.
+        table.SetCellParaStyle(0, 2, 0);
+        table.AddCellParagraph(0, 2, QString(), bigStyle, -1);
+        QCOMPARE(table.CellParagraphCount(0, 0), 1);
+        doc.InsertTable(table);
+
+        QTextTable* qt = table.Inserted();
+        const QTextBlock centred = qt->cellAt(0, 0).firstCursorPosition().block();
+        QCOMPARE(centred.text(), QStringLiteral("центр"));
+        QCOMPARE(centred.blockFormat().alignment(), Qt::AlignHCenter);
+        const QTextBlock first = qt->cellAt(0, 1).firstCursorPosition().block();
+        QCOMPARE(first.blockFormat().alignment(), Qt::AlignHCenter);
+        QCOMPARE(first.next().text(), QStringLiteral("два"));
+        QCOMPARE(first.next().blockFormat().alignment(), Qt::AlignLeft);
+        QCOMPARE(qt->cellAt(0, 2).format().fontPointSize(), 18.0);
+    }
+
+    void ItemOfTable()
+    {
+        TQmRichDocument doc;
+        doc.AddParagraph(QStringLiteral("текст"), 0, 0);
+        TQmRichTable& first = doc.CreateTable(1, 1);
+        doc.MoveCaretToEnd();
+        doc.InsertTable(first);
+        doc.AddParagraph(QStringLiteral("между"), 0, 0);
+        TQmRichTable& second = doc.CreateTable(2, 2);
+        doc.MoveCaretToEnd();
+        doc.InsertTable(second);
+        QTextTable* nested =
+            second.Inserted()->cellAt(1, 1).firstCursorPosition().insertTable(1, 2);
+
+        QCOMPARE(doc.ItemOfTable(first.Inserted()), 1);
+        QCOMPARE(doc.ItemOfTable(second.Inserted()), 3);
+        QCOMPARE(doc.ItemOfTable(nested), 3);
+        TQmRichDocument other;
+        TQmRichTable& foreign = other.CreateTable(1, 1);
+        other.InsertTable(foreign);
+        QCOMPARE(doc.ItemOfTable(foreign.Inserted()), -1);
+        QCOMPARE(doc.ItemOfTable(nullptr), -1);
+    }
+
     void SplitTableAtRow_data()
     {
         QTest::addColumn<int>("row");

@@ -1,0 +1,259 @@
+#include "uRVGenerators.h"
+
+#include "richtext/QmPrintSettings.h"
+#include "uDBObjects.h"
+#include "uQmSettings.h"
+
+namespace {
+
+const QString KeyChecked = QStringLiteral("CHECKED");
+const QString KeyReadScales = QStringLiteral("READ_SCALES");
+const QString KeyReadQuests = QStringLiteral("READ_QUESTS");
+const QString KeyReadCrits = QStringLiteral("READ_CRITS");
+const QString KeyProfile = QStringLiteral("PROFILE");
+
+bool IsChecked(const TQmObject* Object)
+{
+    return Object->GetAsInteger(KeyChecked) == 1;
+}
+
+TQmTextStyle ReportText(const char* Name, int Size, bool Bold, bool Italic, bool Underline)
+{
+    TQmTextStyle style;
+    style.StyleName = QString::fromLatin1(Name);
+    style.FontName = QStringLiteral("Times New Roman");
+    style.Size = Size;
+    style.Bold = Bold;
+    style.Italic = Italic;
+    style.Underline = Underline;
+    return style;
+}
+
+TQmParaStyle ReportPara(Qt::Alignment Alignment)
+{
+    TQmParaStyle style;
+    style.Alignment = Alignment;
+    style.KeepLinesTogether = true;
+    return style;
+}
+
+// Switches a read key off while a command reads an object whose list is
+// already filled: the read commands append to lists, so reading that list
+// again would hold every child twice. The key is back as it was afterwards.
+class TKeyOffWhile
+{
+public:
+    TKeyOffWhile(TQmObject& Object, const QString& Key, bool Filled)
+        : m_object(Object), m_key(Key), m_active(Filled && Object.HasName(Key))
+    {
+        if (m_active) {
+            m_value = Object.GetAsString(Key);
+            Object.SetAsBoolean(Key, false);
+        }
+    }
+    ~TKeyOffWhile()
+    {
+        if (m_active)
+            m_object.SetAsString(m_key, m_value);
+    }
+    TKeyOffWhile(const TKeyOffWhile&) = delete;
+    TKeyOffWhile& operator=(const TKeyOffWhile&) = delete;
+
+private:
+    TQmObject& m_object;
+    QString m_key;
+    bool m_active;
+    QString m_value;
+};
+
+} // namespace
+
+// TRVGenerator ------------------------------------------------------------------
+
+TRVGenerator::TRVGenerator() : m_editor(std::make_unique<TQmRichDocument>())
+{
+    LastDefaultTextStyle = Style().TextStyleCount() - 1;
+    LastDefaultParaStyle = Style().ParaStyleCount() - 1;
+}
+
+TRVGenerator::~TRVGenerator() = default;
+
+void TRVGenerator::ResetStyles(int LastText, int LastPara)
+{
+    Style().RemoveStylesAfter(LastText == -1 ? LastDefaultTextStyle : LastText,
+                              LastPara == -1 ? LastDefaultParaStyle : LastPara);
+}
+
+void TRVGenerator::AddStyles()
+{
+    TQmStyleSheet& style = Style();
+    style.AddTextStyle(ReportText("Header", 11, true, false, false));
+    style.AddTextStyle(ReportText("Header small", 10, true, false, false));
+    style.AddTextStyle(ReportText("Normal text", 11, false, false, false));
+    style.AddTextStyle(ReportText("Normal text bold", 12, true, false, false));
+    style.AddTextStyle(ReportText("Plan Phase", 12, true, false, false));
+    style.AddTextStyle(ReportText("Plan Theme", 11, true, false, false));
+    style.AddTextStyle(ReportText("Normal text italic", 12, false, true, false));
+    style.AddTextStyle(ReportText("Section", 14, false, false, false));
+    style.AddTextStyle(ReportText("Normal text it,bld", 12, true, true, false));
+    style.AddTextStyle(ReportText("Comment section", 12, true, true, true));
+
+    style.AddParaStyle(ReportPara(Qt::AlignLeft));
+    style.AddParaStyle(ReportPara(Qt::AlignHCenter));
+    style.AddParaStyle(ReportPara(Qt::AlignJustify));
+    style.AddParaStyle(ReportPara(Qt::AlignRight));
+}
+
+void TRVGenerator::SaveToStream(TQmMemoryStream& Stream)
+{
+    Stream.Clear();
+    Stream.Write(Editor().SaveToStream());
+}
+
+void TRVGenerator::Prologue(bool Landscape)
+{
+    if (Landscape)
+        QmPrintSettings().SetOrientation(QPageLayout::Landscape);
+    Editor().Clear();
+    ResetStyles(-1, -1);
+    AddStyles();
+}
+
+// TGeneratorUtils ------------------------------------------------------------------
+
+void TGeneratorUtils::EnsureCritQuests(TQmCrit& Crit)
+{
+    if (!Crit.Quests.IsEmpty())
+        return;
+    Crit.SetAsBoolean(KeyReadScales, false);
+    Crit.SetAsBoolean(KeyReadQuests, true);
+    TDBCritReadCmd::Execute(&Crit, nullptr);
+}
+
+void TGeneratorUtils::EnsureCritScales(TQmCrit& Crit)
+{
+    if (!Crit.Scales.IsEmpty())
+        return;
+    Crit.SetAsBoolean(KeyReadScales, true);
+    const TKeyOffWhile quests(Crit, KeyReadQuests, !Crit.Quests.IsEmpty());
+    TDBCritReadCmd::Execute(&Crit, nullptr);
+}
+
+void TGeneratorUtils::EnsureQualityScales(TQmQuality& Quality)
+{
+    if (!Quality.Scales.IsEmpty())
+        return;
+    Quality.SetAsBoolean(KeyReadScales, true);
+    const TKeyOffWhile crits(Quality, KeyReadCrits, !Quality.Crits.IsEmpty());
+    TDBQualityReadCmd::Execute(&Quality, nullptr);
+}
+
+int TGeneratorUtils::CountChecked(const TQmObjectList& List)
+{
+    int count = 0;
+    for (const TQmObject* item : List)
+        if (IsChecked(item))
+            ++count;
+    return count;
+}
+
+void TGeneratorUtils::CollectCheckedQualities(const TQmSectionList& Sections, TQmObjectList& Out)
+{
+    for (const TQmSection* section : Sections) {
+        if (!IsChecked(section))
+            continue;
+        for (TQmQuality* quality : section->Qualities)
+            if (IsChecked(quality))
+                Out.Add(static_cast<TQmObject*>(quality));
+    }
+}
+
+void TGeneratorUtils::CollectCheckedCrits(const TQmSectionList& Sections, TQmObjectList& Out)
+{
+    for (const TQmSection* section : Sections) {
+        if (!IsChecked(section))
+            continue;
+        for (const TQmQuality* quality : section->Qualities)
+            if (IsChecked(quality))
+                CollectQualityCheckedCrits(*quality, Out);
+    }
+}
+
+void TGeneratorUtils::CollectQualityCheckedCrits(const TQmQuality& Quality, TQmObjectList& Out)
+{
+    for (TQmCrit* crit : Quality.Crits)
+        if (IsChecked(crit))
+            Out.Add(static_cast<TQmObject*>(crit));
+}
+
+void TGeneratorUtils::CollectCheckedProfiles(const TQmGroupList& Groups, TQmObjectList& Out)
+{
+    for (const TQmGroup* group : Groups) {
+        if (!IsChecked(group))
+            continue;
+        for (TQmProfile* profile : group->Profiles)
+            if (IsChecked(profile))
+                Out.Add(static_cast<TQmObject*>(profile));
+    }
+}
+
+void TGeneratorUtils::CollectCheckedControls(const TQmControlList& Controls, TQmObjectList& Out)
+{
+    const bool avgShow = UserSettings && UserSettings->GetAsBoolean(QStringLiteral("AvgShow"));
+    for (TQmControl* control : Controls) {
+        if (!IsChecked(control))
+            continue;
+        if (CountChecked(control->Controls) > 0) {
+            CollectCheckedControls(control->Controls, Out);
+            if (avgShow)
+                Out.Add(static_cast<TQmObject*>(control));
+        } else {
+            Out.Add(static_cast<TQmObject*>(control));
+        }
+    }
+}
+
+double TGeneratorUtils::QualityMaxMark(TQmQuality& Quality)
+{
+    double result = 1.0;
+    for (TQmCrit* crit : Quality.Crits) {
+        EnsureCritQuests(*crit);
+        result = std::max(result, crit->Quests.MaxOfMaxMarks());
+    }
+    return result;
+}
+
+// TFindData ------------------------------------------------------------------------
+
+TFindData::TFindData(const TQmObjectList* Rows) : Rows(Rows) {}
+
+int TFindData::FindInGroup(int Start, const QString& GroupField, const QString& Field,
+                           const QString& KeyName, const TQmObject& Obj) const
+{
+    if (!Rows || Start < 0 || Start >= Rows->Count())
+        return -1;
+    const TQmObject* first = Rows->Items(Start);
+    const QString group = first->GetAsString(GroupField);
+    const QString child = first->GetAsString(KeyProfile);
+    const QString key = Obj.GetAsString(KeyName);
+    for (int i = Start; i < Rows->Count(); ++i) {
+        const TQmObject* row = Rows->Items(i);
+        if (row->GetAsString(GroupField) != group || row->GetAsString(KeyProfile) != child)
+            return -1;
+        if (row->GetAsString(Field) == key)
+            return i;
+    }
+    return -1;
+}
+
+int TFindData::FindFirst(int Start, const TQmObject& Obj, const QString& Field,
+                         const QString& KeyName) const
+{
+    if (!Rows)
+        return -1;
+    const QString key = Obj.GetAsString(KeyName);
+    for (int i = std::max(Start, 0); i < Rows->Count(); ++i)
+        if (Rows->Items(i)->GetAsString(Field) == key)
+            return i;
+    return -1;
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+// The report generators (module uRVGenerators): the base every generator
+// derives from, with its hidden document and the fixed style table of the
+// reports; the helpers that collect the objects a teacher checked and read
+// what a report still misses; and the lookup in the grade rows.
+//
+// A generator serves one report: its caller creates it with borrowed model
+// lists, calls Generate, saves the document with SaveToStream and frees it.
+// A generator never frees its inputs.
+
+#include "richtext/QmRichDocument.h"
+#include "uObjects.h"
+
+#include <QString>
+#include <memory>
+
+// The base of the report generators. The document is built in Editor, whose
+// style sheet Style holds the six built-in text styles and two built-in
+// paragraph styles of every new sheet and, after AddStyles, the report styles
+// behind them, so that generators address styles by number:
+//
+//   text  6 "Header"              Times New Roman 11 bold
+//         7 "Header small"        Times New Roman 10 bold
+//         8 "Normal text"         Times New Roman 11
+//         9 "Normal text bold"    Times New Roman 12 bold
+//        10 "Plan Phase"          Times New Roman 12 bold
+//        11 "Plan Theme"          Times New Roman 11 bold
+//        12 "Normal text italic"  Times New Roman 12 italic
+//        13 "Section"             Times New Roman 14
+//        14 "Normal text it,bld"  Times New Roman 12 bold italic
+//        15 "Comment section"     Times New Roman 12 bold italic underlined
+//   paragraph 2 left, 3 centred, 4 justified, 5 right, each keeping its
+//         lines together on one page
+//
+// The report text styles keep the default text colour. Styles added while a
+// report is built (coloured variants of cells) come after 15 and go with the
+// next ResetStyles.
+class TRVGenerator
+{
+public:
+    TRVGenerator();
+    virtual ~TRVGenerator();
+    TRVGenerator(const TRVGenerator&) = delete;
+    TRVGenerator& operator=(const TRVGenerator&) = delete;
+
+    // The number of the last paragraph style and of the last text style the
+    // style sheet had when it was made (1 and 5).
+    int LastDefaultParaStyle = 0;
+    int LastDefaultTextStyle = 0;
+
+    TQmRichDocument& Editor() { return *m_editor; }
+    TQmStyleSheet& Style() { return m_editor->Style(); }
+
+    // Builds the document; true when there is one to show.
+    virtual bool Generate() = 0;
+
+    // Removes every text style after LastText and every paragraph style after
+    // LastPara; -1 stands for LastDefaultTextStyle and LastDefaultParaStyle.
+    void ResetStyles(int LastText, int LastPara);
+    // Appends the ten report text styles and the four report paragraph
+    // styles, in the order of the table above.
+    void AddStyles();
+
+    // Empties Stream and writes the whole document into it; the stream is
+    // left positioned after the document.
+    void SaveToStream(TQmMemoryStream& Stream);
+
+protected:
+    // What every report does first: with Landscape the program's page
+    // orientation becomes landscape (every report but the catalogue cards);
+    // then the document is emptied and the style sheet reset to the built-in
+    // and report styles. A second report on the same generator starts afresh.
+    void Prologue(bool Landscape);
+
+private:
+    std::unique_ptr<TQmRichDocument> m_editor;
+};
+
+// Class helpers of the generators; no instances. A checked object is one
+// whose "CHECKED" reads as the integer 1. The Out lists belong to the caller
+// and hold borrowed objects (they must not own their items); objects are
+// appended, never removed.
+class TGeneratorUtils
+{
+public:
+    TGeneratorUtils() = delete;
+
+    // When the criterion has no tasks: "READ_SCALES" := false, "READ_QUESTS"
+    // := true and the criterion is read again with its tasks and answers.
+    static void EnsureCritQuests(TQmCrit& Crit);
+    // When the criterion has no scale gradations: "READ_SCALES" := true and
+    // the criterion is read again with its scale ("READ_QUESTS" stays as it
+    // was; tasks already there are not read a second time).
+    static void EnsureCritScales(TQmCrit& Crit);
+    // When the quality has no scale gradations: "READ_SCALES" := true and the
+    // quality is read again with its scale (criteria already there are not
+    // read a second time).
+    static void EnsureQualityScales(TQmQuality& Quality);
+
+    // The number of checked items of List.
+    static int CountChecked(const TQmObjectList& List);
+
+    // Every checked quality of every checked section, in catalogue order.
+    static void CollectCheckedQualities(const TQmSectionList& Sections, TQmObjectList& Out);
+    // Every checked criterion of every checked quality of every checked section.
+    static void CollectCheckedCrits(const TQmSectionList& Sections, TQmObjectList& Out);
+    // The checked criteria of Quality.
+    static void CollectQualityCheckedCrits(const TQmQuality& Quality, TQmObjectList& Out);
+    // Every checked profile of every checked group.
+    static void CollectCheckedProfiles(const TQmGroupList& Groups, TQmObjectList& Out);
+    // The checked levels in tree order, a checked level with checked child
+    // levels after its checked descendants and only when the user setting
+    // "AvgShow" is on; a checked level without checked children always.
+    static void CollectCheckedControls(const TQmControlList& Controls, TQmObjectList& Out);
+
+    // The largest answer mark of the tasks of all the quality's criteria,
+    // checked or not (each criterion's tasks read first when missing); never
+    // less than 1.
+    static double QualityMaxMark(TQmQuality& Quality);
+};
+
+// The lookup in the grade rows of the grade query: each row carries
+// "PROFILE", "CRIT", "CTRL" (identifiers as text) and "GRADE", ordered by
+// child and then criterion, so the rows of one child and, within them, of one
+// criterion stand together. Values are compared as text.
+class TFindData
+{
+public:
+    // Rows is borrowed.
+    explicit TFindData(const TQmObjectList* Rows);
+    virtual ~TFindData() = default;
+
+    const TQmObjectList* Rows = nullptr;
+
+    // From row Start on, while the text of GroupField stays that of row Start:
+    // the first row whose Field equals KeyName of Obj. -1 when the group or
+    // the rows end first, and for a Start that is not a row. A group never
+    // reaches into the rows of the next child: two neighbouring children whose
+    // rows meet in the same criterion keep their rows apart, so a child
+    // without a grade on a level never gets the next child's.
+    //
+    // A grade of child P, criterion C and level K is looked up as
+    //   p := FindFirst(0, P, "PROFILE", "ID");
+    //   c := FindInGroup(p, "PROFILE", "CRIT", "ID", C)  when p >= 0;
+    //   k := FindInGroup(c, "CRIT", "CTRL", "ID", K)     when c >= 0;
+    // and is row k's "GRADE" when k >= 0.
+    virtual int FindInGroup(int Start, const QString& GroupField, const QString& Field,
+                            const QString& KeyName, const TQmObject& Obj) const;
+    // The first row at or after Start whose Field equals KeyName of Obj; -1
+    // when there is none.
+    virtual int FindFirst(int Start, const TQmObject& Obj, const QString& Field,
+                          const QString& KeyName) const;
+};
