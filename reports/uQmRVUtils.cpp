@@ -1,5 +1,7 @@
 #include "uQmRVUtils.h"
 
+#include "uQmViewUtils.h"
+
 #include "QmError.h"
 #include "richtext/QmRichStream.h"
 
@@ -40,8 +42,7 @@ QColor QmWinColor(int Color)
     const auto value = static_cast<quint32>(Color);
     const quint32 high = value & 0xFF000000u;
     if (high == 0)
-        return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                      static_cast<int>((value >> 16) & 0xFF));
+        return WinColorToQColor(value);
     if (high == 0xFF000000u || high == 0x80000000u) {
         switch (value & 0x00FFFFFFu) {
         case 5: // window
