@@ -45,19 +45,6 @@ QCborMap Top(const QCborArray& Body)
                     {QStringLiteral("body"), Body}};
 }
 
-// Records the layer's log lines while it lives.
-struct TLogRecorder
-{
-    TLogRecorder()
-    {
-        m_previous = SetQmRichLogSink([this](const QString& Line) { Lines.append(Line); });
-    }
-    ~TLogRecorder() { SetQmRichLogSink(m_previous); }
-    QStringList Lines;
-
-private:
-    TQmRichLogSink m_previous;
-};
 
 QTextTable* FirstTable(QTextDocument& Doc)
 {
@@ -196,7 +183,7 @@ private Q_SLOTS:
     void UnreadableBytesLoadAsEmptyDocument()
     {
         QFETCH(QByteArray, bytes);
-        TLogRecorder log;
+        TQmRichLogRecorder log;
         TQmRichDocument doc;
         doc.AddParagraph(QStringLiteral("прежний текст"), 0, 0);
         QVERIFY(!doc.LoadFromStream(bytes));

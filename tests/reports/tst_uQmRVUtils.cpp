@@ -36,19 +36,6 @@ TQmMemoryStream StoredParagraphs(const QStringList& Texts)
     return TQmMemoryStream(doc.SaveToStream());
 }
 
-// Records the rich-text layer's log lines while it lives.
-struct TLogRecorder
-{
-    TLogRecorder()
-    {
-        m_previous = SetQmRichLogSink([this](const QString& Line) { Lines.append(Line); });
-    }
-    ~TLogRecorder() { SetQmRichLogSink(m_previous); }
-    QStringList Lines;
-
-private:
-    TQmRichLogSink m_previous;
-};
 
 using TBlocks = QList<QPair<QString, Qt::Alignment>>;
 
@@ -270,7 +257,7 @@ private Q_SLOTS:
         TQmRichTable& table = doc.CreateTable(1, 1);
         doc.MoveCaretToEnd();
         doc.InsertTable(table);
-        TLogRecorder log;
+        TQmRichLogRecorder log;
         TQmMemoryStream stream(bytes);
         stream.SetPosition(stream.Size());
         QCOMPARE(::LoadRVFStream(doc, &stream, true), ok);

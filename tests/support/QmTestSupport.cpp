@@ -1,5 +1,7 @@
 #include "QmTestSupport.h"
 
+#include "richtext/QmRichStream.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
@@ -97,6 +99,16 @@ bool TQmRecordingLinkOpener::Open(const QString& Target)
 {
     Opened.append(Target);
     return Result;
+}
+
+TQmRichLogRecorder::TQmRichLogRecorder()
+{
+    m_previous = SetQmRichLogSink([this](const QString& Line) { Lines.append(Line); });
+}
+
+TQmRichLogRecorder::~TQmRichLogRecorder()
+{
+    SetQmRichLogSink(m_previous);
 }
 
 TQmTestAppFolder::TQmTestAppFolder(const QString& BaseName)

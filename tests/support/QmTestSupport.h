@@ -73,6 +73,18 @@ private:
     TQmLinkOpener* m_previous = nullptr;
 };
 
+// Records the log lines of the document layer while it lives.
+class TQmRichLogRecorder
+{
+public:
+    TQmRichLogRecorder();
+    ~TQmRichLogRecorder();
+    QStringList Lines;
+
+private:
+    std::function<void(const QString&)> m_previous;
+};
+
 // A temporary application folder made the program's AppPath for its lifetime;
 // the folder in use before comes back afterwards.
 class TQmTestAppFolder
