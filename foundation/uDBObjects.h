@@ -6,4 +6,5 @@
 #include "uDBObjectsCatalogue.h"
 #include "uDBObjectsCodec.h"
 #include "uDBObjectsGroups.h"
+#include "uDBObjectsImport.h"
 #include "uDBObjectsResults.h"

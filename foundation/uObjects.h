@@ -8,6 +8,7 @@
 // travel in clipboard text. The typed lists carry the mark aggregates of the
 // results tab and the catalogue statistics. Nothing here touches the database.
 
+#include "uObjectsClipboard.h"
 #include "uQmGlobals.h"
 
 #include <QString>
@@ -59,6 +60,24 @@ public:
 
     QString GetFieldNames() const { return ClassType().GetFieldNames(); }
     QString GetTableName(bool AFields) const { return ClassType().GetTableName(AFields); }
+
+    // Clipboard text (uObjectsClipboard.cpp). Groups, profiles, levels,
+    // sections, qualities, criteria and tasks have GetClipboardText(ACopy):
+    // the object and what it holds, without the marker line; with ACopy the
+    // object's own TITLE is written as a copy, what it holds never is.
+    //
+    // A list block: the header line of ItemClass and one value line per item,
+    // each ending in CR LF; empty for an empty list.
+    static QString GetListText(const TQmObjectList& List, const TQmKorvinetObjectClass& ItemClass);
+    // The value line of the object's class, without its line end.
+    QString GetValuesLine();
+    // TableName, then a TAB and the field text of each name of the
+    // TAB-separated FieldNames.
+    QString FormatValues(const QString& TableName, const QString& FieldNames);
+    // One field: the Base64 of the stream Name when IsBlob (an empty stream is
+    // attached when there is none), else the property's text on one line;
+    // quoted by QuoteField.
+    QString GetFieldText(const QString& Name, bool IsBlob);
 
 protected:
     // Attaches an empty document stream under a rich-text property.
@@ -184,6 +203,7 @@ class TQmProfile : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
 public:
+    QString GetClipboardText(bool ACopy);
     // "LAST FIRST MIDDLE"; the blanks stay when a part is empty.
     QString FullName() const;
 };
@@ -200,6 +220,7 @@ class TQmGroup : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
 public:
+    QString GetClipboardText(bool ACopy);
     TQmProfileList Profiles;
 };
 
@@ -208,6 +229,7 @@ class TQmControl : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
 public:
+    QString GetClipboardText(bool ACopy);
     TQmControlList Controls;
     TQmControl* Parent = nullptr;
 };
@@ -217,6 +239,7 @@ class TQmSection : public TQmKorvinetObject
     QM_MODEL_CLASS
 public:
     TQmSection();
+    QString GetClipboardText(bool ACopy);
     TQmQualityList Qualities;
 };
 
@@ -240,6 +263,7 @@ class TQmQuality : public TQmKorvinetObject
     QM_MODEL_CLASS
 public:
     TQmQuality();
+    QString GetClipboardText(bool ACopy);
     TQualityReportData ReportData;
     TQmCritList Crits;
     // The quests of all crits, borrowed; stale until RebuildAllQuests runs.
@@ -256,6 +280,7 @@ class TQmCrit : public TQmKorvinetObject
     QM_MODEL_CLASS
 public:
     TQmCrit();
+    QString GetClipboardText(bool ACopy);
     TQmQuestList Quests;
     // Gradations of the crit's scale (OWNER_KIND 1).
     TQmScaleList Scales;
@@ -266,6 +291,7 @@ class TQmQuest : public TQmKorvinetObject
     QM_MODEL_CLASS
 public:
     TQmQuest();
+    QString GetClipboardText(bool ACopy);
     TQmQuestAnswerList Answers;
 };
 
