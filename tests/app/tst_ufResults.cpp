@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -256,6 +257,7 @@ class TestResults : public QObject
 private Q_SLOTS:
     void menusFromCatalogueGroupsAndLevels();
     void menuItemsHoverAndClick();
+    void splitterKeepsTheTasksWide();
     void ownerDrawnCaptions_data();
     void ownerDrawnCaptions();
     void choiceFillsTheTaskTree();
@@ -351,6 +353,44 @@ void TestResults::menuItemsHoverAndClick()
     QTest::mouseClick(crits, Qt::LeftButton, {}, crits->actionGeometry(crit).center());
     QTRY_COMPARE(view->CurCrit, view->CurQuality->Crits.Items(0));
     QTRY_VERIFY(!root->isVisible());
+
+    // Enter on a quality chooses it too.
+    root->popup(QPoint(20, 20));
+    QVERIFY(QTest::qWaitForWindowExposed(root));
+    root->setActiveAction(section);
+    QTRY_VERIFY(qualities->isVisible());
+    qualities->setActiveAction(Item(view, typeid(TQmQuality), 2));
+    QTest::keyClick(qualities, Qt::Key_Return);
+    QCOMPARE(IdOf(view->CurQuality), 2);
+    QCOMPARE(view->CurCrit, nullptr);
+    QTRY_VERIFY(!root->isVisible());
+}
+
+void TestResults::splitterKeepsTheTasksWide()
+{
+    TFixture fixture(0);
+    TfResults* view = fixture.Open();
+    QVERIFY(view);
+    QSplitterHandle* handle = view->spl1->handle(1);
+    // Drags the handle so that the left panel would be Width wide.
+    auto drag = [&](int Width) {
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 10));
+        const QPoint at(Width - handle->x() + 2, 10);
+        QMouseEvent move(QEvent::MouseMove, at, handle->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+    };
+    const int start = view->pnlProfile->width();
+    drag(view->width() - view->spl1->handleWidth() - 400);
+    QCOMPARE(view->pnlProfile->width(), start);
+    drag(view->width() - view->spl1->handleWidth() - 401);
+    QCOMPARE(view->pnlQuest->width(), 401);
+
+    // A narrower window gives the task panel its 400 pixels back.
+    fixture.Host.resize(fixture.Host.width() - 200, fixture.Host.height());
+    QTRY_COMPARE(view->pnlQuest->width(), 400);
+    QVERIFY(view->pnlProfile->width() > 200);
 }
 
 void TestResults::ownerDrawnCaptions_data()
