@@ -293,9 +293,10 @@ void TfResults::BuildLayout()
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     tbParams->addWidget(spacer);
     btnHelp = AddActionButton(tbParams, QStringLiteral("btnHelp"), actHelp);
+    // Bold alone is set: the size still follows the panel's font.
+    QFont bold;
+    bold.setBold(true);
     for (QToolButton* button : {mnuGroups, mnuCrit, mnuCtrl}) {
-        QFont bold = button->font();
-        bold.setBold(true);
         button->setFont(bold);
         SetMenuCaptionColor(button, false);
     }
@@ -305,8 +306,6 @@ void TfResults::BuildLayout()
     info->setContentsMargins(2, 2, 4, 2);
     info->setSpacing(1);
     lblCrit = NewLabel(QStringLiteral("lblCrit"), pnlCtrlInfo);
-    QFont bold = lblCrit->font();
-    bold.setBold(true);
     lblCrit->setFont(bold);
     lblQuality = NewLabel(QStringLiteral("lblQuality"), pnlCtrlInfo);
     lblSection = NewLabel(QStringLiteral("lblSection"), pnlCtrlInfo);

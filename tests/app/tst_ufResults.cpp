@@ -687,6 +687,9 @@ void TestResults::mainWindowResultsTab()
     QTRY_VERIFY(view->StateRestored);
     QCOMPARE(IdOf(view->FocusedProfile()), 2);
     QCOMPARE(RowTitles(view->vstQuest).size(), 4);
+    // The bold captions keep the size of the panel they stand in.
+    QCOMPARE(view->lblCrit->font().pointSize(), view->pnlQuest->font().pointSize());
+    QVERIFY(view->lblCrit->font().bold());
 
     // F1 runs the view's help once.
     main.activateWindow();
