@@ -100,7 +100,7 @@ private:
 class TResultsSplitter : public QSplitter
 {
 public:
-    TResultsSplitter(QWidget* Form) : QSplitter(Qt::Horizontal, Form), m_form(Form) {}
+    explicit TResultsSplitter(QWidget* Form) : QSplitter(Qt::Horizontal, Form), m_form(Form) {}
 
 protected:
     QSplitterHandle* createHandle() override
