@@ -1,9 +1,10 @@
 #include "ufMainViews.h"
 
 #include "ufQmForm.h"
+#include "ufResults.h"
 
-// The views of the tabs are not part of the program yet: their factories
-// create nothing and the tabs stay empty.
+// The views of the profiles and catalogue tabs are not part of the program
+// yet: their factories create nothing and those tabs stay empty.
 
 TfMainViewFactory& ProfilesViewFactory()
 {
@@ -19,6 +20,8 @@ TfMainViewFactory& QualityViewFactory()
 
 TfMainViewFactory& ResultsViewFactory()
 {
-    static TfMainViewFactory factory = [](QWidget*) -> TfQmForm* { return nullptr; };
+    static TfMainViewFactory factory = [](QWidget* Parent) -> TfQmForm* {
+        return new TfResults(Parent);
+    };
     return factory;
 }
