@@ -417,6 +417,7 @@ void TfResults::SetupQuestTree()
         else
             CompareByOrderInQuality(Sender, Node1, Node2, Column, Result);
     };
+    SetupAnswerEntry();
 }
 
 // Creation and loading -----------------------------------------------------------
@@ -711,6 +712,7 @@ void TfResults::DoMenuItemClick(TQmMenuItem* Item)
     SaveResultState();
     LoadQuests();
     UpdateInfoLabels();
+    UpdateStatusBar();
     PostQmMessage2024(window());
 }
 
@@ -762,8 +764,8 @@ void TfResults::LoadQuests()
     SetEnabledColor(vstQuest, ready, WindowColor(), ButtonFaceColor());
     if (!ready)
         return;
-    // The results password is not part of the program yet: a child's tasks
-    // are shown without it.
+    if (!CheckSecretKey(profile))
+        return;
     {
         const TQmFormInfoGuard wait(WaitCaption,
                                     QStringLiteral("Загрузка ") +
@@ -788,6 +790,7 @@ void TfResults::LoadQuests()
     }
     vstQuest->FullExpand();
     vstQuest->Repaint();
+    UpdateStatusBar();
 }
 
 void TfResults::LoadCritQuests(TQmCrit* Crit)

@@ -90,6 +90,20 @@ public:
     // Applies the remembered choice.
     void RestoreResultState();
 
+    // Answer entry (ufResultsAnswers.cpp) ---------------------------------------
+
+    // Chooses the answer of the focused row, or clears it when it was chosen:
+    // the task's old choice and the new one are stored together, and the tree
+    // shows what is stored. Nothing for a task row or no row.
+    void ToggleAnswer();
+    // The deletion callback of the answers: removes the link of Item when it
+    // is an answer whose Name reads true; raises when that fails, so the
+    // value stays as stored.
+    void DeleteCheckedAnswer(TQmObject* Item, const QString& Name);
+    // The count of answered tasks and the sum and average of the chosen
+    // marks with their gradations.
+    void UpdateStatusBar();
+
     void BuildCritMenu();
     void BuildGroupMenu();
     // Levels; the item of the level whose ID is SelectedId is clicked (-1:
@@ -171,6 +185,12 @@ private:
     QToolButton* AddMenuButton(QToolBar* Bar, const QString& Name, QMenu* Menu);
     void SetupProfileTree();
     void SetupQuestTree();
+    // Bold tasks, chosen answers in colour with their picture, clicks and the
+    // space bar choosing answers.
+    void SetupAnswerEntry();
+    // The results password of a child in results-only mode; true when the
+    // child's tasks may be shown.
+    bool CheckSecretKey(TQmProfile* Profile);
     void ApplyAccessMode();
     // Adds Level's item and, below it, those of its child levels.
     void AddControlItems(TQmControl* Level, TQmMenu* Parent, int SelectedId);

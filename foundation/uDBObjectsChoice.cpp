@@ -1,0 +1,70 @@
+#include "uDBObjectsChoice.h"
+
+#include "uDBObjectsResults.h"
+
+namespace {
+
+const QString kId = QStringLiteral("ID");
+const QString kControlId = QStringLiteral("CONTROL_ID");
+const QString kProfileId = QStringLiteral("PROFILE_ID");
+const QString kChecked = QStringLiteral("CHECKED");
+
+} // namespace
+
+bool TDBQuestChoiceSaveCmd::Execute(TQmQuest* Quest, TQmQuestAnswer* Answer, bool Choose,
+                                    TFbTransaction* Transaction)
+{
+    const bool stored =
+        ExecuteCmd<TDBQuestChoiceSaveCmd>(Transaction, [&](TDBQuestChoiceSaveCmd& C) {
+            C.Quest = Quest;
+            C.Answer = Answer;
+            C.Choose = Choose;
+        });
+    if (stored) {
+        Quest->Answers.DeleteValue(kChecked);
+        Answer->SetAsBoolean(kChecked, Choose);
+    }
+    return stored;
+}
+
+bool TDBQuestChoiceSaveCmd::DoExecute()
+{
+    return RunProtected([this] {
+        Check(Quest && Answer && Quest->Answers.IndexOf(Answer) >= 0,
+              ClassName() + QStringLiteral(". Ответ не принадлежит заданию"));
+        Check(Quest->GetAsInteger(kId) > 0, ClassName() + QStringLiteral(". Не определен ID"));
+        for (const QString& name : {kId, kControlId, kProfileId})
+            Check(Answer->GetAsInteger(name) > 0,
+                  ClassName() + QStringLiteral(". Не определен ") + name);
+        const int control = Answer->GetAsInteger(kControlId);
+        const int profile = Answer->GetAsInteger(kProfileId);
+
+        // Every link of the task on this level for this child: also one that
+        // another workplace wrote meanwhile, so one answer per task remains.
+        SetSQL(QStringLiteral(
+            "DELETE FROM d_ctrl_2_prof_2_answ WHERE (control_id = :control_id) AND "
+            "(profile_id = :profile_id) AND answer_id IN (SELECT idqa FROM d_quest_answer "
+            "WHERE quest_id = :quest_id)"));
+        ParamByName(QStringLiteral("control_id")).SetAsInteger(control);
+        ParamByName(QStringLiteral("profile_id")).SetAsInteger(profile);
+        ParamByName(QStringLiteral("quest_id")).SetAsInteger(Quest->GetAsInteger(kId));
+        Run();
+        if (!Choose)
+            return;
+        SetSQL(QStringLiteral("INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, "
+                              "answer_id) VALUES (:control_id, :profile_id, :answer_id)"));
+        ParamByName(QStringLiteral("control_id")).SetAsInteger(control);
+        ParamByName(QStringLiteral("profile_id")).SetAsInteger(profile);
+        ParamByName(QStringLiteral("answer_id")).SetAsInteger(Answer->GetAsInteger(kId));
+        Run();
+    });
+}
+
+void DeleteCheckedAnswerLink(TQmObject* Item, const QString& Name)
+{
+    auto* answer = dynamic_cast<TQmQuestAnswer*>(Item);
+    if (!answer || !answer->GetAsBoolean(Name))
+        return;
+    if (!TDBProfileQuestAnswerDelCmd::Execute(answer))
+        throw EQmError(QStringLiteral("TDBProfileQuestAnswerDelCmd"));
+}
