@@ -4,6 +4,7 @@
 // stored rich-text columns.
 
 #include "uDBObjectsCatalogue.h"
+#include "uDBObjectsChoice.h"
 #include "uDBObjectsCodec.h"
 #include "uDBObjectsGroups.h"
 #include "uDBObjectsImport.h"
