@@ -114,3 +114,18 @@ int main(int argc, char** argv)
     FinalizeQmGlobals();
     return failed == 0 ? 0 : 1;
 }
+
+TQmBenchDatabase::TQmBenchDatabase(const QString& File)
+    : m_database(std::make_unique<TFbDatabase>())
+{
+    m_database->DatabaseName = File;
+    m_database->Params =
+        QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
+    m_database->Open();
+    DefaultDatabase = m_database.get();
+}
+
+TQmBenchDatabase::~TQmBenchDatabase()
+{
+    DefaultDatabase = nullptr;
+}

@@ -16,7 +16,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class TFbDatabase;
 
 class TQmBenchContext
 {
@@ -40,6 +43,21 @@ public:
 private:
     QTemporaryDir m_dir;
     int m_count = 0;
+};
+
+// Opens a database file as the default database of the commands for its
+// lifetime.
+class TQmBenchDatabase
+{
+public:
+    explicit TQmBenchDatabase(const QString& File);
+    ~TQmBenchDatabase();
+    TQmBenchDatabase(const TQmBenchDatabase&) = delete;
+    TQmBenchDatabase& operator=(const TQmBenchDatabase&) = delete;
+    TFbDatabase* Get() { return m_database.get(); }
+
+private:
+    std::unique_ptr<TFbDatabase> m_database;
 };
 
 struct TQmBenchmark

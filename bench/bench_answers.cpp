@@ -23,23 +23,6 @@ constexpr int kAnswersPerQuest = 4;
 constexpr int kControl = 1;
 constexpr int kProfile = 1;
 
-class TBenchDatabase
-{
-public:
-    explicit TBenchDatabase(const QString& File)
-    {
-        m_database.DatabaseName = File;
-        m_database.Params =
-            QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
-        m_database.Open();
-        DefaultDatabase = &m_database;
-    }
-    ~TBenchDatabase() { DefaultDatabase = nullptr; }
-
-private:
-    TFbDatabase m_database;
-};
-
 // One criterion of kQuests tasks with kAnswersPerQuest answers each, a level
 // and a child.
 void FillCatalogue()
@@ -138,7 +121,7 @@ int LinkCount()
 QM_BENCHMARK(answer_toggles)
 {
     {
-        TBenchDatabase database(Context.NewDatabase());
+        TQmBenchDatabase database(Context.NewDatabase());
         FillCatalogue();
         auto crit = ReadCrit();
         // A click: the answer's choice flips, the task's old one goes.
@@ -150,7 +133,7 @@ QM_BENCHMARK(answer_toggles)
         std::printf("    chosen answers stored at the end: %d\n", LinkCount());
     }
     {
-        TBenchDatabase database(Context.NewDatabase());
+        TQmBenchDatabase database(Context.NewDatabase());
         FillCatalogue();
         auto crit = ReadCrit();
         const auto times = TimeClicks(*crit, [](TQmQuest* Quest, TQmQuestAnswer* Answer) {

@@ -23,24 +23,6 @@ constexpr int kGradations = 3;
 constexpr int kQuests = kSections * kQualitiesPerSection * kCritsPerQuality * kQuestsPerCrit;
 constexpr int kAnswers = kQuests * kAnswersPerQuest;
 
-class TBenchDatabase
-{
-public:
-    explicit TBenchDatabase(const QString& File)
-    {
-        m_database.DatabaseName = File;
-        m_database.Params =
-            QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
-        m_database.Open();
-        DefaultDatabase = &m_database;
-    }
-    ~TBenchDatabase() { DefaultDatabase = nullptr; }
-    TFbDatabase* Get() { return &m_database; }
-
-private:
-    TFbDatabase m_database;
-};
-
 // The codec of the program for the time of the measurement.
 class TCodecInstalled
 {
@@ -202,7 +184,7 @@ QM_BENCHMARK(catalogue_read)
     const TCodecInstalled codec;
     const QString file = Context.NewDatabase();
     {
-        TBenchDatabase database(file);
+        TQmBenchDatabase database(file);
         Context.Report(QStringLiteral("generating the catalogue"),
                        Context.Time([&] { FillCatalogue(database.Get()); }));
     }
@@ -210,7 +192,7 @@ QM_BENCHMARK(catalogue_read)
                 kSections * kQualitiesPerSection,
                 kSections * kQualitiesPerSection * kCritsPerQuality, kQuests, kAnswers);
 
-    TBenchDatabase database(file);
+    TQmBenchDatabase database(file);
     double sectionsMs = 0;
     double tasksMs = 0;
     double best = std::numeric_limits<double>::max();
