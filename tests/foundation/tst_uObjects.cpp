@@ -9,15 +9,15 @@ namespace {
 
 // Fills List with quests from a compact text: quests separated by "|", answers
 // by ",", each answer its mark, "*" after the mark when it is chosen.
-void AddQuests(TQmQuestList& List, const QString& Spec)
+void AddQuests(TQmQuestList& List, const QString& Layout)
 {
-    if (Spec.isEmpty())
+    if (Layout.isEmpty())
         return;
-    for (const QString& questSpec : Spec.split(QLatin1Char('|'))) {
+    for (const QString& questLayout : Layout.split(QLatin1Char('|'))) {
         auto* quest = List.Add(std::make_unique<TQmQuest>());
-        if (questSpec.isEmpty())
+        if (questLayout.isEmpty())
             continue;
-        for (QString answerSpec : questSpec.split(QLatin1Char(','))) {
+        for (QString answerSpec : questLayout.split(QLatin1Char(','))) {
             auto* answer = quest->Answers.Add(std::make_unique<TQmQuestAnswer>());
             const bool chosen = answerSpec.endsWith(QLatin1Char('*'));
             if (chosen)
@@ -29,20 +29,20 @@ void AddQuests(TQmQuestList& List, const QString& Spec)
 }
 
 // Crits separated by ";", each with its quests as above.
-void AddCrits(TQmCritList& List, const QString& Spec)
+void AddCrits(TQmCritList& List, const QString& Layout)
 {
-    if (Spec.isEmpty())
+    if (Layout.isEmpty())
         return;
-    for (const QString& critSpec : Spec.split(QLatin1Char(';')))
-        AddQuests(List.Add(std::make_unique<TQmCrit>())->Quests, critSpec);
+    for (const QString& critLayout : Layout.split(QLatin1Char(';')))
+        AddQuests(List.Add(std::make_unique<TQmCrit>())->Quests, critLayout);
 }
 
 // Gradations "from..to" separated by ";".
-void AddScales(TQmScaleList& List, const QString& Spec)
+void AddScales(TQmScaleList& List, const QString& Layout)
 {
-    if (Spec.isEmpty())
+    if (Layout.isEmpty())
         return;
-    for (const QString& range : Spec.split(QLatin1Char(';'))) {
+    for (const QString& range : Layout.split(QLatin1Char(';'))) {
         auto* scale = List.Add(std::make_unique<TQmScale>());
         const QStringList bounds = range.split(QStringLiteral(".."));
         scale->SetAsString(QStringLiteral("MARK_FROM"), bounds.at(0));
