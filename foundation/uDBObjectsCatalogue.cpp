@@ -34,21 +34,6 @@ bool HasId(const TQmObject* Obj)
     return !Obj->GetAsString(KeyId).isEmpty();
 }
 
-// The first Limit characters of Text; a character outside the basic plane
-// (two UTF-16 units) counts as one and is never split.
-QString CutText(const QString& Text, int Limit)
-{
-    if (Text.size() <= Limit)
-        return Text;
-    qsizetype end = 0;
-    for (int count = 0; count < Limit && end < Text.size(); ++count) {
-        const bool pair = Text.at(end).isHighSurrogate() && end + 1 < Text.size() &&
-                          Text.at(end + 1).isLowSurrogate();
-        end += pair ? 2 : 1;
-    }
-    return Text.left(end);
-}
-
 void BindInteger(TDBCmd& Cmd, const QString& Param, const TQmObject* Obj, const QString& Key)
 {
     Cmd.ParamByName(Param).SetAsInteger(Obj->GetAsInteger(Key));
@@ -62,7 +47,7 @@ void BindFloat(TDBCmd& Cmd, const QString& Param, const TQmObject* Obj, const QS
 void BindText(TDBCmd& Cmd, const QString& Param, const TQmObject* Obj, const QString& Key,
               int Limit)
 {
-    Cmd.ParamByName(Param).SetAsString(CutText(Obj->GetAsString(Key), Limit));
+    Cmd.ParamByName(Param).SetAsString(TruncateStr(Obj->GetAsString(Key), Limit));
 }
 
 // The document of Key through the blob codec; an object that lost its stream

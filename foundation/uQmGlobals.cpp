@@ -75,10 +75,21 @@ QString IncludeBackslash(const QString& Path)
 
 QString TruncateStr(const QString& S, int MaxLen, const QString& Suffix)
 {
-    if (S.size() <= MaxLen)
+    // Characters outside the basic plane (two UTF-16 units) count as one and
+    // are never split, as the database counts them.
+    auto prefixOf = [&S](int Count) {
+        qsizetype end = 0;
+        for (int n = 0; n < Count && end < S.size(); ++n) {
+            const bool pair = S.at(end).isHighSurrogate() && end + 1 < S.size() &&
+                              S.at(end + 1).isLowSurrogate();
+            end += pair ? 2 : 1;
+        }
+        return end;
+    };
+    if (S.size() <= MaxLen || prefixOf(MaxLen) >= S.size())
         return S;
     const int keep = std::max(0, MaxLen - static_cast<int>(Suffix.size()));
-    return S.left(keep) + Suffix;
+    return S.left(prefixOf(keep)) + Suffix;
 }
 
 int PosText(const QString& Sub, const QString& S, bool IgnoreCase)

@@ -46,7 +46,8 @@ void FinalizeQmGlobals();
 
 // Path with a trailing path separator added when missing.
 QString IncludeBackslash(const QString& Path);
-// S cut to MaxLen characters, the last Suffix.size() of them replaced by Suffix.
+// S cut to MaxLen characters, the last Suffix.size() of them replaced by Suffix;
+// a character outside the basic plane counts as one and is never split.
 QString TruncateStr(const QString& S, int MaxLen, const QString& Suffix = QString());
 // 1-based position of the first Sub in S, 0 when absent.
 int PosText(const QString& Sub, const QString& S, bool IgnoreCase);

@@ -144,6 +144,10 @@ private Q_SLOTS:
         QCOMPARE(TruncateStr(sixty.left(50), 50), sixty.left(50));
         QCOMPARE(TruncateStr(QStringLiteral("abcdef"), 5, QStringLiteral("..")),
                  QStringLiteral("abc.."));
+        // A character outside the basic plane counts as one and stays whole.
+        const QString clef = QString::fromUcs4(U"\U0001D11E");
+        QCOMPARE(TruncateStr(QStringLiteral("a") + clef + clef, 2), QStringLiteral("a") + clef);
+        QCOMPARE(TruncateStr(clef + clef, 2), clef + clef);
         QCOMPARE(PosText(QStringLiteral("ГРУП"), QStringLiteral("Моя группа"), true), 5);
         QCOMPARE(PosText(QStringLiteral("ГРУП"), QStringLiteral("Моя группа"), false), 0);
         QVERIFY(StrInArray(QStringLiteral("дом"), {QStringLiteral("ДОМ")}, true));
