@@ -342,9 +342,6 @@ void TfResults::BuildLayout()
 void TfResults::SetupProfileTree()
 {
     InitTree(vstProfile);
-    // No row becomes the focused one by itself when the tree gets the focus:
-    // a child is chosen by the teacher (or by the restore) only.
-    vstProfile->setCurrentIndex(QModelIndex());
     vstProfile->AddColumn(QStringLiteral("№"), 40, 40, 60);
     vstProfile->AddColumn(QStringLiteral("ФИО"), 200);
     vstProfile->SetAutoSizeColumn(1);

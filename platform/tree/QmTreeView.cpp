@@ -70,6 +70,9 @@ TQmTreeView::TQmTreeView(QWidget* Parent)
     m_model->SetDataProvider(
         [this](TQmTreeNode* Node, int Column, int Role) { return CellData(Node, Column, Role); });
     setModel(m_model);
+    // A row becomes the focused one only when the program or the user makes it
+    // so: without this, Qt focuses the first row when the tree gets the focus.
+    setCurrentIndex(QModelIndex());
     setItemDelegate(m_delegate);
     setUniformRowHeights(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
