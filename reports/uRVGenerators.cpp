@@ -121,31 +121,31 @@ void TRVGenerator::Prologue(bool Landscape)
 
 // TGeneratorUtils ------------------------------------------------------------------
 
-void TGeneratorUtils::EnsureCritQuests(TQmCrit& Crit)
+bool TGeneratorUtils::EnsureCritQuests(TQmCrit& Crit)
 {
     if (!Crit.Quests.IsEmpty())
-        return;
+        return true;
     Crit.SetAsBoolean(KeyReadScales, false);
     Crit.SetAsBoolean(KeyReadQuests, true);
-    TDBCritReadCmd::Execute(&Crit, nullptr);
+    return TDBCritReadCmd::Execute(&Crit, nullptr);
 }
 
-void TGeneratorUtils::EnsureCritScales(TQmCrit& Crit)
+bool TGeneratorUtils::EnsureCritScales(TQmCrit& Crit)
 {
     if (!Crit.Scales.IsEmpty())
-        return;
+        return true;
     Crit.SetAsBoolean(KeyReadScales, true);
     const TKeyOffWhile quests(Crit, KeyReadQuests, !Crit.Quests.IsEmpty());
-    TDBCritReadCmd::Execute(&Crit, nullptr);
+    return TDBCritReadCmd::Execute(&Crit, nullptr);
 }
 
-void TGeneratorUtils::EnsureQualityScales(TQmQuality& Quality)
+bool TGeneratorUtils::EnsureQualityScales(TQmQuality& Quality)
 {
     if (!Quality.Scales.IsEmpty())
-        return;
+        return true;
     Quality.SetAsBoolean(KeyReadScales, true);
     const TKeyOffWhile crits(Quality, KeyReadCrits, !Quality.Crits.IsEmpty());
-    TDBQualityReadCmd::Execute(&Quality, nullptr);
+    return TDBQualityReadCmd::Execute(&Quality, nullptr);
 }
 
 int TGeneratorUtils::CountChecked(const TQmObjectList& List)
