@@ -224,9 +224,11 @@ bool PrepareGradationReport(TQmSectionList& Sections, const TQmGroup& Group,
                             const TQmControlList& Controls);
 // PrepareGradationReport, then Row (a checked top-level level of Controls per
 // row, in list order, x 6): [4] the average over the checked qualities of
-// their share of children in the two highest gradations at that level, and
-// in the last row [5] the change of [4]; every other element 0. False after a
-// message of the preparations or a warning: the checked qualities differ in
-// their gradation counts, or have none.
+// their share of children in the two highest gradations at that level (read
+// at the level's position in the level list; NoMark for a level missing
+// there, a parent level without "AvgShow"), and in the last row [5] the
+// change of [4]; every other element 0. False after a message of the
+// preparations or a warning: the checked qualities differ in their gradation
+// counts, or have none.
 bool PrepareSectionReport(TQmSectionList& Sections, const TQmGroup& Group,
                           const TQmControlList& Controls, T2DArrDouble& Row);
