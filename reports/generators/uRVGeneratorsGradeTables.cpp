@@ -91,11 +91,53 @@ int GradationOf(const TQmScaleList& Scales, double Value)
     return scale ? Scales.IndexOf(scale) : -1;
 }
 
-// One line of a gradation check: "Градаций на шкале: 3 - <title>".
-QString CheckLine(const QString& Term6, const TQmObject& Object, int Count)
+// Hides the wait window, so that no box opens behind it, and shows Text in
+// a warning box; false.
+bool Warn(const QString& Text)
 {
-    return Term(Term6, QStringLiteral("Градаций на "), QStringLiteral(": ")) +
-           QString::number(Count) + QStringLiteral(" - ") + Object.GetAsString(KeyTitle) + CRLF;
+    QmFormInfo().Hide();
+    QmDialog.Show(Text, mtWarning, mbOK);
+    return false;
+}
+
+// The error box of the preparation, with the support address of the project
+// settings; false.
+bool ReportError()
+{
+    QmFormInfo().Hide();
+    const QString address =
+        ProjectSettings ? ProjectSettings->GetAsString(QStringLiteral("SupportEmail")) : QString();
+    QmDialog.Show(QStringLiteral("Произошла ошибка при вычислении данных для отчета "
+                                 "PrepareGroupReport.") +
+                      CRLF + QStringLiteral("Напишите разработчикам на адрес ") + address,
+                  mtError, mbOK);
+    return false;
+}
+
+// The check that scales hold the same number of gradations as the first of
+// them: a warning listing every scale ("Градаций на <Term6>: n - <title>")
+// when a count differs, Owners naming the scales; a warning when there are no
+// gradations, NoneOwners naming them. False after a warning.
+bool CheckGradationCounts(const std::vector<std::pair<const TQmObject*, int>>& Scales,
+                          const QString& Term6, const QString& Owners, const QString& NoneOwners)
+{
+    const int gradations = Scales.empty() ? 0 : Scales.front().second;
+    QString check;
+    bool differ = false;
+    for (const auto& [object, count] : Scales) {
+        check += Term(Term6, QStringLiteral("Градаций на "), QStringLiteral(": ")) +
+                 QString::number(count) + QStringLiteral(" - ") + object->GetAsString(KeyTitle) +
+                 CRLF;
+        differ = differ || count != gradations;
+    }
+    if (differ)
+        return Warn(Term(QStringLiteral("Scaleses")) + Owners +
+                    QStringLiteral(" должны содержать одинаковое количество градаций.") + CRLF +
+                    check);
+    if (gradations == 0)
+        return Warn(Term(QStringLiteral("Scaleses")) + QStringLiteral(" ") + NoneOwners +
+                    QStringLiteral(" должны содержать градации."));
+    return true;
 }
 
 // Raised by the filling when a percentage of a best mark of 0 is asked for.
@@ -318,35 +360,18 @@ bool TGradeTables::PrepareGradationReport()
     return true;
 }
 
-bool TGradeTables::CheckQualityGradations(const TQmQuality& Quality, const TQmObjectList& Crits)
-{
-    const int gradations = Quality.Scales.Count();
-    const QString scales6 = QStringLiteral("Scales6_low");
-    QString check = CheckLine(scales6, Quality, gradations);
-    bool differ = false;
-    for (const TQmObject* object : Crits) {
-        const auto* crit = static_cast<const TQmCrit*>(object);
-        check += CheckLine(scales6, *crit, crit->Scales.Count());
-        differ = differ || crit->Scales.Count() != gradations;
-    }
-    if (differ)
-        return Warn(
-            Term(QStringLiteral("Scaleses")) +
-            Term(QStringLiteral("Quality2_low"), QStringLiteral(" "), QStringLiteral(" и ")) +
-            Term(QStringLiteral("Crits2_low")) +
-            QStringLiteral(" должны содержать одинаковое количество градаций.") + CRLF + check);
-    if (gradations == 0)
-        return Warn(Term(QStringLiteral("Scaleses")) + QStringLiteral(" ") +
-                    Term(QStringLiteral("Crits2_low")) +
-                    QStringLiteral(" должны содержать градации."));
-    return true;
-}
-
 bool TGradeTables::FillGradations(TQmQuality& Quality)
 {
     TQmObjectList crits(false);
     TGeneratorUtils::CollectQualityCheckedCrits(Quality, crits);
-    if (!CheckQualityGradations(Quality, crits))
+    std::vector<std::pair<const TQmObject*, int>> scales = {{&Quality, Quality.Scales.Count()}};
+    for (const TQmObject* crit : crits)
+        scales.emplace_back(crit, static_cast<const TQmCrit*>(crit)->Scales.Count());
+    if (!CheckGradationCounts(
+            scales, QStringLiteral("Scales6_low"),
+            Term(QStringLiteral("Quality2_low"), QStringLiteral(" "), QStringLiteral(" и ")) +
+                Term(QStringLiteral("Crits2_low")),
+            Term(QStringLiteral("Crits2_low"))))
         return false;
     const int gradations = Quality.Scales.Count();
     const int childCount = m_group.Profiles.Count();
@@ -396,36 +421,18 @@ bool TGradeTables::FillGradations(TQmQuality& Quality)
     return true;
 }
 
-bool TGradeTables::CheckSectionGradations(const TQmObjectDynArray& Qualities)
-{
-    const int gradations =
-        Qualities.empty() ? 0 : static_cast<const TQmQuality*>(Qualities.front())->Scales.Count();
-    QString check;
-    bool differ = false;
-    for (const TQmObject* object : Qualities) {
-        const int count = static_cast<const TQmQuality*>(object)->Scales.Count();
-        check += CheckLine(QStringLiteral("Scales6"), *object, count);
-        differ = differ || count != gradations;
-    }
-    if (differ)
-        return Warn(Term(QStringLiteral("Scaleses")) +
-                    Term(QStringLiteral("Qualities2_low"), QStringLiteral(" ")) +
-                    QStringLiteral(" должны содержать одинаковое количество градаций.") + CRLF +
-                    check);
-    if (gradations == 0)
-        return Warn(Term(QStringLiteral("Scaleses")) + QStringLiteral(" ") +
-                    Term(QStringLiteral("Qualities2_low")) +
-                    QStringLiteral(" должны содержать градации."));
-    return true;
-}
-
 bool TGradeTables::PrepareSectionReport(T2DArrDouble& Row)
 {
     if (!PrepareGradationReport())
         return false;
     TQmObjectDynArray qualities;
     m_sections.SelectQualities(KeyChecked, QStringLiteral("1"), qualities, false);
-    if (!CheckSectionGradations(qualities))
+    std::vector<std::pair<const TQmObject*, int>> scales;
+    for (const TQmObject* quality : qualities)
+        scales.emplace_back(quality, static_cast<const TQmQuality*>(quality)->Scales.Count());
+    if (!CheckGradationCounts(scales, QStringLiteral("Scales6"),
+                              Term(QStringLiteral("Qualities2_low"), QStringLiteral(" ")),
+                              Term(QStringLiteral("Qualities2_low"))))
         return false;
 
     // The rows follow the checked top-level levels; each reads the quality
@@ -459,24 +466,4 @@ bool TGradeTables::PrepareSectionReport(T2DArrDouble& Row)
         Row.back()[5] = first != NoMark && last != NoMark ? last - first : NoMark;
     }
     return true;
-}
-
-bool TGradeTables::Warn(const QString& Text)
-{
-    QmFormInfo().Hide();
-    QmDialog.Show(Text, mtWarning, mbOK);
-    return false;
-}
-
-bool TGradeTables::ReportError()
-{
-    QmFormInfo().Hide();
-    QmDialog.Show(QStringLiteral("Произошла ошибка при вычислении данных для отчета "
-                                 "PrepareGroupReport.") +
-                      CRLF + QStringLiteral("Напишите разработчикам на адрес ") +
-                      (ProjectSettings
-                           ? ProjectSettings->GetAsString(QStringLiteral("SupportEmail"))
-                           : QString()),
-                  mtError, mbOK);
-    return false;
 }

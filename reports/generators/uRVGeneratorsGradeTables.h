@@ -35,11 +35,6 @@ private:
     bool FillGroup(const TQmObjectList& Rows);
     bool FillQuality(TQmQuality& Quality, const class TFindData& Find);
     bool FillGradations(TQmQuality& Quality);
-    bool CheckQualityGradations(const TQmQuality& Quality, const TQmObjectList& Crits);
-    bool CheckSectionGradations(const TQmObjectDynArray& Qualities);
-    // Hides the wait window and shows a warning or the error box; false.
-    static bool Warn(const QString& Text);
-    static bool ReportError();
 
     TQmSectionList& m_sections;
     const TQmGroup& m_group;

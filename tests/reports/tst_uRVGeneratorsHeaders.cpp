@@ -20,50 +20,48 @@ const QString TITLE = QStringLiteral("TITLE");
 const QString CHECKED = QStringLiteral("CHECKED");
 const QString SUMVAL = QStringLiteral("SUMVAL");
 
-// The cells of Table row by row: "^" for a cell covered by a merge, else the
-// cell's text followed by "[columns x rows]" when it spans more than one.
-QStringList Layout(const TQmRichTable& Table)
+// The cells of a table row by row, each as Cell gives it.
+QStringList Layout(int Rows, int Cols, const std::function<QString(int Row, int Col)>& Cell)
 {
     QStringList rows;
-    for (int r = 0; r < Table.RowCount(); ++r) {
+    for (int r = 0; r < Rows; ++r) {
         QStringList cells;
-        for (int c = 0; c < Table.ColCount(); ++c) {
-            if (Table.IsCovered(r, c)) {
-                cells.append(QStringLiteral("^"));
-                continue;
-            }
-            QString cell = Table.CellText(r, c);
-            if (Table.ColSpan(r, c) > 1 || Table.RowSpan(r, c) > 1)
-                cell += QStringLiteral("[%1x%2]").arg(Table.ColSpan(r, c)).arg(Table.RowSpan(r, c));
-            cells.append(cell);
-        }
+        for (int c = 0; c < Cols; ++c)
+            cells.append(Cell(r, c));
         rows.append(cells.join(QLatin1Char('|')));
     }
     return rows;
 }
 
+// A cell: its text followed by "[columns x rows]" when it spans more than one.
+QString CellView(const QString& Text, int ColSpan, int RowSpan)
+{
+    return ColSpan > 1 || RowSpan > 1 ? Text + QStringLiteral("[%1x%2]").arg(ColSpan).arg(RowSpan)
+                                      : Text;
+}
+
+// The cells of a table builder; "^" for a cell covered by a merge.
+QStringList Layout(const TQmRichTable& Table)
+{
+    return Layout(Table.RowCount(), Table.ColCount(), [&Table](int Row, int Col) {
+        return Table.IsCovered(Row, Col)
+                   ? QStringLiteral("^")
+                   : CellView(Table.CellText(Row, Col), Table.ColSpan(Row, Col),
+                              Table.RowSpan(Row, Col));
+    });
+}
+
 // The same for a table read back from a document.
 QStringList Layout(QTextTable& Table)
 {
-    QStringList rows;
-    for (int r = 0; r < Table.rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < Table.columns(); ++c) {
-            const QTextTableCell cell = Table.cellAt(r, c);
-            if (cell.row() != r || cell.column() != c) {
-                cells.append(QStringLiteral("^"));
-                continue;
-            }
-            QTextCursor cursor = cell.firstCursorPosition();
-            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-            QString text = cursor.selectedText();
-            if (cell.columnSpan() > 1 || cell.rowSpan() > 1)
-                text += QStringLiteral("[%1x%2]").arg(cell.columnSpan()).arg(cell.rowSpan());
-            cells.append(text);
-        }
-        rows.append(cells.join(QLatin1Char('|')));
-    }
-    return rows;
+    return Layout(Table.rows(), Table.columns(), [&Table](int Row, int Col) {
+        const QTextTableCell cell = Table.cellAt(Row, Col);
+        if (cell.row() != Row || cell.column() != Col)
+            return QStringLiteral("^");
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return CellView(cursor.selectedText(), cell.columnSpan(), cell.rowSpan());
+    });
 }
 
 TGroupmentElement* Root(TGroupmentElemList& List, const QString& Title)
