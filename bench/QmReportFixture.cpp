@@ -1,14 +1,13 @@
-#include "QmReportFixture.h"
+#include "bench/QmReportFixture.h"
 
 #include "foundation/uDBObjects.h"
+#include "foundation/uQmKeys.h"
 #include "platform/QmError.h"
 #include "platform/firebird/QmFirebird.h"
 
 #include <QVariantList>
 
 namespace {
-
-const QString KeyChecked = QStringLiteral("CHECKED");
 
 // Runs statements in one transaction; each SQL text is prepared once.
 class TWriter
@@ -145,8 +144,8 @@ void TQmReportFixture::Read()
     Groups.Clear();
     Group.Profiles.Clear();
     Controls.Clear();
-    Group.SetAsInteger(QStringLiteral("ID"), 1);
-    Group.SetAsBoolean(QStringLiteral("READ_PROFILES"), true);
+    Group.SetAsInteger(KeyId, 1);
+    Group.SetAsBoolean(KeyReadProfiles, true);
     if (!TDBSectionsReadCmd::Execute(&Sections, nullptr) ||
         !TDBGroupsReadCmd::Execute(&Groups, true) || !TDBGroupReadCmd::Execute(&Group) ||
         !TDBControlsReadCmd::Execute(&Controls, 0))

@@ -5,8 +5,8 @@
 //
 // Every report must stay under 1 s on this fixture.
 
-#include "QmBench.h"
-#include "QmReportFixture.h"
+#include "bench/QmBench.h"
+#include "bench/QmReportFixture.h"
 #include "reports/uRVGenerators.h"
 
 #include <cstdio>

@@ -1,21 +1,11 @@
-#include "uRVGenerators.h"
+#include "reports/uRVGenerators.h"
 
-#include "richtext/QmPrintSettings.h"
-#include "uDBObjects.h"
-#include "uQmSettings.h"
+#include "foundation/uDBObjects.h"
+#include "foundation/uQmKeys.h"
+#include "foundation/uQmSettings.h"
+#include "platform/richtext/QmPrintSettings.h"
 
 namespace {
-
-const QString KeyChecked = QStringLiteral("CHECKED");
-const QString KeyReadScales = QStringLiteral("READ_SCALES");
-const QString KeyReadQuests = QStringLiteral("READ_QUESTS");
-const QString KeyReadCrits = QStringLiteral("READ_CRITS");
-const QString KeyProfile = QStringLiteral("PROFILE");
-
-bool IsChecked(const TQmObject* Object)
-{
-    return Object->GetAsInteger(KeyChecked) == 1;
-}
 
 TQmTextStyle ReportText(const char* Name, int Size, bool Bold, bool Italic, bool Underline)
 {
@@ -148,11 +138,16 @@ bool TGeneratorUtils::EnsureQualityScales(TQmQuality& Quality)
     return TDBQualityReadCmd::Execute(&Quality, nullptr);
 }
 
+bool TGeneratorUtils::IsChecked(const TQmObject& Object)
+{
+    return Object.GetAsInteger(KeyChecked) == 1;
+}
+
 int TGeneratorUtils::CountChecked(const TQmObjectList& List)
 {
     int count = 0;
     for (const TQmObject* item : List)
-        if (IsChecked(item))
+        if (IsChecked(*item))
             ++count;
     return count;
 }
@@ -160,10 +155,10 @@ int TGeneratorUtils::CountChecked(const TQmObjectList& List)
 void TGeneratorUtils::CollectCheckedQualities(const TQmSectionList& Sections, TQmObjectList& Out)
 {
     for (const TQmSection* section : Sections) {
-        if (!IsChecked(section))
+        if (!IsChecked(*section))
             continue;
         for (TQmQuality* quality : section->Qualities)
-            if (IsChecked(quality))
+            if (IsChecked(*quality))
                 Out.Add(static_cast<TQmObject*>(quality));
     }
 }
@@ -171,10 +166,10 @@ void TGeneratorUtils::CollectCheckedQualities(const TQmSectionList& Sections, TQ
 void TGeneratorUtils::CollectCheckedCrits(const TQmSectionList& Sections, TQmObjectList& Out)
 {
     for (const TQmSection* section : Sections) {
-        if (!IsChecked(section))
+        if (!IsChecked(*section))
             continue;
         for (const TQmQuality* quality : section->Qualities)
-            if (IsChecked(quality))
+            if (IsChecked(*quality))
                 CollectQualityCheckedCrits(*quality, Out);
     }
 }
@@ -182,17 +177,17 @@ void TGeneratorUtils::CollectCheckedCrits(const TQmSectionList& Sections, TQmObj
 void TGeneratorUtils::CollectQualityCheckedCrits(const TQmQuality& Quality, TQmObjectList& Out)
 {
     for (TQmCrit* crit : Quality.Crits)
-        if (IsChecked(crit))
+        if (IsChecked(*crit))
             Out.Add(static_cast<TQmObject*>(crit));
 }
 
 void TGeneratorUtils::CollectCheckedProfiles(const TQmGroupList& Groups, TQmObjectList& Out)
 {
     for (const TQmGroup* group : Groups) {
-        if (!IsChecked(group))
+        if (!IsChecked(*group))
             continue;
         for (TQmProfile* profile : group->Profiles)
-            if (IsChecked(profile))
+            if (IsChecked(*profile))
                 Out.Add(static_cast<TQmObject*>(profile));
     }
 }
@@ -201,7 +196,7 @@ void TGeneratorUtils::CollectCheckedControls(const TQmControlList& Controls, TQm
 {
     const bool avgShow = UserSettings && UserSettings->GetAsBoolean(QStringLiteral("AvgShow"));
     for (TQmControl* control : Controls) {
-        if (!IsChecked(control))
+        if (!IsChecked(*control))
             continue;
         if (CountChecked(control->Controls) > 0) {
             CollectCheckedControls(control->Controls, Out);

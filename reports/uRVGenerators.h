@@ -9,8 +9,8 @@
 // lists, calls Generate, saves the document with SaveToStream and frees it.
 // A generator never frees its inputs.
 
-#include "richtext/QmRichDocument.h"
-#include "uObjects.h"
+#include "foundation/uObjects.h"
+#include "platform/richtext/QmRichDocument.h"
 
 #include <QString>
 #include <memory>
@@ -103,6 +103,8 @@ public:
     // read a second time). False when the read failed.
     static bool EnsureQualityScales(TQmQuality& Quality);
 
+    // Whether "CHECKED" of Object reads as the integer 1.
+    static bool IsChecked(const TQmObject& Object);
     // The number of checked items of List.
     static int CountChecked(const TQmObjectList& List);
 

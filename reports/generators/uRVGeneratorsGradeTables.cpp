@@ -1,33 +1,21 @@
 #include "reports/generators/uRVGeneratorsGradeTables.h"
 
 #include "foundation/uDBObjects.h"
-#include "foundation/uQmFormInfoThreaded.h"
 #include "foundation/uQmGlobals.h"
+#include "foundation/uQmKeys.h"
 #include "foundation/uQmSettings.h"
 #include "foundation/uQmTerms.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
 #include "reports/uRVGenerators.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString KeyId = QStringLiteral("ID");
-const QString KeyTitle = QStringLiteral("TITLE");
-const QString KeyChecked = QStringLiteral("CHECKED");
-const QString KeyProfile = QStringLiteral("PROFILE");
-const QString KeyCrit = QStringLiteral("CRIT");
-const QString KeyCtrl = QStringLiteral("CTRL");
-const QString KeyGrade = QStringLiteral("GRADE");
-const QString KeyMarkFrom = QStringLiteral("MARK_FROM");
-
 bool UserFlag(const QString& Name)
 {
     return UserSettings && UserSettings->GetAsBoolean(Name);
-}
-
-bool IsChecked(const TQmObject* Object)
-{
-    return Object->GetAsInteger(KeyChecked) == 1;
 }
 
 // An average under the null rule of CountAvgValue.
@@ -154,13 +142,13 @@ TQmScale* ScaleCellText(const TQmScaleList* Scales, QString& Text, int& Color, d
     Color = 0;
     TQmScale* gradation = Scales ? Scales->FindByMark(Value) : nullptr;
     if (gradation)
-        Color = gradation->GetAsInteger(QStringLiteral("COLOR"));
+        Color = gradation->GetAsInteger(KeyColor);
     if ((UserFlag(QStringLiteral("ShowMarks")) || !Scales) && Value != NoMark) {
         Text = FloatToStrTrim(Value, 2);
         return gradation;
     }
     if (gradation)
-        Text = gradation->GetAsString(QStringLiteral("DESCRIPTION"));
+        Text = gradation->GetAsString(KeyDescription);
     return gradation;
 }
 
@@ -235,10 +223,10 @@ bool TGradeTables::FillGroup(const TQmObjectList& Rows)
 {
     const TFindData find(&Rows);
     for (TQmSection* section : m_sections) {
-        if (!IsChecked(section))
+        if (!TGeneratorUtils::IsChecked(*section))
             continue;
         for (TQmQuality* quality : section->Qualities) {
-            if (!IsChecked(quality))
+            if (!TGeneratorUtils::IsChecked(*quality))
                 continue;
             if (!FillQuality(*quality, find)) {
                 QmFormInfo().Hide();
@@ -351,10 +339,10 @@ bool TGradeTables::PrepareGradationReport()
     if (!PrepareGroupReport())
         return false;
     for (TQmSection* section : m_sections) {
-        if (!IsChecked(section))
+        if (!TGeneratorUtils::IsChecked(*section))
             continue;
         for (TQmQuality* quality : section->Qualities)
-            if (IsChecked(quality) && !FillGradations(*quality))
+            if (TGeneratorUtils::IsChecked(*quality) && !FillGradations(*quality))
                 return false;
     }
     return true;

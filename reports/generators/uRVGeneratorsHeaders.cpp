@@ -1,5 +1,6 @@
 #include "reports/generators/uRVGeneratorsHeaders.h"
 
+#include "foundation/uQmKeys.h"
 #include "foundation/uQmRegional.h"
 #include "platform/QmError.h"
 #include "reports/uQmRVUtils.h"
@@ -8,18 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString KeyTitle = QStringLiteral("TITLE");
-const QString KeyCol = QStringLiteral("COL");
-const QString KeyRow = QStringLiteral("ROW");
-const QString KeyColSpan = QStringLiteral("COLSPAN");
-const QString KeySumVal = QStringLiteral("SUMVAL");
-const QString KeyChecked = QStringLiteral("CHECKED");
-
-bool IsChecked(const TQmObject* Object)
-{
-    return Object->GetAsInteger(KeyChecked) == 1;
-}
 
 // A head cell: the element's title centred in "Normal text" on the button
 // face colour, at the top of the cell.
@@ -502,7 +491,7 @@ bool TGeneratorUtils::IsFirstCheckedSibling(const TQmControl& Control)
     if (!Control.Parent)
         return false;
     for (const TQmControl* sibling : Control.Parent->Controls)
-        if (IsChecked(sibling))
+        if (TGeneratorUtils::IsChecked(*sibling))
             return sibling == &Control;
     return false;
 }
@@ -513,7 +502,7 @@ bool TGeneratorUtils::IsLastCheckedSibling(const TQmControl& Control)
         return false;
     const TQmControlList& siblings = Control.Parent->Controls;
     for (int i = siblings.Count() - 1; i >= 0; --i)
-        if (IsChecked(siblings.Items(i)))
+        if (TGeneratorUtils::IsChecked(*siblings.Items(i)))
             return siblings.Items(i) == &Control;
     return false;
 }

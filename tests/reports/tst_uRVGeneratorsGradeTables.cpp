@@ -15,30 +15,26 @@
 //   grade rows: P1 C1 K1 5, P1 C2 K1 3, P2 C1 K1 2, P2 C2 K1 NoMark;
 //   P3 has no row, K2 has no row (no answers at all).
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
 #include "foundation/uDBObjects.h"
-#include "foundation/uQmFormInfoThreaded.h"
+#include "foundation/uQmKeys.h"
 #include "foundation/uQmSettings.h"
 #include "foundation/uQmTerms.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "reports/generators/uRVGeneratorsGradeTables.h"
 #include "reports/uRVGenerators.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 
 namespace {
 
-const QString ID = QStringLiteral("ID");
-const QString TITLE = QStringLiteral("TITLE");
-const QString CHECKED = QStringLiteral("CHECKED");
 constexpr double NM = NoMark;
 
-// Puts records in place of the user settings and the terms while it lives.
-class TGlobals
+// The user settings and the terms of the warnings, as the sample has them.
+class TGlobals : public TQmSettingsScope
 {
 public:
-    TGlobals() : m_settings(UserSettings), m_terms(Terms)
+    TGlobals()
     {
-        UserSettings = &Settings;
-        Terms = &TermValues;
         const QStringList terms = {"Scaleses=Шкалы",
                                    "Scales6=Шкале",
                                    "Scales6_low=шкале",
@@ -46,24 +42,10 @@ public:
                                    "Qualities2_low=интегративных показателей",
                                    "Crits2_low=критериев"};
         for (const QString& line : terms)
-            TermValues.SetAsString(line.section(QLatin1Char('='), 0, 0),
-                                   line.section(QLatin1Char('='), 1));
+            Terms.SetAsString(line.section(QLatin1Char('='), 0, 0),
+                              line.section(QLatin1Char('='), 1));
     }
-    ~TGlobals()
-    {
-        UserSettings = m_settings;
-        Terms = m_terms;
-    }
-    void Set(const char* Name, bool Value)
-    {
-        Settings.SetAsBoolean(QString::fromLatin1(Name), Value);
-    }
-    TQmObject Settings;
-    TQmObject TermValues;
-
-private:
-    TQmObject* m_settings;
-    TQmObject* m_terms;
+    void Set(const char* Name, bool Value) { User.SetAsBoolean(QString::fromLatin1(Name), Value); }
 };
 
 // The fixture's catalogue, group and levels in a fresh database. Tests add or
@@ -151,23 +133,23 @@ public:
             query.ExecSQL();
         }
         transaction.Commit();
-        Group.SetAsInteger(ID, 1);
-        Group.SetAsBoolean(QStringLiteral("READ_PROFILES"), true);
+        Group.SetAsInteger(KeyId, 1);
+        Group.SetAsBoolean(KeyReadProfiles, true);
         if (!TDBSectionsReadCmd::Execute(&Sections, nullptr) ||
             !TDBControlsReadCmd::Execute(&Controls, 0) || !TDBGroupReadCmd::Execute(&Group))
             return false;
         for (TQmSection* section : Sections) {
-            section->SetAsBoolean(CHECKED, true);
+            section->SetAsBoolean(KeyChecked, true);
             for (TQmQuality* quality : section->Qualities) {
-                quality->SetAsBoolean(CHECKED, true);
+                quality->SetAsBoolean(KeyChecked, true);
                 for (TQmCrit* crit : quality->Crits)
-                    crit->SetAsBoolean(CHECKED, crit->GetAsInteger(ID) != 13);
+                    crit->SetAsBoolean(KeyChecked, crit->GetAsInteger(KeyId) != 13);
             }
         }
         for (TQmControl* control : Controls)
-            control->SetAsBoolean(CHECKED, true);
+            control->SetAsBoolean(KeyChecked, true);
         // The children in the order the grade rows assume.
-        return Group.Profiles.Count() == 3 && Group.Profiles.Items(2)->GetAsInteger(ID) == 103;
+        return Group.Profiles.Count() == 3 && Group.Profiles.Items(2)->GetAsInteger(KeyId) == 103;
     }
 
     TQmQuality& Quality() { return *Sections.First()->Qualities.First(); }
@@ -176,10 +158,10 @@ public:
     {
         for (TQmSection* section : Sections)
             for (TQmQuality* quality : section->Qualities) {
-                if (quality->GetAsString(TITLE) == Title)
+                if (quality->GetAsString(KeyTitle) == Title)
                     return quality;
                 for (TQmCrit* crit : quality->Crits)
-                    if (crit->GetAsString(TITLE) == Title)
+                    if (crit->GetAsString(KeyTitle) == Title)
                         return crit;
             }
         return nullptr;
@@ -213,10 +195,10 @@ protected:
                 QString::number(CalcType);
         for (const QVariantList& values : m_rows) {
             TQmObject* row = Rows.Add(std::make_unique<TQmObject>());
-            row->SetAsString(QStringLiteral("PROFILE"), values[0].toString());
-            row->SetAsString(QStringLiteral("CRIT"), values[1].toString());
-            row->SetAsString(QStringLiteral("CTRL"), values[2].toString());
-            row->SetAsFloat(QStringLiteral("GRADE"), values[3].toDouble());
+            row->SetAsString(KeyProfile, values[0].toString());
+            row->SetAsString(KeyCrit, values[1].toString());
+            row->SetAsString(KeyCtrl, values[2].toString());
+            row->SetAsFloat(KeyGrade, values[3].toDouble());
         }
         return true;
     }
@@ -329,10 +311,10 @@ private Q_SLOTS:
         TQmScaleList scales;
         const auto add = [&scales](double From, double To, const char* Text, int Color) {
             TQmScale* scale = scales.Add(std::make_unique<TQmScale>());
-            scale->SetAsFloat(QStringLiteral("MARK_FROM"), From);
+            scale->SetAsFloat(KeyMarkFrom, From);
             scale->SetAsFloat(QStringLiteral("MARK_TO"), To);
-            scale->SetAsString(QStringLiteral("DESCRIPTION"), QString::fromUtf8(Text));
-            scale->SetAsInteger(QStringLiteral("COLOR"), Color);
+            scale->SetAsString(KeyDescription, QString::fromUtf8(Text));
+            scale->SetAsInteger(KeyColor, Color);
         };
         add(3, 4, "высокий", 0xFF);
         add(2, 2.999, "средний", 0xFF00);
@@ -490,11 +472,11 @@ private Q_SLOTS:
         }
 
         // The scale lists stay sorted, highest gradation first.
-        QCOMPARE(fixture.Quality().Scales.First()->GetAsFloat(QStringLiteral("MARK_FROM")), 3.0);
-        QCOMPARE(fixture.Quality().Scales.Last()->GetAsFloat(QStringLiteral("MARK_FROM")), 1.0);
+        QCOMPARE(fixture.Quality().Scales.First()->GetAsFloat(KeyMarkFrom), 3.0);
+        QCOMPARE(fixture.Quality().Scales.Last()->GetAsFloat(KeyMarkFrom), 1.0);
         const TQmCrit* c1 = fixture.Quality().Crits.First();
         QCOMPARE(c1->Scales.Count(), 3);
-        QCOMPARE(c1->Scales.First()->GetAsFloat(QStringLiteral("MARK_FROM")), 4.0);
+        QCOMPARE(c1->Scales.First()->GetAsFloat(KeyMarkFrom), 4.0);
     }
 
     void OneCheckedLevel()
@@ -502,7 +484,7 @@ private Q_SLOTS:
         TGlobals globals;
         TFixture fixture;
         QVERIFY(fixture.Read());
-        fixture.Controls.Last()->SetAsBoolean(CHECKED, false);
+        fixture.Controls.Last()->SetAsBoolean(KeyChecked, false);
         TMemoryTables tables(fixture, FixtureRows);
         T2DArrDouble row;
         QVERIFY(tables.PrepareSectionReport(row));
@@ -523,7 +505,7 @@ private Q_SLOTS:
         TFixture fixture;
         QVERIFY(fixture.Read());
         for (TQmControl* control : fixture.Controls)
-            control->SetAsBoolean(CHECKED, false);
+            control->SetAsBoolean(KeyChecked, false);
         TMemoryTables tables(fixture, FixtureRows);
         T2DArrDouble row = {{1, 2, 3, 4, 5, 6}};
         QVERIFY(tables.PrepareSectionReport(row));
@@ -577,7 +559,7 @@ private Q_SLOTS:
                                    "idc_parent) VALUES (204, 'K1b', 200, 201)"));
         QVERIFY(fixture.Read());
         for (TQmControl* control : fixture.Controls.First()->Controls)
-            control->SetAsBoolean(CHECKED, true);
+            control->SetAsBoolean(KeyChecked, true);
         QList<QVariantList> rows;
         const QList<QList<QPair<int, double>>> grades = {
             {{203, 4}, {204, 2}, {201, 1}, {202, 3}},
@@ -596,7 +578,7 @@ private Q_SLOTS:
         TGeneratorUtils::CollectCheckedControls(fixture.Controls, list);
         QStringList titles;
         for (const TQmObject* level : list)
-            titles.append(level->GetAsString(TITLE));
+            titles.append(level->GetAsString(KeyTitle));
         QCOMPARE(titles, levels);
         QCOMPARE(row.size(), size_t(2));
         COMPARE_ROW(row[0], {0, 0, 0, 0, k1, 0}, "K1");
@@ -649,7 +631,7 @@ private Q_SLOTS:
     void Warnings_data()
     {
         QTest::addColumn<QStringList>("sql");
-        QTest::addColumn<QStringList>("toggle"); // titles whose CHECKED is flipped
+        QTest::addColumn<QStringList>("toggle"); // titles whose KeyChecked is flipped
         QTest::addColumn<bool>("section");       // PrepareSectionReport, else Gradation
         QTest::addColumn<QString>("text");
 
@@ -695,7 +677,7 @@ private Q_SLOTS:
         for (const QString& title : toggle) {
             TQmObject* object = fixture.Find(title);
             QVERIFY(object);
-            object->SetAsBoolean(CHECKED, !object->GetAsBoolean(CHECKED));
+            object->SetAsBoolean(KeyChecked, !object->GetAsBoolean(KeyChecked));
         }
         TQmRecordingPresenter presenter;
         QmFormInfo().Show(QStringLiteral("Информация"), QStringLiteral("Пожалуйста, подождите..."),
@@ -743,11 +725,11 @@ private Q_SLOTS:
         // The helpers report a failed read and do not read what is there.
         presenter.Reset();
         TQmCrit crit;
-        crit.SetAsInteger(ID, 11);
+        crit.SetAsInteger(KeyId, 11);
         QVERIFY(!TGeneratorUtils::EnsureCritQuests(crit));
         QVERIFY(!TGeneratorUtils::EnsureCritScales(crit));
         TQmQuality quality;
-        quality.SetAsInteger(ID, 1);
+        quality.SetAsInteger(KeyId, 1);
         QVERIFY(!TGeneratorUtils::EnsureQualityScales(quality));
         QCOMPARE(presenter.Shown.size(), 3);
         presenter.Reset();

@@ -2,23 +2,20 @@
 // cell, the iterators in both directions, the dynamics controller over nested
 // levels, and a built table through the document stream and into a PDF.
 
-#include "QmTestSupport.h"
+#include "foundation/uQmKeys.h"
 #include "foundation/uQmSettings.h"
 #include "platform/richtext/QmRichStream.h"
 #include "reports/generators/uRVGeneratorsHeaders.h"
 #include "reports/uQmRVUtils.h"
 #include "reports/uRVGenerators.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QFile>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QTextFrame>
 #include <QTextTable>
 
 namespace {
-
-const QString TITLE = QStringLiteral("TITLE");
-const QString CHECKED = QStringLiteral("CHECKED");
-const QString SUMVAL = QStringLiteral("SUMVAL");
 
 // The cells of a table row by row, each as Cell gives it.
 QStringList Layout(int Rows, int Cols, const std::function<QString(int Row, int Col)>& Cell)
@@ -79,14 +76,14 @@ void ThreeDeepColumns(TGroupmentElemList& Cols)
     b1->AddChild(QStringLiteral("B1a"));
     b1->AddChild(QStringLiteral("B1b"));
     b->AddChild(QStringLiteral("B2"));
-    Root(Cols, QStringLiteral("C"))->Data().SetAsInteger(QStringLiteral("COLSPAN"), 2);
+    Root(Cols, QStringLiteral("C"))->Data().SetAsInteger(KeyColSpan, 2);
 }
 
 // Rows: K1 over K1a (over "в", "н") and "Ср", then K2 (a root leaf). Three
 // header columns, under a column tree "Уровни" (spanning them) and Q1.
 void ThreeDeepRows(TGroupmentElemList& Cols, TGroupmentElemList& Rows)
 {
-    Root(Cols, QStringLiteral("Уровни"))->Data().SetAsInteger(QStringLiteral("COLSPAN"), 3);
+    Root(Cols, QStringLiteral("Уровни"))->Data().SetAsInteger(KeyColSpan, 3);
     Root(Cols, QStringLiteral("Q1"));
     TGroupmentElement* k1 = Root(Rows, QStringLiteral("K1"));
     TGroupmentElement* k1a = k1->AddChild(QStringLiteral("K1a"));
@@ -114,7 +111,7 @@ QStringList Titles(IIterator& It)
 {
     QStringList titles;
     for (It.First(); It.CurrentItem(); It.Next())
-        titles.append(It.CurrentItem()->Data().GetAsString(TITLE));
+        titles.append(It.CurrentItem()->Data().GetAsString(KeyTitle));
     return titles;
 }
 
@@ -122,28 +119,16 @@ QStringList TitlesBack(IIterator& It)
 {
     QStringList titles;
     for (It.Prev(); It.CurrentItem(); It.Prev())
-        titles.append(It.CurrentItem()->Data().GetAsString(TITLE));
+        titles.append(It.CurrentItem()->Data().GetAsString(KeyTitle));
     return titles;
 }
-
-// Puts a settings record in place of the user settings while it lives.
-class TUserSettings
-{
-public:
-    TUserSettings() : m_previous(UserSettings) { UserSettings = &Settings; }
-    ~TUserSettings() { UserSettings = m_previous; }
-    TQmObject Settings;
-
-private:
-    TQmObject* m_previous;
-};
 
 TQmControl* Level(TQmControlList& List, TQmControl* Parent, const QString& Title, bool Checked)
 {
     TQmControl* level = List.Add(std::make_unique<TQmControl>());
     level->Parent = Parent;
-    level->SetAsString(TITLE, Title);
-    level->SetAsBoolean(CHECKED, Checked);
+    level->SetAsString(KeyTitle, Title);
+    level->SetAsBoolean(KeyChecked, Checked);
     return level;
 }
 
@@ -199,9 +184,9 @@ private Q_SLOTS:
         TGeneratorUtils::BuildColHeaders(cols, table, 2);
 
         QCOMPARE(Layout(table), QStringList({"Качество[2x1]|^", "К1|К2"}));
-        QCOMPARE(first->Data().GetAsString(QStringLiteral("COL")), QStringLiteral("0"));
-        QCOMPARE(second->Data().GetAsString(QStringLiteral("COL")), QStringLiteral("1"));
-        QVERIFY(!root->Data().HasName(QStringLiteral("COL")));
+        QCOMPARE(first->Data().GetAsString(KeyCol), QStringLiteral("0"));
+        QCOMPARE(second->Data().GetAsString(KeyCol), QStringLiteral("1"));
+        QVERIFY(!root->Data().HasName(KeyCol));
         // The look of a head cell.
         QCOMPARE(table.CellColor(0, 0), QmBtnFaceColor);
         QCOMPARE(table.CellVAlign(1, 1), TQmCellVAlign::Top);
@@ -216,7 +201,7 @@ private Q_SLOTS:
         TQmRichTable& table = doc.CreateTable(3, 0);
         TGeneratorUtils::BuildColHeaders(cols, table, 3);
         QCOMPARE(Layout(table), QStringList({"Шкала[1x3]", "^", "^"}));
-        QCOMPARE(root->Data().GetAsInteger(QStringLiteral("COL")), 0);
+        QCOMPARE(root->Data().GetAsInteger(KeyCol), 0);
     }
 
     void MaxDepth()
@@ -255,8 +240,8 @@ private Q_SLOTS:
         QStringList columns;
         const auto leaves = TGroupmentElemList::CreateIterator(0, cols);
         for (leaves->First(); leaves->CurrentItem(); leaves->Next())
-            columns.append(leaves->CurrentItem()->Data().GetAsString(TITLE) + QLatin1Char('=') +
-                           leaves->CurrentItem()->Data().GetAsString(QStringLiteral("COL")));
+            columns.append(leaves->CurrentItem()->Data().GetAsString(KeyTitle) + QLatin1Char('=') +
+                           leaves->CurrentItem()->Data().GetAsString(KeyCol));
         QCOMPARE(columns, QStringList({"A=0", "B1a=1", "B1b=2", "B2=3", "C=4"}));
     }
 
@@ -274,10 +259,10 @@ private Q_SLOTS:
         QStringList rowOf;
         const auto leaves = TGroupmentElemList::CreateIterator(0, rows);
         for (leaves->First(); leaves->CurrentItem(); leaves->Next())
-            rowOf.append(leaves->CurrentItem()->Data().GetAsString(TITLE) + QLatin1Char('=') +
-                         leaves->CurrentItem()->Data().GetAsString(QStringLiteral("ROW")));
+            rowOf.append(leaves->CurrentItem()->Data().GetAsString(KeyTitle) + QLatin1Char('=') +
+                         leaves->CurrentItem()->Data().GetAsString(KeyRow));
         QCOMPARE(rowOf, QStringList({"в=1", "н=2", "Ср=3", "K2=4"}));
-        QVERIFY(!rows.Items(0)->Data().HasName(QStringLiteral("ROW")));
+        QVERIFY(!rows.Items(0)->Data().HasName(KeyRow));
     }
 
     void Iterators()
@@ -299,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(TitlesBack(*leaves), QStringList({"B", "A2", "A1b", "A1a"}));
         QVERIFY(leaves->IsBOF());
         leaves->Next();
-        QCOMPARE(leaves->CurrentItem()->Data().GetAsString(TITLE), QStringLiteral("A1a"));
+        QCOMPARE(leaves->CurrentItem()->Data().GetAsString(KeyTitle), QStringLiteral("A1a"));
 
         const auto each = TGroupmentElemList::CreateIterator(1, list);
         QCOMPARE(Titles(*each), QStringList({"A", "A1", "A1a", "A1b", "A2", "B"}));
@@ -314,9 +299,9 @@ private Q_SLOTS:
         each->Next();
         each->Next(); // A1b
         each->Prev();
-        QCOMPARE(each->CurrentItem()->Data().GetAsString(TITLE), QStringLiteral("A1a"));
+        QCOMPARE(each->CurrentItem()->Data().GetAsString(KeyTitle), QStringLiteral("A1a"));
         each->Prev();
-        QCOMPARE(each->CurrentItem()->Data().GetAsString(TITLE), QStringLiteral("A1"));
+        QCOMPARE(each->CurrentItem()->Data().GetAsString(KeyTitle), QStringLiteral("A1"));
 
         TGroupmentElemList empty;
         for (int kind = 0; kind < 2; ++kind) {
@@ -334,16 +319,16 @@ private Q_SLOTS:
     void ElementCopiesTheRecord()
     {
         TQmObject level;
-        level.SetAsInteger(QStringLiteral("ID"), 7);
-        level.SetAsString(TITLE, QStringLiteral("Сентябрь"));
+        level.SetAsInteger(QStringLiteral("KeyId"), 7);
+        level.SetAsString(KeyTitle, QStringLiteral("Сентябрь"));
         TGroupmentElemList list;
         TGroupmentElement* element = list.Add(std::make_unique<TGroupmentElement>(level, nullptr));
-        level.SetAsString(TITLE, QStringLiteral("Май"));
-        QCOMPARE(element->Data().GetAsString(TITLE), QStringLiteral("Сентябрь"));
-        QCOMPARE(element->Data().GetAsInteger(QStringLiteral("ID")), 7);
+        level.SetAsString(KeyTitle, QStringLiteral("Май"));
+        QCOMPARE(element->Data().GetAsString(KeyTitle), QStringLiteral("Сентябрь"));
+        QCOMPARE(element->Data().GetAsInteger(QStringLiteral("KeyId")), 7);
         TGroupmentElement* child = element->AddChild(level);
         QCOMPARE(child->Parent, element);
-        QCOMPARE(child->Data().GetAsString(TITLE), QStringLiteral("Май"));
+        QCOMPARE(child->Data().GetAsString(KeyTitle), QStringLiteral("Май"));
         QCOMPARE(element->Depth(), 2);
     }
 
@@ -395,22 +380,22 @@ private Q_SLOTS:
         QFETCH(double, b);
         QFETCH(QStringList, expected);
 
-        TUserSettings settings;
-        settings.Settings.SetAsBoolean(QStringLiteral("AvgShow"), true);
+        TQmSettingsScope settings;
+        settings.User.SetAsBoolean(QStringLiteral("AvgShow"), true);
         TQmControlList controls;
         TQmControl* t1 = Level(controls, nullptr, QStringLiteral("T1"), true);
-        Level(t1->Controls, t1, QStringLiteral("T1a"), true)->SetAsFloat(SUMVAL, 4);
-        Level(t1->Controls, t1, QStringLiteral("T1b"), false)->SetAsFloat(SUMVAL, 100);
+        Level(t1->Controls, t1, QStringLiteral("T1a"), true)->SetAsFloat(KeySumVal, 4);
+        Level(t1->Controls, t1, QStringLiteral("T1b"), false)->SetAsFloat(KeySumVal, 100);
         TQmControl* t2 = Level(controls, nullptr, QStringLiteral("T2"), true);
-        Level(t2->Controls, t2, QStringLiteral("T2a"), true)->SetAsFloat(SUMVAL, a);
-        Level(t2->Controls, t2, QStringLiteral("T2b"), true)->SetAsFloat(SUMVAL, 5);
+        Level(t2->Controls, t2, QStringLiteral("T2a"), true)->SetAsFloat(KeySumVal, a);
+        Level(t2->Controls, t2, QStringLiteral("T2b"), true)->SetAsFloat(KeySumVal, 5);
         TQmControl* t3 = Level(controls, nullptr, QStringLiteral("T3"), true);
-        Level(t3->Controls, t3, QStringLiteral("T3a"), true)->SetAsFloat(SUMVAL, b);
+        Level(t3->Controls, t3, QStringLiteral("T3a"), true)->SetAsFloat(KeySumVal, b);
         TQmControl* t3b = Level(t3->Controls, t3, QStringLiteral("T3b"), true);
-        t3b->SetAsFloat(SUMVAL, 3);
-        Level(t3b->Controls, t3b, QStringLiteral("T3b1"), true)->SetAsFloat(SUMVAL, 2);
-        Level(t3b->Controls, t3b, QStringLiteral("T3b2"), true)->SetAsFloat(SUMVAL, 6.5);
-        Level(t3->Controls, t3, QStringLiteral("T3c"), true)->SetAsFloat(SUMVAL, 7);
+        t3b->SetAsFloat(KeySumVal, 3);
+        Level(t3b->Controls, t3b, QStringLiteral("T3b1"), true)->SetAsFloat(KeySumVal, 2);
+        Level(t3b->Controls, t3b, QStringLiteral("T3b2"), true)->SetAsFloat(KeySumVal, 6.5);
+        Level(t3->Controls, t3, QStringLiteral("T3c"), true)->SetAsFloat(KeySumVal, 7);
 
         TQmObjectList levels(false);
         TGeneratorUtils::CollectCheckedControls(controls, levels);
@@ -423,11 +408,11 @@ private Q_SLOTS:
         QStringList dynamics;
         for (const TQmObject* object : levels) {
             const auto& level = static_cast<const TQmControl&>(*object);
-            TGroupmentElement* element = Root(elements, level.GetAsString(TITLE));
-            element->Data().SetAsFloat(SUMVAL, level.GetAsFloat(SUMVAL));
+            TGroupmentElement* element = Root(elements, level.GetAsString(KeyTitle));
+            element->Data().SetAsFloat(KeySumVal, level.GetAsFloat(KeySumVal));
             const double before = controller.Value;
             if (controller.Add(level, element)) {
-                dynamics.append(level.GetAsString(TITLE) + QLatin1Char('=') +
+                dynamics.append(level.GetAsString(KeyTitle) + QLatin1Char('=') +
                                 (controller.Value == NoMark ? QStringLiteral("NoMark")
                                                             : QString::number(controller.Value)) +
                                 QLatin1Char(':') + controller.Text);
@@ -466,10 +451,11 @@ private Q_SLOTS:
 
         TQmTestAppFolder folder;
         const QString pdf = folder.File(QStringLiteral("headers.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        loaded.Document().print(&printer);
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageOrientation(QPageLayout::Landscape);
+            loaded.Document().print(&writer);
+        }
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();

@@ -1,6 +1,9 @@
-#include "QmTestSupport.h"
+#include "tests/support/QmTestSupport.h"
 
-#include "richtext/QmRichStream.h"
+#include "foundation/uQmSettings.h"
+#include "foundation/uQmTerms.h"
+#include "foundation/widgets/uQmGlobalsWindows.h"
+#include "platform/richtext/QmRichStream.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -147,6 +150,7 @@ void QmTestInit()
 {
     PinRegionalSettings();
     QCoreApplication::setApplicationName(QStringLiteral("diagnostika-tests"));
+    InitQmGlobalsWindows();
     g_appFolder = std::make_unique<TQmTestAppFolder>();
 }
 
@@ -154,4 +158,16 @@ void QmTestDone()
 {
     g_appFolder.reset();
     FinalizeQmGlobals();
+}
+
+TQmSettingsScope::TQmSettingsScope() : m_previousUser(UserSettings), m_previousTerms(::Terms)
+{
+    UserSettings = &User;
+    ::Terms = &Terms;
+}
+
+TQmSettingsScope::~TQmSettingsScope()
+{
+    UserSettings = m_previousUser;
+    ::Terms = m_previousTerms;
 }

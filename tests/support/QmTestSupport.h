@@ -4,8 +4,9 @@
 // temporary application folder, with message boxes and link opening recorded
 // instead of shown.
 
-#include "desktop/QmDesktop.h"
-#include "uQmGlobals.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
+#include "platform/desktop/QmDesktop.h"
 
 #include <QApplication>
 #include <QList>
@@ -102,6 +103,24 @@ private:
     QString m_previousAppPath;
     QString m_previousBaseName;
     QTemporaryDir m_dir;
+};
+
+// Records of its own in place of the user settings and the term dictionary
+// while it lives (empty at first); the ones in use before come back
+// afterwards.
+class TQmSettingsScope
+{
+public:
+    TQmSettingsScope();
+    ~TQmSettingsScope();
+    TQmSettingsScope(const TQmSettingsScope&) = delete;
+    TQmSettingsScope& operator=(const TQmSettingsScope&) = delete;
+    TQmObject User;
+    TQmObject Terms;
+
+private:
+    TQmObject* m_previousUser;
+    TQmObject* m_previousTerms;
 };
 
 // The source tree and the test data folder.
