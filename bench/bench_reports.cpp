@@ -7,6 +7,7 @@
 
 #include "bench/QmBench.h"
 #include "bench/QmReportFixture.h"
+#include "platform/QmError.h"
 #include "reports/uRVGenerators.h"
 
 #include <cstdio>
