@@ -8,6 +8,7 @@
 //     fixture.Build();                                     // writes the rows
 //     fixture.Read();                                      // fresh lists
 //     PrepareGradationReport(fixture.Sections, fixture.Group, fixture.Controls);
+//     auto generator = row.Generator(fixture.Inputs());   // a report of the table
 //
 // The default shape (TQmReportShape): one section holding one quality of 10
 // criteria with 6 tasks each (60 tasks) of 4 answers marked 0 to 3; a scale
@@ -26,6 +27,7 @@
 // levels 201.. (the parent 200).
 
 #include "foundation/uObjects.h"
+#include "reports/uRVReports.h"
 
 struct TQmReportShape
 {
@@ -54,6 +56,10 @@ public:
     // Empties the lists and reads them afresh, everything checked. Raises
     // EQmError when a read fails.
     void Read();
+
+    // The lists as the inputs of a generator of the report table
+    // (reports/uRVReports.h): Row.Generator(fixture.Inputs()).
+    TRVReportInputs Inputs() { return {&Sections, &Groups, &Group, &Controls}; }
 
     // The number of chosen answers Build writes.
     int AnswerCount() const;
