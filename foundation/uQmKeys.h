@@ -65,10 +65,8 @@ inline const QString KeyDbSelFields = QStringLiteral("DB_SEL_FIELDS");
 inline const QString KeyQuestDbSelFields = QStringLiteral("QUEST_DB_SEL_FIELDS");
 inline const QString KeyQuestAnswerDbSelFields = QStringLiteral("QUEST_ANSWER_DB_SEL_FIELDS");
 
-// Grade rows of the grade query and the report header trees.
-inline const QString KeyCrit = QStringLiteral("CRIT");
-inline const QString KeyCtrl = QStringLiteral("CTRL");
-inline const QString KeyGrade = QStringLiteral("GRADE");
+// The report header trees: the column and row of a leaf, the columns a root
+// spans, the value the dynamics read.
 inline const QString KeyCol = QStringLiteral("COL");
 inline const QString KeyRow = QStringLiteral("ROW");
 inline const QString KeyColSpan = QStringLiteral("COLSPAN");
