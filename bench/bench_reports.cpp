@@ -7,8 +7,10 @@
 
 #include "bench/QmBench.h"
 #include "bench/QmReportFixture.h"
+#include "foundation/uQmSettings.h"
 #include "platform/QmError.h"
 #include "reports/uRVGenerators.h"
+#include "reports/uRVReports.h"
 
 #include <cstdio>
 
@@ -46,4 +48,49 @@ QM_BENCHMARK(reports)
     });
     Context.Report(QStringLiteral("PrepareSectionReport"), section);
     std::printf("reports: gradation_ms=%.1f section_ms=%.1f\n", gradation, section);
+
+    // The child card (kind 0) with problems, next answers and level averages,
+    // and the summary card (kind 2): each generated and saved on lists read
+    // afresh; the child card also with the levels under one parent level.
+    TQmObject settings;
+    TQmObject* const previousSettings = UserSettings;
+    UserSettings = &settings;
+    for (const char* option : {"ShowRecommends", "UseBelowDirect", "PerspectiveShow", "AvgShow"})
+        settings.SetAsBoolean(QString::fromLatin1(option), true);
+    settings.SetAsFloat(QStringLiteral("RecommendMinMark"), 2);
+    const auto timeCard = [&](TQmReportFixture& Fixture, int Kind) {
+        double best = -1;
+        for (int round = 0; round < Context.Rounds; ++round) {
+            Fixture.Read();
+            const std::unique_ptr<TRVGenerator> generator =
+                FindRVReport(Kind)->Generator(Fixture.Inputs());
+            TQmMemoryStream stream;
+            bool ok = false;
+            const double ms = Context.Time([&] {
+                ok = generator->Generate();
+                generator->SaveToStream(stream);
+            });
+            if (!ok)
+                throw EQmError(QStringLiteral("a card failed"));
+            best = best < 0 ? ms : std::min(best, ms);
+        }
+        return best;
+    };
+    const double profileCard = timeCard(fixture, 0);
+    Context.Report(QStringLiteral("child card"), profileCard);
+    const double summaryCard = timeCard(fixture, 2);
+    Context.Report(QStringLiteral("summary card"), summaryCard);
+    double profileCardNested = 0;
+    {
+        TQmBenchDatabase nested(Context.NewDatabase());
+        TQmReportShape shape;
+        shape.LevelsUnderParent = true;
+        TQmReportFixture parentFixture(shape);
+        parentFixture.Build();
+        profileCardNested = timeCard(parentFixture, 0);
+        Context.Report(QStringLiteral("child card, levels under one parent"), profileCardNested);
+    }
+    UserSettings = previousSettings;
+    std::printf("reports: profile_card_ms=%.1f profile_card_nested_ms=%.1f summary_card_ms=%.1f\n",
+                profileCard, profileCardNested, summaryCard);
 }

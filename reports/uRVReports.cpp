@@ -1,5 +1,7 @@
 #include "reports/uRVReports.h"
 
+#include "reports/generators/uRVGeneratorsProfileDiagCard.h"
+#include "reports/generators/uRVGeneratorsSummaryDiagCard.h"
 #include "reports/uRVGenerators.h"
 
 namespace {
@@ -14,7 +16,8 @@ std::vector<TRVReport> MakeReports()
     // Kind, action, term, caption, image, generator, needs, all groups, options.
     return {
         {0, QStringLiteral("actProfileDiagCard"), QStringLiteral("ProfileDiagCard"),
-         QStringLiteral("Личная диагностическая карта"), 28, nullptr, TRVReportNeeds::Child, true,
+         QStringLiteral("Личная диагностическая карта"), 28, NewProfileDiagCard,
+         TRVReportNeeds::Child, true,
          roAvgMarks | roShowMarks | roRecommends | roIDInsteadLastName | roAvgShow |
              roPerspectiveShow},
         {1, QStringLiteral("actGroupDiagCard"), QStringLiteral("GroupDiagCard"),
@@ -24,8 +27,8 @@ std::vector<TRVReport> MakeReports()
          QStringLiteral("НОВАЯ Групповая диагностическая карта"), 28, nullptr,
          TRVReportNeeds::Group, true, roAvgMarks | roIDInsteadLastName | roAvgShow},
         {2, QStringLiteral("actSummaryDiagCard"), QStringLiteral("SummaryDiagCard"),
-         QStringLiteral("Сводная таблица результатов"), 28, nullptr, TRVReportNeeds::Group, false,
-         GroupTableOptions},
+         QStringLiteral("Сводная таблица результатов"), 28, NewSummaryDiagCard,
+         TRVReportNeeds::Group, false, GroupTableOptions},
         {4, QStringLiteral("actSummaryDiagCard1"), QStringLiteral("SummaryDiagCard1"),
          QStringLiteral("НОВАЯ Сводная таблица результатов"), 28, nullptr, TRVReportNeeds::Group,
          true, GroupTableOptions | roIDInsteadLastName},

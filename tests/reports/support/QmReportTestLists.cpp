@@ -1,0 +1,209 @@
+#include "tests/reports/support/QmReportTestLists.h"
+
+#include "foundation/uDBObjects.h"
+#include "foundation/uQmKeys.h"
+#include "platform/QmError.h"
+#include "platform/richtext/QmRichDocument.h"
+#include "reports/uRVGenerators.h"
+#include "tests/support/QmTestSupport.h"
+
+#include <QFile>
+#include <QPdfWriter>
+#include <QTextFrame>
+#include <QTextTable>
+
+namespace {
+
+void CheckTree(TQmControlList& Controls)
+{
+    for (TQmControl* control : Controls) {
+        control->SetAsBoolean(KeyChecked, true);
+        CheckTree(control->Controls);
+    }
+}
+
+TQmObject* FindIn(const TQmObjectList& List, int Id);
+
+TQmObject* FindInControls(const TQmControlList& Controls, int Id)
+{
+    for (TQmControl* control : Controls) {
+        if (control->GetAsInteger(KeyId) == Id)
+            return control;
+        if (TQmObject* found = FindInControls(control->Controls, Id))
+            return found;
+    }
+    return nullptr;
+}
+
+TQmObject* FindIn(const TQmObjectList& List, int Id)
+{
+    for (TQmObject* item : List)
+        if (item->GetAsInteger(KeyId) == Id)
+            return item;
+    return nullptr;
+}
+
+// The paragraphs of a cell joined by "\n".
+QString CellText(const QTextTableCell& Cell)
+{
+    QStringList lines;
+    for (auto it = Cell.begin(); !it.atEnd(); ++it)
+        if (it.currentBlock().isValid())
+            lines.append(it.currentBlock().text());
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void TQmReportTestLists::Read(int GroupId)
+{
+    Sections.Clear();
+    Groups.Clear();
+    Group.Profiles.Clear();
+    Controls.Clear();
+    Group.SetAsInteger(KeyId, GroupId);
+    Group.SetAsBoolean(KeyReadProfiles, true);
+    if (!TDBSectionsReadCmd::Execute(&Sections, nullptr) ||
+        !TDBGroupsReadCmd::Execute(&Groups, true) || !TDBGroupReadCmd::Execute(&Group) ||
+        !TDBControlsReadCmd::Execute(&Controls, 0))
+        throw EQmError(QStringLiteral("The lists of a report cannot be read"));
+}
+
+void TQmReportTestLists::CheckAll()
+{
+    for (TQmSection* section : Sections) {
+        section->SetAsBoolean(KeyChecked, true);
+        for (TQmQuality* quality : section->Qualities) {
+            quality->SetAsBoolean(KeyChecked, true);
+            for (TQmCrit* crit : quality->Crits)
+                crit->SetAsBoolean(KeyChecked, true);
+        }
+    }
+    for (TQmGroup* group : Groups) {
+        group->SetAsBoolean(KeyChecked, true);
+        for (TQmProfile* profile : group->Profiles)
+            profile->SetAsBoolean(KeyChecked, true);
+    }
+    Group.SetAsBoolean(KeyChecked, true);
+    for (TQmProfile* profile : Group.Profiles)
+        profile->SetAsBoolean(KeyChecked, true);
+    CheckTree(Controls);
+}
+
+TQmObject& TQmReportTestLists::Find(int Id)
+{
+    TQmObject* found = FindInControls(Controls, Id);
+    for (TQmSection* section : Sections) {
+        if (!found && section->GetAsInteger(KeyId) == Id)
+            found = section;
+        for (TQmQuality* quality : section->Qualities) {
+            if (!found && quality->GetAsInteger(KeyId) == Id)
+                found = quality;
+            if (!found)
+                found = FindIn(quality->Crits, Id);
+        }
+    }
+    for (TQmGroup* group : Groups) {
+        if (!found && group->GetAsInteger(KeyId) == Id)
+            found = group;
+        if (!found)
+            found = FindIn(group->Profiles, Id);
+    }
+    if (!found)
+        throw EQmError(QStringLiteral("No object with ID ") + QString::number(Id));
+    return *found;
+}
+
+TQmReportTestDocument::TQmReportTestDocument(TRVGenerator& Generator)
+    : m_doc(std::make_unique<TQmRichDocument>())
+{
+    TQmMemoryStream stream;
+    Generator.SaveToStream(stream);
+    if (!m_doc->LoadFromStream(stream.Bytes()))
+        throw EQmError(QStringLiteral("The document cannot be loaded"));
+    for (QTextFrame* frame : m_doc->Document().rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            m_tables.append(table);
+}
+
+TQmReportTestDocument::~TQmReportTestDocument() = default;
+
+QStringList TQmReportTestDocument::Paragraphs() const
+{
+    QStringList result;
+    QTextFrame* root = m_doc->Document().rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it)
+        if (it.currentBlock().isValid())
+            result.append(it.currentBlock().text());
+    return result;
+}
+
+QTextTableCell TQmReportTestDocument::Cell(int Table, int Row, int Col) const
+{
+    const QTextTableCell cell = m_tables.at(Table)->cellAt(Row, Col);
+    if (!cell.isValid())
+        throw EQmError(QStringLiteral("No cell %1, %2").arg(Row).arg(Col));
+    return cell;
+}
+
+QStringList TQmReportTestDocument::Layout(int Table) const
+{
+    QTextTable* table = m_tables.at(Table);
+    QStringList rows;
+    for (int r = 0; r < table->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c) {
+                cells.append(QStringLiteral("^"));
+                continue;
+            }
+            QString text = CellText(cell);
+            if (cell.columnSpan() > 1 || cell.rowSpan() > 1)
+                text += QStringLiteral("[%1x%2]").arg(cell.columnSpan()).arg(cell.rowSpan());
+            cells.append(text);
+        }
+        rows.append(cells.join(QLatin1Char('|')));
+    }
+    return rows;
+}
+
+QTextBlock TQmReportTestDocument::CellBlock(int Table, int Row, int Col) const
+{
+    return Cell(Table, Row, Col).firstCursorPosition().block();
+}
+
+QColor TQmReportTestDocument::TextColor(int Table, int Row, int Col) const
+{
+    const QTextBlock block = CellBlock(Table, Row, Col);
+    QTextCharFormat format = block.charFormat();
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().isValid()) {
+            format = it.fragment().charFormat();
+            break;
+        }
+    return format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                            : QColor();
+}
+
+QColor TQmReportTestDocument::CellColor(int Table, int Row, int Col) const
+{
+    const QTextTableCellFormat format = Cell(Table, Row, Col).format().toTableCellFormat();
+    return format.hasProperty(QTextFormat::BackgroundBrush) ? format.background().color()
+                                                            : QColor();
+}
+
+qint64 TQmReportTestDocument::PrintToPdf()
+{
+    TQmTestAppFolder folder;
+    const QString pdf = folder.File(QStringLiteral("report.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageOrientation(QPageLayout::Landscape);
+        m_doc->Document().print(&writer);
+    }
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly) || !file.read(4).startsWith("%PDF"))
+        return 0;
+    return file.size();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// What the report tests share: the lists a report action reads, and a look
+// into a generated document after it went through the document stream.
+//
+//     TQmReportTestLists lists;
+//     lists.Read(1);                       // the catalogue, groups, group 1, levels
+//     lists.CheckAll();                    // or check objects one by one
+//     TRVSomeGenerator generator(...lists.Inputs()...);
+//     QVERIFY(generator.Generate());
+//     TQmReportTestDocument doc(generator); // saved, loaded into a fresh document
+//     QCOMPARE(doc.Layout(0), (QStringList{"a|b", ...}));
+
+#include "foundation/uObjects.h"
+#include "reports/uRVReports.h"
+
+#include <QColor>
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+class QTextBlock;
+class QTextTable;
+class QTextTableCell;
+class TQmRichDocument;
+class TRVGenerator;
+
+struct TQmReportTestLists
+{
+    TQmSectionList Sections;
+    TQmGroupList Groups;
+    TQmGroup Group;
+    TQmControlList Controls;
+
+    // Reads the lists afresh, as the results tab does before a report (Group:
+    // the group GroupId with its children). Raises EQmError when a read fails.
+    void Read(int GroupId);
+    // Checks ("CHECKED" = 1) every section, quality, criterion, group, child
+    // and level.
+    void CheckAll();
+    TRVReportInputs Inputs() { return {&Sections, &Groups, &Group, &Controls}; }
+
+    // The object of a list with "ID" = Id, searched through the whole tree;
+    // raises EQmError when there is none.
+    TQmObject& Find(int Id);
+};
+
+// A generator's document saved with SaveToStream and loaded into a fresh
+// document.
+class TQmReportTestDocument
+{
+public:
+    explicit TQmReportTestDocument(TRVGenerator& Generator);
+    ~TQmReportTestDocument();
+
+    TQmRichDocument& Document() { return *m_doc; }
+
+    // The top-level paragraphs outside tables, in order.
+    QStringList Paragraphs() const;
+    // The tables of the document in order.
+    const QList<QTextTable*>& Tables() const { return m_tables; }
+    // A table row by row, cells joined by "|": a cell's paragraphs joined by
+    // "\n", "[columns x rows]" after a cell spanning more than one, "^" for a
+    // cell covered by a merge.
+    QStringList Layout(int Table) const;
+    // The first paragraph of a cell.
+    QTextBlock CellBlock(int Table, int Row, int Col) const;
+    // The text colour of a cell's first text (of its empty paragraph when it
+    // holds none); invalid when none is set.
+    QColor TextColor(int Table, int Row, int Col) const;
+    // The background of a cell; invalid when none is set.
+    QColor CellColor(int Table, int Row, int Col) const;
+
+    // Prints the document into a PDF file in a temporary folder; the size of
+    // the file, 0 when it is no PDF.
+    qint64 PrintToPdf();
+
+private:
+    QTextTableCell Cell(int Table, int Row, int Col) const;
+
+    std::unique_ptr<TQmRichDocument> m_doc;
+    QList<QTextTable*> m_tables;
+};
