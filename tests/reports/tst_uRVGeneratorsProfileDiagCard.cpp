@@ -505,6 +505,36 @@ private Q_SLOTS:
         QVERIFY(doc.Tables().isEmpty());
     }
 
+    // The sample installation: every child has answers and so a table; grades,
+    // cells left empty (tasks and levels without answers) and problems by the
+    // criteria's own bounds all show.
+    void sampleInstallation()
+    {
+        const auto db = TQmTestDatabase::Sample();
+        TOptions options;
+        options.Set("CheckCritGrade", true).Set("PerspectiveShow", true);
+        TQmReportTestLists lists;
+        lists.Read(1);
+        lists.CheckAll();
+        TRVProfileDiagCardGenUniversal generator(&lists.Sections, &lists.Groups, &lists.Controls);
+        QVERIFY(generator.Generate());
+        TQmReportTestDocument doc(generator);
+        QCOMPARE(doc.Tables().size(), lists.Group.Profiles.Count());
+        int filled = 0;
+        int empty = 0;
+        int problems = 0;
+        for (int t = 0; t < doc.Tables().size(); ++t)
+            for (const QString& row : doc.Layout(t).mid(2)) {
+                const QStringList cells = row.split(QLatin1Char('|'));
+                for (int col = 2; col < cells.size() - 2; ++col)
+                    ++(cells.at(col).isEmpty() ? empty : filled);
+                problems += cells.at(cells.size() - 2).startsWith(QStringLiteral("- ")) ? 1 : 0;
+            }
+        QVERIFY(filled > 0);
+        QVERIFY(empty > 0);
+        QVERIFY(problems > 0);
+    }
+
     // A failing grade query: false, an empty document, the command's one box.
     void failedQuery()
     {

@@ -234,6 +234,28 @@ private Q_SLOTS:
         QVERIFY(doc.PrintToPdf() > 1000);
     }
 
+    // The sample installation: the two top-level levels of the second school
+    // year hold answers, so the tables show counts, totals and dynamics.
+    void sampleInstallation()
+    {
+        const auto db = TQmTestDatabase::Sample();
+        TOptions options;
+        TQmReportTestLists lists;
+        lists.Read(1);
+        lists.CheckAll();
+        TRVSummaryDiagCardGenerator generator(&lists.Sections, &lists.Group, &lists.Controls);
+        QVERIFY(generator.Generate());
+        TQmReportTestDocument doc(generator);
+        QVERIFY(doc.Tables().size() >= 2);
+        const QStringList crit = doc.Layout(1);
+        QCOMPARE(crit.first().split(QLatin1Char('|')).mid(1),
+                 (QStringList{"2023/2024 учебный год", "Сентябрь 2024", "Май 2025",
+                              "Динамика развития"}));
+        QVERIFY(crit.last().startsWith(QStringLiteral("Всего||")));
+        QVERIFY(!crit.last().endsWith(QStringLiteral("||")));
+        QVERIFY(crit.at(1).endsWith(QStringLiteral(" %")));
+    }
+
     // A read that fails: false, an empty document, the command's one box.
     void failedRead()
     {
