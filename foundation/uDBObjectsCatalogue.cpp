@@ -3,6 +3,7 @@
 #include <functional>
 #include <typeinfo>
 
+#include "uDBObjectsBulk.h"
 // SaveObjectByClass saves a level through the level commands.
 #include "uDBObjectsGroups.h"
 
@@ -117,14 +118,7 @@ bool TDBSectionsReadCmd::Execute(TQmSectionList* Sections, TFbTransaction* Trans
 
 bool TDBSectionsReadCmd::DoExecute()
 {
-    return RunProtected([this] {
-        SetSQL(QStringLiteral("SELECT ids FROM d_section ORDER BY order_position"));
-        ForEachId(*this, [this](int Id) {
-            TQmSection* section = Sections->Add(std::make_unique<TQmSection>());
-            section->SetAsInteger(KeyId, Id);
-            TDBSectionReadCmd::Execute(section, Transaction);
-        });
-    });
+    return RunProtected([this] { ReadCatalogueInBulk(*this, *Sections); });
 }
 
 bool TDBSectionReadCmd::DoExecute()

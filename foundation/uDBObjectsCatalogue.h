@@ -61,6 +61,8 @@ public:
 
 // The whole catalogue: one new section per row of d_section, by ORDER_POSITION,
 // appended to Sections and read with its qualities, their criteria and scales.
+// It reads in bulk, one statement per table (uDBObjectsBulk.h), and delivers
+// what a TDBSectionReadCmd per section delivers.
 class TDBSectionsReadCmd : public TDBReadCmd
 {
 public:

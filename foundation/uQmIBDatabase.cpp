@@ -301,9 +301,9 @@ QString ExpandFields(const QString& Sql, const QString& Fields)
     return Sql.left(star) + Fields + Sql.mid(star + 1);
 }
 
-void RecordToObject(TQmObject* Obj, TFbQuery* Dataset)
+void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField)
 {
-    for (int i = 0; i < Dataset->FieldCount(); ++i) {
+    for (int i = FirstField; i < Dataset->FieldCount(); ++i) {
         TFbField& field = Dataset->Fields(i);
         const QString& name = field.Name();
         switch (field.DataType()) {

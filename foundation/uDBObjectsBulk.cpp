@@ -1,0 +1,461 @@
+#include "uDBObjectsBulk.h"
+
+#include "uDBObjectsResultsChosen.h"
+
+#include <QHash>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString KeyId = QStringLiteral("ID");
+const QString KeyChecked = QStringLiteral("CHECKED");
+const QString KeyReadCrits = QStringLiteral("READ_CRITS");
+const QString KeyReadScales = QStringLiteral("READ_SCALES");
+const QString KeyReadQuests = QStringLiteral("READ_QUESTS");
+const QString KeyReadAnswers = QStringLiteral("READ_ANSWERS");
+const QString KeySelFields = QStringLiteral("DB_SEL_FIELDS");
+const QString KeyQuestSelFields = QStringLiteral("QUEST_DB_SEL_FIELDS");
+const QString KeyAnswerSelFields = QStringLiteral("QUEST_ANSWER_DB_SEL_FIELDS");
+const QString KeyControlId = QStringLiteral("CONTROL_ID");
+const QString KeyProfileId = QStringLiteral("PROFILE_ID");
+const QString KeyQualityId = QStringLiteral("QUALITY_ID");
+
+
+// How one table is read: the routing columns (parent key, sort column, own
+// key, in this order, each when the table has it) come before the columns
+// copied into the records.
+struct TTable
+{
+    QString Name;
+    QString KeyColumn;
+    // Empty when rows are matched by their own key.
+    QString ParentColumn;
+    // Empty when siblings come in the order the database returns them.
+    QString OrderColumn;
+    bool Descending = false;
+    // A fixed condition of the read ("owner_kind = 1"), or empty.
+    QString Condition;
+
+    int RoutingColumns() const
+    {
+        return 1 + (ParentColumn.isEmpty() ? 0 : 1) + (OrderColumn.isEmpty() ? 0 : 1);
+    }
+};
+
+const TTable SectionTable{QStringLiteral("d_section"), QStringLiteral("ids"), QString(),
+                          QStringLiteral("order_position"), false, QString()};
+const TTable QualityTable{QStringLiteral("d_quality"), QStringLiteral("idq"),
+                          QStringLiteral("section_id"), QStringLiteral("order_position"), false,
+                          QString()};
+const TTable CritTable{QStringLiteral("d_crit"), QStringLiteral("idc"),
+                       QStringLiteral("quality_id"), QStringLiteral("order_position"), false,
+                       QString()};
+const TTable CritRowTable{QStringLiteral("d_crit"), QStringLiteral("idc"), QString(), QString(),
+                          false, QString()};
+const TTable QuestTable{QStringLiteral("d_quest"), QStringLiteral("idq"), QStringLiteral("crit_id"),
+                        QString(), false, QString()};
+const TTable AnswerTable{QStringLiteral("d_quest_answer"), QStringLiteral("idqa"),
+                         QStringLiteral("quest_id"), QString(), false, QString()};
+const TTable QualityScaleTable{QStringLiteral("d_scale"),    QStringLiteral("ids"),
+                               QStringLiteral("owner_id"),   QStringLiteral("mark_from"),
+                               true,                         QStringLiteral("owner_kind = 0")};
+const TTable CritScaleTable{QStringLiteral("d_scale"),  QStringLiteral("ids"),
+                            QStringLiteral("owner_id"), QStringLiteral("mark_from"),
+                            true,                       QStringLiteral("owner_kind = 1")};
+
+// The routing values of one row.
+struct TRoute
+{
+    int Parent = 0;
+    bool OrderNull = true;
+    double Order = 0;
+    int Key = 0;
+};
+
+// The order of the engine's ORDER BY on one column: ascending puts NULLs
+// first, descending last; rows of equal values come by ascending key (the
+// engine's sort goes on to compare the key the list query selects).
+bool EngineOrderLess(const TRoute& A, const TRoute& B, bool Descending)
+{
+    if (A.OrderNull != B.OrderNull)
+        return Descending ? B.OrderNull : A.OrderNull;
+    if (!A.OrderNull && A.Order != B.Order)
+        return Descending ? A.Order > B.Order : A.Order < B.Order;
+    return A.Key < B.Key;
+}
+
+// The columns a read copies: all, or the plain column list Fields (anything
+// else raises EQmError, as with the per-object reads).
+QString CopiedColumns(const QString& Fields)
+{
+    const QString columns = ExpandFields(QStringLiteral("*"), Fields);
+    return columns == QLatin1String("*") ? QStringLiteral("t.*") : columns;
+}
+
+QString SelectText(const TTable& Table, const QString& Columns)
+{
+    QString sql = QStringLiteral("SELECT ");
+    if (!Table.ParentColumn.isEmpty())
+        sql += QStringLiteral("t.") + Table.ParentColumn + QStringLiteral(" AS QM_PARENT, ");
+    if (!Table.OrderColumn.isEmpty())
+        sql += QStringLiteral("t.") + Table.OrderColumn + QStringLiteral(" AS QM_ORDER, ");
+    sql += QStringLiteral("t.") + Table.KeyColumn + QStringLiteral(" AS QM_KEY, ") + Columns +
+           QStringLiteral(" FROM ") + Table.Name + QStringLiteral(" t");
+    return sql;
+}
+
+// Runs Cmd's statement and calls Each on every row, the query standing on it.
+void ForEachRow(TDBCmd& Cmd, const TTable& Table, const std::function<void(const TRoute&)>& Each)
+{
+    TFbQuery& query = *Cmd.Query;
+    const bool parent = !Table.ParentColumn.isEmpty();
+    const bool order = !Table.OrderColumn.isEmpty();
+    for (bool row = Cmd.Run(); row; row = !query.Eof()) {
+        TRoute route;
+        int field = 0;
+        if (parent)
+            route.Parent = query.Fields(field++).AsInteger();
+        if (order) {
+            TFbField& value = query.Fields(field++);
+            route.OrderNull = value.IsNull();
+            route.Order = route.OrderNull ? 0 : value.AsDouble();
+        }
+        route.Key = query.Fields(field).AsInteger();
+        Each(route);
+        query.Next();
+    }
+    query.Close();
+}
+
+// Reads the rows of Table, their copied columns narrowed to Columns: the
+// whole table when Keys is nullptr or long, else the rows whose parent key
+// (own key when the table has no parent column) is one of Keys, batch by
+// batch. Each decides what becomes of a row (a whole table brings rows no
+// parent asked for).
+void ReadRows(TDBCmd& Cmd, const TTable& Table, const QString& Columns, const QList<int>* Keys,
+              const std::function<void(const TRoute&)>& Each)
+{
+    const QString select = SelectText(Table, Columns);
+    if (!Keys || Keys->size() > BulkWholeTableKeys) {
+        Cmd.SetSQL(Table.Condition.isEmpty()
+                       ? select
+                       : select + QStringLiteral(" WHERE ") + Table.Condition);
+        ForEachRow(Cmd, Table, Each);
+        return;
+    }
+    const QString keyColumn =
+        QStringLiteral("t.") + (Table.ParentColumn.isEmpty() ? Table.KeyColumn : Table.ParentColumn);
+    const QString where = Table.Condition.isEmpty()
+                              ? select + QStringLiteral(" WHERE ")
+                              : select + QStringLiteral(" WHERE ") + Table.Condition +
+                                    QStringLiteral(" AND ");
+    ForEachBulkBatch(*Keys, [&](int First, int Count, int Size) {
+        Cmd.SetSQL(where + BulkInList(keyColumn, QStringLiteral("k"), Size));
+        BindBulkBatch(*Cmd.Query, QStringLiteral("k"), *Keys, First, Count, Size);
+        ForEachRow(Cmd, Table, Each);
+    });
+}
+
+// The objects whose children a read looks for, by the key their children
+// name. An object standing twice in a list is read twice, as the per-object
+// commands would: each standing is one occurrence, and a parent's children are
+// appended occurrence by occurrence.
+template <class TParent> class TParents
+{
+public:
+    struct TRef
+    {
+        TParent* Object;
+        int Occurrence;
+    };
+
+    void Add(int Key, TParent* Object)
+    {
+        m_byKey[Key].push_back({Object, m_count++});
+    }
+    const std::vector<TRef>* Find(int Key) const
+    {
+        const auto it = m_byKey.constFind(Key);
+        return it == m_byKey.constEnd() ? nullptr : &it.value();
+    }
+    bool IsEmpty() const { return m_count == 0; }
+    QList<int> Keys() const { return m_byKey.keys(); }
+
+private:
+    QHash<int, std::vector<TRef>> m_byKey;
+    int m_count = 0;
+};
+
+// Reads the children of Parents from Table (columns Columns): for every row
+// and every parent of its parent key a new TChild; Prepare(Parent, Child, Key)
+// gives it its control properties, then the row is copied in and Finish(Child)
+// runs. Children are appended to ListOf(Parent) sorted the way the database
+// sorts them (by the table's order column, else in the order it returns them),
+// also those read before a failure.
+template <class TChild, class TParent, class TPrepare, class TFinish, class TListOf>
+void ReadChildren(TDBCmd& Cmd, const TTable& Table, const QString& Columns,
+                  const TParents<TParent>& Parents, bool WholeTable, TPrepare Prepare,
+                  TFinish Finish, TListOf ListOf)
+{
+    if (Parents.IsEmpty())
+        return;
+    struct TPending
+    {
+        TRoute Route;
+        typename TParents<TParent>::TRef Parent;
+        std::unique_ptr<TChild> Child;
+    };
+    std::vector<TPending> pending;
+    const auto appendPending = [&] {
+        const bool sorted = !Table.OrderColumn.isEmpty();
+        std::stable_sort(pending.begin(), pending.end(), [&](const TPending& A, const TPending& B) {
+            if (A.Parent.Occurrence != B.Parent.Occurrence)
+                return A.Parent.Occurrence < B.Parent.Occurrence;
+            return sorted && EngineOrderLess(A.Route, B.Route, Table.Descending);
+        });
+        for (TPending& p : pending)
+            ListOf(p.Parent.Object).Add(std::move(p.Child));
+        pending.clear();
+    };
+    const QList<int> keys = WholeTable ? QList<int>() : Parents.Keys();
+    const int routing = Table.RoutingColumns();
+    try {
+        ReadRows(Cmd, Table, Columns, WholeTable ? nullptr : &keys, [&](const TRoute& Route) {
+            const auto* parents = Parents.Find(Route.Parent);
+            if (!parents)
+                return;
+            for (const auto& parent : *parents) {
+                auto child = std::make_unique<TChild>();
+                Prepare(parent.Object, child.get(), Route.Key);
+                RecordToObject(child.get(), Cmd.Query.get(), routing);
+                Finish(child.get());
+                pending.push_back({Route, parent, std::move(child)});
+            }
+        });
+    } catch (...) {
+        appendPending();
+        throw;
+    }
+    appendPending();
+}
+
+void CopyValue(TQmObject* To, const QString& ToKey, const TQmObject* From, const QString& FromKey)
+{
+    To->SetAsString(ToKey, From->GetAsString(FromKey));
+}
+
+const auto NoFinish = [](TQmObject*) {};
+
+// Objects grouped by the column list of a read, in order of first use.
+template <class TParent> struct TColumnGroups
+{
+    std::vector<std::pair<QString, TParents<TParent>>> Groups;
+
+    // Validates Fields (EQmError when it is no plain column list).
+    void Add(const QString& Fields, int Key, TParent* Object)
+    {
+        const QString columns = CopiedColumns(Fields);
+        auto it = std::find_if(Groups.begin(), Groups.end(),
+                               [&](const auto& G) { return G.first == columns; });
+        if (it == Groups.end()) {
+            Groups.emplace_back(columns, TParents<TParent>());
+            it = Groups.end() - 1;
+        }
+        it->second.Add(Key, Object);
+    }
+};
+
+// The criteria's own rows into the criteria, group by group.
+void ReadCritRows(TDBCmd& Cmd, const TColumnGroups<TQmCrit>& Rows)
+{
+    for (const auto& [columns, crits] : Rows.Groups) {
+        const QList<int> keys = crits.Keys();
+        ReadRows(Cmd, CritRowTable, columns, &keys, [&](const TRoute& Route) {
+            if (const auto* found = crits.Find(Route.Key))
+                for (const auto& crit : *found)
+                    RecordToObject(crit.Object, Cmd.Query.get(), CritRowTable.RoutingColumns());
+        });
+    }
+}
+
+// The level and child a criterion hands down to its answers, when it has both.
+bool LevelAndChild(const TQmObject* Obj, int& ControlId, int& ProfileId)
+{
+    if (Obj->GetAsString(KeyControlId).isEmpty() || Obj->GetAsString(KeyProfileId).isEmpty())
+        return false;
+    ControlId = Obj->GetAsInteger(KeyControlId);
+    ProfileId = Obj->GetAsInteger(KeyProfileId);
+    return true;
+}
+
+void ReadCritsInBulk(TDBCmd& Cmd, const TQmObjectList& List)
+{
+    // Every column list is checked before the first statement.
+    TColumnGroups<TQmCrit> rows;
+    TColumnGroups<TQmCrit> quests;
+    TParents<TQmCrit> scaled;
+    QList<int> controls;
+    QList<int> profiles;
+    for (TQmObject* item : List) {
+        auto* crit = dynamic_cast<TQmCrit*>(item);
+        if (!crit)
+            continue;
+        const int key = crit->GetAsInteger(KeyId);
+        rows.Add(crit->GetAsString(KeySelFields), key, crit);
+        if (crit->GetAsBoolean(KeyReadQuests)) {
+            quests.Add(crit->GetAsString(KeyQuestSelFields), key, crit);
+            CopiedColumns(crit->GetAsString(KeyAnswerSelFields));
+            int control = 0;
+            int profile = 0;
+            if (LevelAndChild(crit, control, profile)) {
+                if (!controls.contains(control))
+                    controls.append(control);
+                if (!profiles.contains(profile))
+                    profiles.append(profile);
+            }
+        }
+        if (crit->GetAsBoolean(KeyReadScales))
+            scaled.Add(key, crit);
+    }
+
+    ReadCritRows(Cmd, rows);
+
+    TQmChosenAnswers chosen;
+    ReadChosenAnswers(Cmd, controls, profiles, chosen);
+
+    TColumnGroups<TQmQuest> answers;
+    for (const auto& [columns, crits] : quests.Groups) {
+        ReadChildren<TQmQuest>(
+            Cmd, QuestTable, columns, crits, false,
+            [&](TQmCrit* Crit, TQmQuest* Quest, int Key) {
+                CopyValue(Quest, KeyControlId, Crit, KeyControlId);
+                CopyValue(Quest, KeyProfileId, Crit, KeyProfileId);
+                Quest->SetAsInteger(KeyId, Key);
+                Quest->SetAsBoolean(KeyReadAnswers, true);
+                CopyValue(Quest, KeySelFields, Crit, KeyQuestSelFields);
+                CopyValue(Quest, KeyAnswerSelFields, Crit, KeyAnswerSelFields);
+                answers.Add(Quest->GetAsString(KeyAnswerSelFields), Key, Quest);
+            },
+            NoFinish, [](TQmCrit* Crit) -> TQmQuestList& { return Crit->Quests; });
+    }
+
+    for (const auto& [columns, quests] : answers.Groups) {
+        ReadChildren<TQmQuestAnswer>(
+            Cmd, AnswerTable, columns, quests, false,
+            [](TQmQuest* Quest, TQmQuestAnswer* Answer, int Key) {
+                CopyValue(Answer, KeyControlId, Quest, KeyControlId);
+                CopyValue(Answer, KeyProfileId, Quest, KeyProfileId);
+                Answer->SetAsInteger(KeyId, Key);
+                CopyValue(Answer, KeySelFields, Quest, KeyAnswerSelFields);
+            },
+            [&](TQmQuestAnswer* Answer) {
+                int control = 0;
+                int profile = 0;
+                if (LevelAndChild(Answer, control, profile) &&
+                    chosen.IsChosen(control, profile, Answer->GetAsInteger(KeyId)))
+                    Answer->SetAsBoolean(KeyChecked, true);
+            },
+            [](TQmQuest* Quest) -> TQmQuestAnswerList& { return Quest->Answers; });
+    }
+
+    ReadChildren<TQmScale>(
+        Cmd, CritScaleTable, CopiedColumns(QString()), scaled, false,
+        [](TQmCrit*, TQmScale* Scale, int Key) { Scale->SetAsInteger(KeyId, Key); }, NoFinish,
+        [](TQmCrit* Crit) -> TQmScaleList& { return Crit->Scales; });
+}
+
+} // namespace
+
+// Batches ------------------------------------------------------------------------------
+
+int BulkWholeTableKeys = 1024;
+
+QString BulkInList(const QString& Column, const QString& Prefix, int Size)
+{
+    QString text = Column + QStringLiteral(" IN (");
+    for (int i = 0; i < Size; ++i) {
+        if (i > 0)
+            text += QStringLiteral(", ");
+        text += QLatin1Char(':') + Prefix + QString::number(i);
+    }
+    return text + QLatin1Char(')');
+}
+
+void ForEachBulkBatch(const QList<int>& Keys,
+                      const std::function<void(int First, int Count, int Size)>& Each)
+{
+    constexpr int largest = std::end(BulkBatchSizes)[-1];
+    for (int first = 0; first < Keys.size();) {
+        const int count = std::min<int>(largest, static_cast<int>(Keys.size()) - first);
+        const int size = *std::find_if(std::begin(BulkBatchSizes), std::end(BulkBatchSizes),
+                                       [&](int S) { return S >= count; });
+        Each(first, count, size);
+        first += count;
+    }
+}
+
+void BindBulkBatch(TFbQuery& Query, const QString& Prefix, const QList<int>& Keys, int First,
+                   int Count, int Size)
+{
+    for (int i = 0; i < Size; ++i)
+        Query.ParamByName(Prefix + QString::number(i))
+            .SetAsInteger(Keys.at(First + std::min(i, Count - 1)));
+}
+
+// Reads ------------------------------------------------------------------------------
+
+bool TDBCritsReadCmd::Execute(const TQmObjectList* Crits, TFbTransaction* Transaction)
+{
+    return ExecuteCmd<TDBCritsReadCmd>(Transaction,
+                                       [&](TDBCritsReadCmd& Cmd) { Cmd.Crits = Crits; });
+}
+
+bool TDBCritsReadCmd::DoExecute()
+{
+    return RunProtected([this] {
+        if (Crits)
+            ReadCritsInBulk(*this, *Crits);
+    });
+}
+
+void ReadCatalogueInBulk(TDBCmd& Cmd, TQmSectionList& Sections)
+{
+    const QString allColumns = CopiedColumns(QString());
+
+    TParents<TQmSectionList> list;
+    list.Add(0, &Sections);
+    TParents<TQmSection> sections;
+    ReadChildren<TQmSection>(
+        Cmd, SectionTable, allColumns, list, true,
+        [&](TQmSectionList*, TQmSection* Section, int Key) {
+            Section->SetAsInteger(KeyId, Key);
+            sections.Add(Key, Section);
+        },
+        NoFinish, [](TQmSectionList* List) -> TQmSectionList& { return *List; });
+
+    TParents<TQmQuality> qualities;
+    ReadChildren<TQmQuality>(
+        Cmd, QualityTable, allColumns, sections, true,
+        [&](TQmSection*, TQmQuality* Quality, int Key) {
+            Quality->SetAsInteger(KeyId, Key);
+            Quality->SetAsBoolean(KeyReadCrits, true);
+            Quality->SetAsBoolean(KeyReadScales, true);
+            qualities.Add(Key, Quality);
+        },
+        NoFinish, [](TQmSection* Section) -> TQmQualityList& { return Section->Qualities; });
+
+    ReadChildren<TQmCrit>(
+        Cmd, CritTable, allColumns, qualities, true,
+        [](TQmQuality* Quality, TQmCrit* Crit, int Key) {
+            CopyValue(Crit, KeyQualityId, Quality, KeyId);
+            Crit->SetAsInteger(KeyId, Key);
+        },
+        NoFinish, [](TQmQuality* Quality) -> TQmCritList& { return Quality->Crits; });
+
+    ReadChildren<TQmScale>(
+        Cmd, QualityScaleTable, allColumns, qualities, true,
+        [](TQmQuality*, TQmScale* Scale, int Key) { Scale->SetAsInteger(KeyId, Key); }, NoFinish,
+        [](TQmQuality* Quality) -> TQmScaleList& { return Quality->Scales; });
+}
