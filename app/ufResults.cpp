@@ -624,8 +624,8 @@ void TfResults::AddCritMenuItem(TQmObject* Obj, TQmMenu* Parent)
     // has a thousand of them, and most are never looked at. The header is
     // there at once, so that the item shows it has a submenu.
     auto* section = dynamic_cast<TQmSection*>(Obj);
-    const bool noItems = section ? section->Qualities.IsEmpty()
-                                 : static_cast<TQmQuality*>(Obj)->Crits.IsEmpty();
+    const bool noItems =
+        section ? section->Qualities.IsEmpty() : static_cast<TQmQuality*>(Obj)->Crits.IsEmpty();
     AddMenuHeader(QStringLiteral("Выберите ") +
                       Term(section ? QStringLiteral("Quality4_low") : QStringLiteral("Crit4_low")),
                   noItems, item->SubMenu());

@@ -3,6 +3,7 @@
 #include "uDBObjectsResultsChosen.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -21,7 +22,6 @@ const QString KeyAnswerSelFields = QStringLiteral("QUEST_ANSWER_DB_SEL_FIELDS");
 const QString KeyControlId = QStringLiteral("CONTROL_ID");
 const QString KeyProfileId = QStringLiteral("PROFILE_ID");
 const QString KeyQualityId = QStringLiteral("QUALITY_ID");
-
 
 // How one table is read: the routing columns (parent key, sort column, own
 // key, in this order, each when the table has it) come before the columns
@@ -44,26 +44,50 @@ struct TTable
     }
 };
 
-const TTable SectionTable{QStringLiteral("d_section"), QStringLiteral("ids"), QString(),
-                          QStringLiteral("order_position"), false, QString()};
-const TTable QualityTable{QStringLiteral("d_quality"), QStringLiteral("idq"),
-                          QStringLiteral("section_id"), QStringLiteral("order_position"), false,
+const TTable SectionTable{QStringLiteral("d_section"),
+                          QStringLiteral("ids"),
+                          QString(),
+                          QStringLiteral("order_position"),
+                          false,
                           QString()};
-const TTable CritTable{QStringLiteral("d_crit"), QStringLiteral("idc"),
-                       QStringLiteral("quality_id"), QStringLiteral("order_position"), false,
+const TTable QualityTable{QStringLiteral("d_quality"),
+                          QStringLiteral("idq"),
+                          QStringLiteral("section_id"),
+                          QStringLiteral("order_position"),
+                          false,
+                          QString()};
+const TTable CritTable{QStringLiteral("d_crit"),
+                       QStringLiteral("idc"),
+                       QStringLiteral("quality_id"),
+                       QStringLiteral("order_position"),
+                       false,
                        QString()};
-const TTable CritRowTable{QStringLiteral("d_crit"), QStringLiteral("idc"), QString(), QString(),
-                          false, QString()};
-const TTable QuestTable{QStringLiteral("d_quest"), QStringLiteral("idq"), QStringLiteral("crit_id"),
-                        QString(), false, QString()};
-const TTable AnswerTable{QStringLiteral("d_quest_answer"), QStringLiteral("idqa"),
-                         QStringLiteral("quest_id"), QString(), false, QString()};
-const TTable QualityScaleTable{QStringLiteral("d_scale"),    QStringLiteral("ids"),
-                               QStringLiteral("owner_id"),   QStringLiteral("mark_from"),
-                               true,                         QStringLiteral("owner_kind = 0")};
-const TTable CritScaleTable{QStringLiteral("d_scale"),  QStringLiteral("ids"),
-                            QStringLiteral("owner_id"), QStringLiteral("mark_from"),
-                            true,                       QStringLiteral("owner_kind = 1")};
+const TTable CritRowTable{
+    QStringLiteral("d_crit"), QStringLiteral("idc"), QString(), QString(), false, QString()};
+const TTable QuestTable{QStringLiteral("d_quest"),
+                        QStringLiteral("idq"),
+                        QStringLiteral("crit_id"),
+                        QString(),
+                        false,
+                        QString()};
+const TTable AnswerTable{QStringLiteral("d_quest_answer"),
+                         QStringLiteral("idqa"),
+                         QStringLiteral("quest_id"),
+                         QString(),
+                         false,
+                         QString()};
+const TTable QualityScaleTable{QStringLiteral("d_scale"),
+                               QStringLiteral("ids"),
+                               QStringLiteral("owner_id"),
+                               QStringLiteral("mark_from"),
+                               true,
+                               QStringLiteral("owner_kind = 0")};
+const TTable CritScaleTable{QStringLiteral("d_scale"),
+                            QStringLiteral("ids"),
+                            QStringLiteral("owner_id"),
+                            QStringLiteral("mark_from"),
+                            true,
+                            QStringLiteral("owner_kind = 1")};
 
 // The routing values of one row.
 struct TRoute
@@ -145,12 +169,11 @@ void ReadRows(TDBCmd& Cmd, const TTable& Table, const QString& Columns, const QL
         ForEachRow(Cmd, Table, Each);
         return;
     }
-    const QString keyColumn =
-        QStringLiteral("t.") + (Table.ParentColumn.isEmpty() ? Table.KeyColumn : Table.ParentColumn);
-    const QString where = Table.Condition.isEmpty()
-                              ? select + QStringLiteral(" WHERE ")
-                              : select + QStringLiteral(" WHERE ") + Table.Condition +
-                                    QStringLiteral(" AND ");
+    const QString keyColumn = QStringLiteral("t.") +
+                              (Table.ParentColumn.isEmpty() ? Table.KeyColumn : Table.ParentColumn);
+    const QString where = Table.Condition.isEmpty() ? select + QStringLiteral(" WHERE ")
+                                                    : select + QStringLiteral(" WHERE ") +
+                                                          Table.Condition + QStringLiteral(" AND ");
     ForEachBulkBatch(*Keys, [&](int First, int Count, int Size) {
         Cmd.SetSQL(where + BulkInList(keyColumn, QStringLiteral("k"), Size));
         BindBulkBatch(*Cmd.Query, QStringLiteral("k"), *Keys, First, Count, Size);
@@ -173,8 +196,14 @@ public:
 
     void Add(int Key, TParent* Object)
     {
-        m_byKey[Key].push_back({Object, m_count++});
+        std::vector<TRef>& refs = m_byKey[Key];
+        for (const TRef& ref : refs)
+            if (ref.Object == Object)
+                m_repeated = true;
+        refs.push_back({Object, m_count++});
     }
+    // Whether an object stands more than once.
+    bool Repeated() const { return m_repeated; }
     const std::vector<TRef>* Find(int Key) const
     {
         const auto it = m_byKey.constFind(Key);
@@ -186,6 +215,7 @@ public:
 private:
     QHash<int, std::vector<TRef>> m_byKey;
     int m_count = 0;
+    bool m_repeated = false;
 };
 
 // Reads the children of Parents from Table (columns Columns): for every row
@@ -193,7 +223,8 @@ private:
 // gives it its control properties, then the row is copied in and Finish(Child)
 // runs. Children are appended to ListOf(Parent) sorted the way the database
 // sorts them (by the table's order column, else in the order it returns them),
-// also those read before a failure.
+// also those read before a failure. Where nothing is to be sorted, they are
+// appended as they come.
 template <class TChild, class TParent, class TPrepare, class TFinish, class TListOf>
 void ReadChildren(TDBCmd& Cmd, const TTable& Table, const QString& Columns,
                   const TParents<TParent>& Parents, bool WholeTable, TPrepare Prepare,
@@ -219,6 +250,7 @@ void ReadChildren(TDBCmd& Cmd, const TTable& Table, const QString& Columns,
             ListOf(p.Parent.Object).Add(std::move(p.Child));
         pending.clear();
     };
+    const bool asTheyCome = Table.OrderColumn.isEmpty() && !Parents.Repeated();
     const QList<int> keys = WholeTable ? QList<int>() : Parents.Keys();
     const int routing = Table.RoutingColumns();
     try {
@@ -231,7 +263,10 @@ void ReadChildren(TDBCmd& Cmd, const TTable& Table, const QString& Columns,
                 Prepare(parent.Object, child.get(), Route.Key);
                 RecordToObject(child.get(), Cmd.Query.get(), routing);
                 Finish(child.get());
-                pending.push_back({Route, parent, std::move(child)});
+                if (asTheyCome)
+                    ListOf(parent.Object).Add(std::move(child));
+                else
+                    pending.push_back({Route, parent, std::move(child)});
             }
         });
     } catch (...) {
@@ -251,29 +286,35 @@ const auto NoFinish = [](TQmObject*) {};
 // Objects grouped by the column list of a read, in order of first use.
 template <class TParent> struct TColumnGroups
 {
-    std::vector<std::pair<QString, TParents<TParent>>> Groups;
+    struct TGroup
+    {
+        QString Fields;
+        QString Columns;
+        TParents<TParent> Parents;
+    };
+    std::vector<TGroup> Groups;
 
-    // Validates Fields (EQmError when it is no plain column list).
+    // Validates Fields when it is new (EQmError when it is no plain column
+    // list).
     void Add(const QString& Fields, int Key, TParent* Object)
     {
-        const QString columns = CopiedColumns(Fields);
         auto it = std::find_if(Groups.begin(), Groups.end(),
-                               [&](const auto& G) { return G.first == columns; });
+                               [&](const TGroup& G) { return G.Fields == Fields; });
         if (it == Groups.end()) {
-            Groups.emplace_back(columns, TParents<TParent>());
+            Groups.push_back({Fields, CopiedColumns(Fields), TParents<TParent>()});
             it = Groups.end() - 1;
         }
-        it->second.Add(Key, Object);
+        it->Parents.Add(Key, Object);
     }
 };
 
 // The criteria's own rows into the criteria, group by group.
 void ReadCritRows(TDBCmd& Cmd, const TColumnGroups<TQmCrit>& Rows)
 {
-    for (const auto& [columns, crits] : Rows.Groups) {
-        const QList<int> keys = crits.Keys();
-        ReadRows(Cmd, CritRowTable, columns, &keys, [&](const TRoute& Route) {
-            if (const auto* found = crits.Find(Route.Key))
+    for (const auto& group : Rows.Groups) {
+        const QList<int> keys = group.Parents.Keys();
+        ReadRows(Cmd, CritRowTable, group.Columns, &keys, [&](const TRoute& Route) {
+            if (const auto* found = group.Parents.Find(Route.Key))
                 for (const auto& crit : *found)
                     RecordToObject(crit.Object, Cmd.Query.get(), CritRowTable.RoutingColumns());
         });
@@ -290,14 +331,57 @@ bool LevelAndChild(const TQmObject* Obj, int& ControlId, int& ProfileId)
     return true;
 }
 
+// The answers read with a level and a child: whether the child chose them
+// on the level is asked once for all of them, and CHECKED then follows their
+// columns, as with the per-object read.
+class TChosenMarks
+{
+public:
+    void Add(TQmQuestAnswer* Answer)
+    {
+        int control = 0;
+        int profile = 0;
+        if (!LevelAndChild(Answer, control, profile))
+            return;
+        const int key = Answer->GetAsInteger(KeyId);
+        m_answers.push_back({Answer, control, profile, key});
+        m_controls.insert(control);
+        m_profiles.insert(profile);
+        m_keys.insert(key);
+    }
+
+    void Mark(TDBCmd& Cmd)
+    {
+        if (m_answers.empty())
+            return;
+        TQmChosenAnswers chosen;
+        const QList<int> keys = m_keys.values();
+        ReadChosenAnswers(Cmd, m_controls.values(), m_profiles.values(), chosen, &keys);
+        for (const TAnswer& a : m_answers)
+            if (chosen.IsChosen(a.Control, a.Profile, a.Key))
+                a.Answer->SetAsBoolean(KeyChecked, true);
+    }
+
+private:
+    struct TAnswer
+    {
+        TQmQuestAnswer* Answer;
+        int Control;
+        int Profile;
+        int Key;
+    };
+    std::vector<TAnswer> m_answers;
+    QSet<int> m_controls;
+    QSet<int> m_profiles;
+    QSet<int> m_keys;
+};
+
 void ReadCritsInBulk(TDBCmd& Cmd, const TQmObjectList& List)
 {
     // Every column list is checked before the first statement.
     TColumnGroups<TQmCrit> rows;
     TColumnGroups<TQmCrit> quests;
     TParents<TQmCrit> scaled;
-    QList<int> controls;
-    QList<int> profiles;
     for (TQmObject* item : List) {
         auto* crit = dynamic_cast<TQmCrit*>(item);
         if (!crit)
@@ -307,14 +391,6 @@ void ReadCritsInBulk(TDBCmd& Cmd, const TQmObjectList& List)
         if (crit->GetAsBoolean(KeyReadQuests)) {
             quests.Add(crit->GetAsString(KeyQuestSelFields), key, crit);
             CopiedColumns(crit->GetAsString(KeyAnswerSelFields));
-            int control = 0;
-            int profile = 0;
-            if (LevelAndChild(crit, control, profile)) {
-                if (!controls.contains(control))
-                    controls.append(control);
-                if (!profiles.contains(profile))
-                    profiles.append(profile);
-            }
         }
         if (crit->GetAsBoolean(KeyReadScales))
             scaled.Add(key, crit);
@@ -322,13 +398,10 @@ void ReadCritsInBulk(TDBCmd& Cmd, const TQmObjectList& List)
 
     ReadCritRows(Cmd, rows);
 
-    TQmChosenAnswers chosen;
-    ReadChosenAnswers(Cmd, controls, profiles, chosen);
-
     TColumnGroups<TQmQuest> answers;
-    for (const auto& [columns, crits] : quests.Groups) {
+    for (const auto& group : quests.Groups) {
         ReadChildren<TQmQuest>(
-            Cmd, QuestTable, columns, crits, false,
+            Cmd, QuestTable, group.Columns, group.Parents, false,
             [&](TQmCrit* Crit, TQmQuest* Quest, int Key) {
                 CopyValue(Quest, KeyControlId, Crit, KeyControlId);
                 CopyValue(Quest, KeyProfileId, Crit, KeyProfileId);
@@ -341,24 +414,20 @@ void ReadCritsInBulk(TDBCmd& Cmd, const TQmObjectList& List)
             NoFinish, [](TQmCrit* Crit) -> TQmQuestList& { return Crit->Quests; });
     }
 
-    for (const auto& [columns, quests] : answers.Groups) {
+    TChosenMarks marks;
+    for (const auto& group : answers.Groups) {
         ReadChildren<TQmQuestAnswer>(
-            Cmd, AnswerTable, columns, quests, false,
+            Cmd, AnswerTable, group.Columns, group.Parents, false,
             [](TQmQuest* Quest, TQmQuestAnswer* Answer, int Key) {
                 CopyValue(Answer, KeyControlId, Quest, KeyControlId);
                 CopyValue(Answer, KeyProfileId, Quest, KeyProfileId);
                 Answer->SetAsInteger(KeyId, Key);
                 CopyValue(Answer, KeySelFields, Quest, KeyAnswerSelFields);
             },
-            [&](TQmQuestAnswer* Answer) {
-                int control = 0;
-                int profile = 0;
-                if (LevelAndChild(Answer, control, profile) &&
-                    chosen.IsChosen(control, profile, Answer->GetAsInteger(KeyId)))
-                    Answer->SetAsBoolean(KeyChecked, true);
-            },
+            [&](TQmQuestAnswer* Answer) { marks.Add(Answer); },
             [](TQmQuest* Quest) -> TQmQuestAnswerList& { return Quest->Answers; });
     }
+    marks.Mark(Cmd);
 
     ReadChildren<TQmScale>(
         Cmd, CritScaleTable, CopiedColumns(QString()), scaled, false,

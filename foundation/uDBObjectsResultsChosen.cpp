@@ -72,26 +72,50 @@ int TQmChosenAnswers::MarkChosen(const TQmQuestList& Quests, int ControlId, int 
 // Reading ----------------------------------------------------------------------------
 
 void ReadChosenAnswers(TDBCmd& Cmd, const QList<int>& ControlIds, const QList<int>& ProfileIds,
-                       TQmChosenAnswers& Chosen)
+                       TQmChosenAnswers& Chosen, const QList<int>* AnswerIds)
 {
+    const QString select = QStringLiteral("SELECT control_id, profile_id, answer_id "
+                                          "FROM d_ctrl_2_prof_2_answ WHERE ");
+    TFbQuery& query = *Cmd.Query;
+    const auto run = [&] {
+        for (bool row = Cmd.Run(); row; row = !query.Eof()) {
+            Chosen.Add(query.Fields(0).AsInteger(), query.Fields(1).AsInteger(),
+                       query.Fields(2).AsInteger());
+            query.Next();
+        }
+        query.Close();
+    };
+    // A long list of answers is not worth its batches: then every answer of
+    // the levels and children comes.
+    const bool byAnswers = AnswerIds && AnswerIds->size() <= BulkWholeTableKeys;
     ForEachBulkBatch(ControlIds, [&](int FirstControl, int Controls, int ControlSize) {
         ForEachBulkBatch(ProfileIds, [&](int FirstProfile, int Profiles, int ProfileSize) {
-            Cmd.SetSQL(QStringLiteral("SELECT control_id, profile_id, answer_id "
-                                      "FROM d_ctrl_2_prof_2_answ WHERE ") +
-                       BulkInList(QStringLiteral("control_id"), QStringLiteral("c"), ControlSize) +
-                       QStringLiteral(" AND ") +
-                       BulkInList(QStringLiteral("profile_id"), QStringLiteral("p"), ProfileSize));
-            TFbQuery& query = *Cmd.Query;
-            BindBulkBatch(query, QStringLiteral("c"), ControlIds, FirstControl, Controls,
-                          ControlSize);
-            BindBulkBatch(query, QStringLiteral("p"), ProfileIds, FirstProfile, Profiles,
-                          ProfileSize);
-            for (bool row = Cmd.Run(); row; row = !query.Eof()) {
-                Chosen.Add(query.Fields(0).AsInteger(), query.Fields(1).AsInteger(),
-                           query.Fields(2).AsInteger());
-                query.Next();
+            const QString levelsAndChildren =
+                select +
+                BulkInList(QStringLiteral("control_id"), QStringLiteral("c"), ControlSize) +
+                QStringLiteral(" AND ") +
+                BulkInList(QStringLiteral("profile_id"), QStringLiteral("p"), ProfileSize);
+            const auto bind = [&] {
+                BindBulkBatch(query, QStringLiteral("c"), ControlIds, FirstControl, Controls,
+                              ControlSize);
+                BindBulkBatch(query, QStringLiteral("p"), ProfileIds, FirstProfile, Profiles,
+                              ProfileSize);
+            };
+            if (!byAnswers) {
+                Cmd.SetSQL(levelsAndChildren);
+                bind();
+                run();
+                return;
             }
-            query.Close();
+            ForEachBulkBatch(*AnswerIds, [&](int FirstAnswer, int Answers, int AnswerSize) {
+                Cmd.SetSQL(
+                    levelsAndChildren + QStringLiteral(" AND ") +
+                    BulkInList(QStringLiteral("answer_id"), QStringLiteral("a"), AnswerSize));
+                bind();
+                BindBulkBatch(query, QStringLiteral("a"), *AnswerIds, FirstAnswer, Answers,
+                              AnswerSize);
+                run();
+            });
         });
     });
 }

@@ -61,6 +61,8 @@ protected:
     bool DoExecute() override;
 };
 
-// The reading itself, in Cmd's transaction (raises EQmError on failure).
+// The reading itself, in Cmd's transaction (raises EQmError on failure). With
+// AnswerIds only those answers are asked for (a list longer than
+// BulkWholeTableKeys is not worth its batches and asks for all).
 void ReadChosenAnswers(TDBCmd& Cmd, const QList<int>& ControlIds, const QList<int>& ProfileIds,
-                       TQmChosenAnswers& Chosen);
+                       TQmChosenAnswers& Chosen, const QList<int>* AnswerIds = nullptr);

@@ -331,9 +331,13 @@ void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField)
             break;
         case TFbFieldType::Blob:
         case TFbFieldType::Memo: {
-            auto* stream = static_cast<TQmMemoryStream*>(
-                Obj->AddObject(name, std::make_unique<TQmMemoryStream>()));
-            ReadBlobField(field, *stream);
+            // Into the stream the object has under the name, else a new one.
+            TQmMemoryStream* stream = Obj->GetStream(name);
+            if (!stream && !Obj->GetObject(name))
+                stream = static_cast<TQmMemoryStream*>(
+                    Obj->AddObject(name, std::make_unique<TQmMemoryStream>()));
+            if (stream)
+                ReadBlobField(field, *stream);
             break;
         }
         case TFbFieldType::Unknown:
@@ -344,8 +348,9 @@ void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField)
 
 void ReadBlobField(TFbField& Field, TQmMemoryStream& Stream)
 {
-    Stream.Clear();
-    Stream.Write(Field.AsBytes());
+    // The bytes as they came (no copy), the position after them.
+    Stream.SetBytes(Field.AsBytes());
+    Stream.SetPosition(Stream.Size());
     if (BlobReadHook)
         BlobReadHook(Field.Name(), Stream);
 }

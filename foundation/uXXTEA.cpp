@@ -120,9 +120,11 @@ void DecryptBytes(QByteArray& Data, const QByteArray& Key)
 {
     if (Data.isEmpty())
         return;
+    // The key's first 16 bytes as four little-endian words, zero-filled.
     std::array<quint32, 4> k{};
-    const TLongWordDynArray keyWords = StrToLongs(Key.left(16), false);
-    std::copy(keyWords.begin(), keyWords.end(), k.begin());
+    for (qsizetype i = 0; i < std::min<qsizetype>(Key.size(), 16); ++i)
+        k[static_cast<size_t>(i / 4)] |= static_cast<quint32>(static_cast<uchar>(Key[i]))
+                                         << (8 * (i % 4));
 
     const size_t n = static_cast<size_t>((Data.size() + 3) / 4);
     Data.resize(static_cast<qsizetype>(n * 4), '\0');

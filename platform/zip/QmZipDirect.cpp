@@ -61,6 +61,22 @@ bool PlainExtraFields(const uchar* P, qsizetype Size)
     return Size == 0;
 }
 
+// Whether an end record or Zip64 locator signature starts in the Size bytes
+// at Data.
+bool HasEndSignature(const uchar* Data, qsizetype Size)
+{
+    const uchar* end = Data + Size;
+    for (const uchar* p = Data; end - p >= 4;) {
+        p = static_cast<const uchar*>(std::memchr(p, 'P', static_cast<size_t>(end - p - 3)));
+        if (!p)
+            return false;
+        if (p[1] == 'K' && ((p[2] == 5 && p[3] == 6) || (p[2] == 6 && p[3] == 7)))
+            return true;
+        ++p;
+    }
+    return false;
+}
+
 bool IsFolderEntry(const uchar* Name, qsizetype NameSize, quint16 MadeBy, quint32 Attributes)
 {
     const uchar last = Name[NameSize - 1];
@@ -91,24 +107,24 @@ public:
     TInflater(const TInflater&) = delete;
     TInflater& operator=(const TInflater&) = delete;
 
-    // Inflates exactly Input into exactly Output's size: the stream must end
-    // with the input and fill the output, no more and no less.
-    bool InflateExactly(const uchar* Input, quint32 InputSize, QByteArray& Output)
+    // Inflates Input into Output: true when the stream ends exactly with the
+    // input and gives exactly Size bytes.
+    bool InflateExactly(const uchar* Input, quint32 InputSize, quint32 Size, QByteArray& Output)
     {
         if (!m_ready || inflateReset(&m_stream) != Z_OK)
             return false;
-        const qsizetype wanted = Output.size();
         // One spare byte catches a stream that holds more than declared.
-        Output.resize(wanted + 1);
+        QByteArray output(static_cast<qsizetype>(Size) + 1, Qt::Uninitialized);
         m_stream.next_in = const_cast<uchar*>(Input);
         m_stream.avail_in = InputSize;
-        m_stream.next_out = reinterpret_cast<uchar*>(Output.data());
-        m_stream.avail_out = static_cast<uInt>(wanted + 1);
+        m_stream.next_out = reinterpret_cast<uchar*>(output.data());
+        m_stream.avail_out = Size + 1;
         const int rc = inflate(&m_stream, Z_FINISH);
-        const bool exact = rc == Z_STREAM_END && m_stream.avail_in == 0 &&
-                           m_stream.total_out == static_cast<uLong>(wanted);
-        Output.resize(wanted);
-        return exact;
+        if (rc != Z_STREAM_END || m_stream.avail_in != 0 || m_stream.total_out != Size)
+            return false;
+        output.truncate(static_cast<qsizetype>(Size));
+        Output = std::move(output);
+        return true;
     }
 
 private:
@@ -136,11 +152,10 @@ bool UnpackOwnArchive(const QByteArray& Archive, qint64 MaxSize, QByteArray& Con
     // and no Zip64 locator.
     const qsizetype endOffset = size - EndSize;
     const uchar* end = data + endOffset;
-    if (U32(end) != EndSignature || U16(end + 4) != 0 || U16(end + 6) != 0 ||
-        U16(end + 8) != 1 || U16(end + 10) != 1 || U16(end + 20) != 0)
+    if (U32(end) != EndSignature || U16(end + 4) != 0 || U16(end + 6) != 0 || U16(end + 8) != 1 ||
+        U16(end + 10) != 1 || U16(end + 20) != 0)
         return false;
-    if (Archive.indexOf(QByteArrayView("PK\x05\x06", 4)) != endOffset ||
-        Archive.indexOf(QByteArrayView("PK\x06\x07", 4)) >= 0)
+    if (HasEndSignature(data, endOffset))
         return false;
     const quint32 directorySize = U32(end + 12);
     const quint32 directoryOffset = U32(end + 16);
@@ -185,13 +200,14 @@ bool UnpackOwnArchive(const QByteArray& Archive, qint64 MaxSize, QByteArray& Con
     if (U32(local) != LocalSignature || U16(local + 6) != flags || U16(local + 8) != method ||
         U32(local + 14) != crc || U32(local + 18) != packedSize ||
         U32(local + 22) != unpackedSize || localNameSize != nameSize ||
-        dataOffset + static_cast<qsizetype>(packedSize) != static_cast<qsizetype>(directoryOffset) ||
+        dataOffset + static_cast<qsizetype>(packedSize) !=
+            static_cast<qsizetype>(directoryOffset) ||
         std::memcmp(local + LocalSize, name, nameSize) != 0 ||
         !PlainExtraFields(local + LocalSize + nameSize, localExtraSize))
         return false;
 
-    QByteArray unpacked(static_cast<qsizetype>(unpackedSize), Qt::Uninitialized);
-    if (!ThreadInflater().InflateExactly(data + dataOffset, packedSize, unpacked))
+    QByteArray unpacked;
+    if (!ThreadInflater().InflateExactly(data + dataOffset, packedSize, unpackedSize, unpacked))
         return false;
     const auto* bytes = reinterpret_cast<const Bytef*>(unpacked.constData());
     if (crc32(crc32(0L, Z_NULL, 0), bytes, unpackedSize) != crc)

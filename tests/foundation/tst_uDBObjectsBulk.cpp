@@ -72,8 +72,9 @@ void FillCatalogue(const TQmTestDatabase& Db)
     for (const int id : qualities)
         exec("INSERT INTO d_quality (idq, section_id, title, order_position, rv_comment) "
              "VALUES (?, ?, ?, ?, ?)",
-             {id, pick(sectionKeys), id % 5 == 0 ? QVariant() : QStringLiteral("Качество %1").arg(id),
-              pick(orders), document("качество ")});
+             {id, pick(sectionKeys),
+              id % 5 == 0 ? QVariant() : QStringLiteral("Качество %1").arg(id), pick(orders),
+              document("качество ")});
     QVariantList qualityKeys = {QVariant()};
     for (const int id : qualities)
         qualityKeys.append(id);
@@ -128,10 +129,12 @@ void FillCatalogue(const TQmTestDatabase& Db)
     // longer the order of insertion or of keys.
     Db.Exec("DELETE FROM d_quest WHERE MOD(idq, 7) = 0");
     Db.Exec("DELETE FROM d_scale WHERE MOD(ids, 5) = 0");
-    Db.Exec("INSERT INTO d_quest (idq, crit_id, title, order_position) "
-            "SELECT idq + 1000, crit_id, 'снова', order_position FROM d_quest WHERE MOD(idq, 11) = 0");
-    Db.Exec("INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from) "
-            "SELECT ids + 1000, owner_id, owner_kind, mark_from FROM d_scale WHERE MOD(ids, 3) = 0");
+    Db.Exec(
+        "INSERT INTO d_quest (idq, crit_id, title, order_position) "
+        "SELECT idq + 1000, crit_id, 'снова', order_position FROM d_quest WHERE MOD(idq, 11) = 0");
+    Db.Exec(
+        "INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from) "
+        "SELECT ids + 1000, owner_id, owner_kind, mark_from FROM d_scale WHERE MOD(ids, 3) = 0");
     Db.Exec("INSERT INTO d_quest_answer (idqa, quest_id, title, mark) "
             "SELECT idqa + 5000, quest_id + 1000, 'снова', mark FROM d_quest_answer "
             "WHERE MOD(quest_id, 11) = 0");
@@ -147,11 +150,11 @@ void Dump(const TQmObject* Obj, const QString& Indent, QStringList& Lines)
         QString line = Indent + QStringLiteral("  ") + values.Names(i) + QLatin1Char('=') +
                        values.ValueFromIndex(i);
         if (const auto* stream = dynamic_cast<const TQmMemoryStream*>(values.Objects(i)))
-            line += QStringLiteral(" [") + QString::number(stream->Size()) + QLatin1Char(' ') +
-                    QString::fromLatin1(
-                        QCryptographicHash::hash(stream->Bytes(), QCryptographicHash::Sha1)
-                            .toHex()) +
-                    QLatin1Char(']');
+            line +=
+                QStringLiteral(" [") + QString::number(stream->Size()) + QLatin1Char(' ') +
+                QString::fromLatin1(
+                    QCryptographicHash::hash(stream->Bytes(), QCryptographicHash::Sha1).toHex()) +
+                QLatin1Char(']');
         Lines << line;
     }
     const auto children = [&](const QString& Name, const TQmObjectList& List) {
@@ -423,7 +426,8 @@ private Q_SLOTS:
         });
         QVERIFY(!TDBCritsReadCmd::Execute(&crits, nullptr));
         QCOMPARE(presenter.Shown.size(), 1);
-        QVERIFY2(presenter.Shown.first().Text.startsWith(QStringLiteral("Ошибка в классе TDBCritsReadCmd ")),
+        QVERIFY2(presenter.Shown.first().Text.startsWith(
+                     QStringLiteral("Ошибка в классе TDBCritsReadCmd ")),
                  qPrintable(presenter.Shown.first().Text));
         // The criteria's own rows came before the failing table.
         for (const TQmCrit* crit : crits) {

@@ -113,9 +113,13 @@ QList<QByteArray> OwnArchives()
     QByteArray noise(3000, Qt::Uninitialized);
     for (char& c : noise)
         c = static_cast<char>(random.bounded(256));
-    return {Pack("x"), Pack(QByteArray("Текст документа. ").repeated(30)), Pack(noise),
-            Pack(QByteArray(50000, 'a')), Pack(QByteArray("level nine ").repeated(50), 9),
-            Pack(QByteArray("level one ").repeated(50), 1), Pack(QByteArray())};
+    return {Pack("x"),
+            Pack(QByteArray("Текст документа. ").repeated(30)),
+            Pack(noise),
+            Pack(QByteArray(50000, 'a')),
+            Pack(QByteArray("level nine ").repeated(50), 9),
+            Pack(QByteArray("level one ").repeated(50), 1),
+            Pack(QByteArray())};
 }
 
 } // namespace
@@ -164,9 +168,8 @@ private Q_SLOTS:
             zip_file_set_comment(A, static_cast<zip_uint64_t>(AddFile(A, "a.txt", text)), "c", 1,
                                  0);
         });
-        QTest::newRow("UTF-8 name") << WriteWithLibzip([&](zip_t* A) {
-            AddFile(A, "документ.txt", text);
-        });
+        QTest::newRow("UTF-8 name")
+            << WriteWithLibzip([&](zip_t* A) { AddFile(A, "документ.txt", text); });
         QTest::newRow("empty archive") << WriteWithLibzip([](zip_t*) {});
         QTest::newRow("no archive") << QByteArray("PK\x03\x04 not really an archive at all, no");
     }
@@ -199,11 +202,11 @@ private Q_SLOTS:
         QRandomGenerator random(20240611);
         for (const QByteArray& archive : OwnArchives()) {
             const qsizetype size = archive.size();
-            const qsizetype directory =
-                qFromLittleEndian<quint32>(archive.constData() + size - 6);
+            const qsizetype directory = qFromLittleEndian<quint32>(archive.constData() + size - 6);
             // Header bytes: the local header with its name and extra field,
             // the central directory and the end record.
-            const qsizetype localHeader = 30 + qFromLittleEndian<quint16>(archive.constData() + 26) +
+            const qsizetype localHeader = 30 +
+                                          qFromLittleEndian<quint16>(archive.constData() + 26) +
                                           qFromLittleEndian<quint16>(archive.constData() + 28);
             QList<qsizetype> headerBytes;
             for (qsizetype i = 0; i < std::min(localHeader, size); ++i)
@@ -212,7 +215,8 @@ private Q_SLOTS:
                 headerBytes << i;
             for (const qsizetype i : headerBytes) {
                 const char original = archive.at(i);
-                for (const int value : {0, 1, 0x7F, 0xFF, original + 1, original - 1, original ^ 0x40}) {
+                for (const int value :
+                     {0, 1, 0x7F, 0xFF, original + 1, original - 1, original ^ 0x40}) {
                     QByteArray damaged = archive;
                     damaged[i] = static_cast<char>(value);
                     diff.Check(damaged);
