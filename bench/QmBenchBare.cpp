@@ -1,4 +1,4 @@
-#include "QmBenchBare.h"
+#include "bench/QmBenchBare.h"
 
 #include <cstring>
 #include <vector>

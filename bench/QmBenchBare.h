@@ -3,7 +3,7 @@
 // The bare Firebird interface, for measuring our database layer against what
 // it stands on: one attachment with one status vector, every call checked.
 
-#include "QmError.h"
+#include "platform/QmError.h"
 
 #include <firebird/Interface.h>
 

@@ -3,11 +3,11 @@
 // and through the direct reader, and the whole decoding (deciphering, then
 // unpacking) the older way (word arrays and libzip) against the codec's.
 
-#include "QmBench.h"
-#include "QmError.h"
-#include "uDBObjectsCodec.h"
-#include "uXXTEA.h"
-#include "zip/QmZip.h"
+#include "bench/QmBench.h"
+#include "platform/QmError.h"
+#include "foundation/uDBObjectsCodec.h"
+#include "foundation/uXXTEA.h"
+#include "platform/zip/QmZip.h"
 
 #include <QRandomGenerator>
 #include <cstdio>

@@ -11,9 +11,9 @@
 // tasks, 40,000 answers, scales on every quality and criterion, documents.
 // Each mode ends with one line for scripts.
 
-#include "QmBench.h"
-#include "QmBenchBare.h"
-#include "uDBObjects.h"
+#include "bench/QmBench.h"
+#include "bench/QmBenchBare.h"
+#include "foundation/uDBObjects.h"
 
 #include <QFile>
 

@@ -2,9 +2,9 @@
 // single-row saves each committed on its own, and reading rows with text,
 // double and blob columns into records.
 
-#include "QmBench.h"
-#include "QmBenchBare.h"
-#include "uQmIBDatabase.h"
+#include "bench/QmBench.h"
+#include "bench/QmBenchBare.h"
+#include "foundation/uQmIBDatabase.h"
 
 #include <cmath>
 #include <cstring>

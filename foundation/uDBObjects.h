@@ -3,11 +3,11 @@
 // The module uDBObjects: the SQL commands of the program and the codec of the
 // stored rich-text columns.
 
-#include "uDBObjectsBulk.h"
-#include "uDBObjectsCatalogue.h"
-#include "uDBObjectsChoice.h"
-#include "uDBObjectsCodec.h"
-#include "uDBObjectsGroups.h"
-#include "uDBObjectsImport.h"
-#include "uDBObjectsResults.h"
-#include "uDBObjectsResultsChosen.h"
+#include "foundation/uDBObjectsBulk.h"
+#include "foundation/uDBObjectsCatalogue.h"
+#include "foundation/uDBObjectsChoice.h"
+#include "foundation/uDBObjectsCodec.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "foundation/uDBObjectsImport.h"
+#include "foundation/uDBObjectsResults.h"
+#include "foundation/uDBObjectsResultsChosen.h"

@@ -1,6 +1,7 @@
-#include "uDBObjectsBulk.h"
+#include "foundation/uDBObjectsBulk.h"
 
-#include "uDBObjectsResultsChosen.h"
+#include "foundation/uDBObjectsResultsChosen.h"
+#include "foundation/uQmKeys.h"
 
 #include <QHash>
 #include <QSet>
@@ -9,19 +10,6 @@
 #include <vector>
 
 namespace {
-
-const QString KeyId = QStringLiteral("ID");
-const QString KeyChecked = QStringLiteral("CHECKED");
-const QString KeyReadCrits = QStringLiteral("READ_CRITS");
-const QString KeyReadScales = QStringLiteral("READ_SCALES");
-const QString KeyReadQuests = QStringLiteral("READ_QUESTS");
-const QString KeyReadAnswers = QStringLiteral("READ_ANSWERS");
-const QString KeySelFields = QStringLiteral("DB_SEL_FIELDS");
-const QString KeyQuestSelFields = QStringLiteral("QUEST_DB_SEL_FIELDS");
-const QString KeyAnswerSelFields = QStringLiteral("QUEST_ANSWER_DB_SEL_FIELDS");
-const QString KeyControlId = QStringLiteral("CONTROL_ID");
-const QString KeyProfileId = QStringLiteral("PROFILE_ID");
-const QString KeyQualityId = QStringLiteral("QUALITY_ID");
 
 // How one table is read: the routing columns (parent key, sort column, own
 // key, in this order, each when the table has it) come before the columns
@@ -387,10 +375,10 @@ void ReadCritsInBulk(TDBCmd& Cmd, const TQmObjectList& List)
         if (!crit)
             continue;
         const int key = crit->GetAsInteger(KeyId);
-        rows.Add(crit->GetAsString(KeySelFields), key, crit);
+        rows.Add(crit->GetAsString(KeyDbSelFields), key, crit);
         if (crit->GetAsBoolean(KeyReadQuests)) {
-            quests.Add(crit->GetAsString(KeyQuestSelFields), key, crit);
-            CopiedColumns(crit->GetAsString(KeyAnswerSelFields));
+            quests.Add(crit->GetAsString(KeyQuestDbSelFields), key, crit);
+            CopiedColumns(crit->GetAsString(KeyQuestAnswerDbSelFields));
         }
         if (crit->GetAsBoolean(KeyReadScales))
             scaled.Add(key, crit);
@@ -407,9 +395,9 @@ void ReadCritsInBulk(TDBCmd& Cmd, const TQmObjectList& List)
                 CopyValue(Quest, KeyProfileId, Crit, KeyProfileId);
                 Quest->SetAsInteger(KeyId, Key);
                 Quest->SetAsBoolean(KeyReadAnswers, true);
-                CopyValue(Quest, KeySelFields, Crit, KeyQuestSelFields);
-                CopyValue(Quest, KeyAnswerSelFields, Crit, KeyAnswerSelFields);
-                answers.Add(Quest->GetAsString(KeyAnswerSelFields), Key, Quest);
+                CopyValue(Quest, KeyDbSelFields, Crit, KeyQuestDbSelFields);
+                CopyValue(Quest, KeyQuestAnswerDbSelFields, Crit, KeyQuestAnswerDbSelFields);
+                answers.Add(Quest->GetAsString(KeyQuestAnswerDbSelFields), Key, Quest);
             },
             NoFinish, [](TQmCrit* Crit) -> TQmQuestList& { return Crit->Quests; });
     }
@@ -422,7 +410,7 @@ void ReadCritsInBulk(TDBCmd& Cmd, const TQmObjectList& List)
                 CopyValue(Answer, KeyControlId, Quest, KeyControlId);
                 CopyValue(Answer, KeyProfileId, Quest, KeyProfileId);
                 Answer->SetAsInteger(KeyId, Key);
-                CopyValue(Answer, KeySelFields, Quest, KeyAnswerSelFields);
+                CopyValue(Answer, KeyDbSelFields, Quest, KeyQuestAnswerDbSelFields);
             },
             [&](TQmQuestAnswer* Answer) { marks.Add(Answer); },
             [](TQmQuest* Quest) -> TQmQuestAnswerList& { return Quest->Answers; });

@@ -22,8 +22,8 @@
 // command reports ("Ошибка в классе ..."); the objects read before it stay in
 // place and the command's result is false.
 
-#include "uObjects.h"
-#include "uQmIBDatabase.h"
+#include "foundation/uObjects.h"
+#include "foundation/uQmIBDatabase.h"
 
 #include <QList>
 #include <functional>

@@ -1,11 +1,9 @@
-#include "uDBObjectsResultsChosen.h"
+#include "foundation/uDBObjectsResultsChosen.h"
 
-#include "uDBObjectsBulk.h"
+#include "foundation/uDBObjectsBulk.h"
+#include "foundation/uQmKeys.h"
 
 namespace {
-
-const QString KeyId = QStringLiteral("ID");
-const QString KeyChecked = QStringLiteral("CHECKED");
 
 QList<int> IdsOf(const TQmObjectList* List)
 {

@@ -6,8 +6,8 @@
 // answers of criteria already read, in place of asking the database answer
 // by answer.
 
-#include "uObjects.h"
-#include "uQmIBDatabase.h"
+#include "foundation/uObjects.h"
+#include "foundation/uQmIBDatabase.h"
 
 #include <QHash>
 #include <QList>

@@ -5,7 +5,7 @@
 // Anything it does not expect goes to libzip, so whatever it accepts libzip
 // would accept with the same content, and every refusal is libzip's own.
 
-#include "zip/QmZip.h"
+#include "platform/zip/QmZip.h"
 
 #include <zlib.h>
 

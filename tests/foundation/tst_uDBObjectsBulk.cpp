@@ -7,9 +7,9 @@
 // in order, the hash of every document) must be the same. Then the failures,
 // the chosen-answer sets and the marks they give.
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
-#include "uDBObjects.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
+#include "foundation/uDBObjects.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

@@ -3,8 +3,8 @@
 // same refusal, for the archives the program writes, for archives of other
 // shapes and for every kind of damage.
 
-#include "QmTestSupport.h"
-#include "zip/QmZip.h"
+#include "tests/support/QmTestSupport.h"
+#include "platform/zip/QmZip.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>

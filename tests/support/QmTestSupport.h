@@ -4,8 +4,9 @@
 // temporary application folder, with message boxes and link opening recorded
 // instead of shown.
 
-#include "desktop/QmDesktop.h"
-#include "uQmGlobals.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
+#include "platform/desktop/QmDesktop.h"
 
 #include <QApplication>
 #include <QList>
@@ -103,6 +104,18 @@ private:
     QString m_previousBaseName;
     QTemporaryDir m_dir;
 };
+
+// The descendant of Parent named Name of class T; raises EQmError (the test
+// fails) when there is none. Tests reach the controls of a view this way, so
+// views keep their widgets private.
+template <class T>
+T* QmChild(const QObject* Parent, const QString& Name)
+{
+    T* child = Parent ? Parent->findChild<T*>(Name) : nullptr;
+    if (!child)
+        throw EQmError(QStringLiteral("No control named ") + Name);
+    return child;
+}
 
 // The source tree and the test data folder.
 QString QmSourceDir();
