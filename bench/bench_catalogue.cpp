@@ -6,14 +6,22 @@
 //                    criterion's tasks with answers, scales and documents), and
 //                    the reports' read (a few columns, a level and a child);
 //   results_quality  one quality of 10 criteria and 100 tasks as the results
-//                    tab reads it for a level and a child.
+//                    tab reads it for a level and a child;
+//   results_menu     opening the results tab on this catalogue, its criterion
+//                    menu's submenus made when they open, and what making all
+//                    of them at once would add.
 // The generated catalogue: 10 sections, 100 qualities, 1,000 criteria, 10,000
 // tasks, 40,000 answers, scales on every quality and criterion, documents.
 // Each mode ends with one line for scripts.
 
+#include "app/results/ufResults.h"
+#include "app/shell/uQmMenuItems.h"
 #include "bench/QmBench.h"
 #include "bench/QmBenchBare.h"
 #include "foundation/uDBObjects.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <QFile>
 
@@ -432,5 +440,52 @@ QM_BENCHMARK(results_quality)
     }
     PrintSideBySide(QStringLiteral("10 criteria, 100 tasks, 400 answers"), perObject, bulk);
     std::printf("results_quality: per_object_ms=%.1f bulk_ms=%.1f\n", perObject, bulk);
+    std::fflush(stdout);
+}
+
+namespace {
+
+// Makes every submenu below Menu, as opening each of them would.
+int MakeEverySubmenu(TQmMenu* Menu)
+{
+    int items = 0;
+    for (TQmMenuItem* item : Menu->Items()) {
+        ++items;
+        if (TQmMenu* sub = item->menu() ? item->SubMenu() : nullptr) {
+            Q_EMIT sub->aboutToShow();
+            items += MakeEverySubmenu(sub);
+        }
+    }
+    return items;
+}
+
+} // namespace
+
+QM_BENCHMARK(results_menu)
+{
+    TQmBenchDatabase database(CatalogueFile(Context));
+    double open = std::numeric_limits<double>::max();
+    double everySubmenu = open;
+    int items = 0;
+    for (int round = 0; round < Context.Rounds; ++round) {
+        QWidget host;
+        std::unique_ptr<TfResults> view;
+        open = std::min(open, Context.Time([&] {
+            view = std::make_unique<TfResults>(&host);
+            host.show();
+            view->show();
+            QElapsedTimer waited;
+            waited.start();
+            while (!view->StateRestored && waited.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }));
+        Expect(view->StateRestored, QStringLiteral("the results tab opened"));
+        everySubmenu = std::min(
+            everySubmenu, Context.Time([&] { items = MakeEverySubmenu(view->mnuCritItems); }));
+    }
+    std::printf("  %-44s %10.1f ms\n", "opening the results tab", open);
+    std::printf("  %-44s %10.1f ms (%d items)\n", "making every criterion submenu at once",
+                everySubmenu, items);
+    std::printf("results_menu: open_ms=%.0f every_submenu_ms=%.0f\n", open, everySubmenu);
     std::fflush(stdout);
 }
