@@ -1,5 +1,6 @@
 #include "foundation/uDBObjectsBulk.h"
 
+#include "foundation/uDBObjectsCatalogue.h"
 #include "foundation/uDBObjectsResultsChosen.h"
 #include "foundation/uQmKeys.h"
 
@@ -264,11 +265,6 @@ void ReadChildren(TDBCmd& Cmd, const TTable& Table, const QString& Columns,
     appendPending();
 }
 
-void CopyValue(TQmObject* To, const QString& ToKey, const TQmObject* From, const QString& FromKey)
-{
-    To->SetAsString(ToKey, From->GetAsString(FromKey));
-}
-
 const auto NoFinish = [](TQmObject*) {};
 
 // Objects grouped by the column list of a read, in order of first use.
@@ -391,12 +387,7 @@ void ReadCritsInBulk(TDBCmd& Cmd, const TQmObjectList& List)
         ReadChildren<TQmQuest>(
             Cmd, QuestTable, group.Columns, group.Parents, false,
             [&](TQmCrit* Crit, TQmQuest* Quest, int Key) {
-                CopyValue(Quest, KeyControlId, Crit, KeyControlId);
-                CopyValue(Quest, KeyProfileId, Crit, KeyProfileId);
-                Quest->SetAsInteger(KeyId, Key);
-                Quest->SetAsBoolean(KeyReadAnswers, true);
-                CopyValue(Quest, KeyDbSelFields, Crit, KeyQuestDbSelFields);
-                CopyValue(Quest, KeyQuestAnswerDbSelFields, Crit, KeyQuestAnswerDbSelFields);
+                SetUpNewQuest(Quest, Crit, Key);
                 answers.Add(Quest->GetAsString(KeyQuestAnswerDbSelFields), Key, Quest);
             },
             NoFinish, [](TQmCrit* Crit) -> TQmQuestList& { return Crit->Quests; });
@@ -407,10 +398,7 @@ void ReadCritsInBulk(TDBCmd& Cmd, const TQmObjectList& List)
         ReadChildren<TQmQuestAnswer>(
             Cmd, AnswerTable, group.Columns, group.Parents, false,
             [](TQmQuest* Quest, TQmQuestAnswer* Answer, int Key) {
-                CopyValue(Answer, KeyControlId, Quest, KeyControlId);
-                CopyValue(Answer, KeyProfileId, Quest, KeyProfileId);
-                Answer->SetAsInteger(KeyId, Key);
-                CopyValue(Answer, KeyDbSelFields, Quest, KeyQuestAnswerDbSelFields);
+                SetUpNewAnswer(Answer, Quest, Key);
             },
             [&](TQmQuestAnswer* Answer) { marks.Add(Answer); },
             [](TQmQuest* Quest) -> TQmQuestAnswerList& { return Quest->Answers; });
@@ -496,19 +484,14 @@ void ReadCatalogueInBulk(TDBCmd& Cmd, TQmSectionList& Sections)
     ReadChildren<TQmQuality>(
         Cmd, QualityTable, allColumns, sections, true,
         [&](TQmSection*, TQmQuality* Quality, int Key) {
-            Quality->SetAsInteger(KeyId, Key);
-            Quality->SetAsBoolean(KeyReadCrits, true);
-            Quality->SetAsBoolean(KeyReadScales, true);
+            SetUpNewQuality(Quality, Key);
             qualities.Add(Key, Quality);
         },
         NoFinish, [](TQmSection* Section) -> TQmQualityList& { return Section->Qualities; });
 
     ReadChildren<TQmCrit>(
         Cmd, CritTable, allColumns, qualities, true,
-        [](TQmQuality* Quality, TQmCrit* Crit, int Key) {
-            CopyValue(Crit, KeyQualityId, Quality, KeyId);
-            Crit->SetAsInteger(KeyId, Key);
-        },
+        [](TQmQuality* Quality, TQmCrit* Crit, int Key) { SetUpNewCrit(Crit, Quality, Key); },
         NoFinish, [](TQmQuality* Quality) -> TQmCritList& { return Quality->Crits; });
 
     ReadChildren<TQmScale>(
