@@ -480,8 +480,10 @@ QM_BENCHMARK(results_menu)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }));
         Expect(view->StateRestored, QStringLiteral("the results tab opened"));
-        everySubmenu = std::min(
-            everySubmenu, Context.Time([&] { items = MakeEverySubmenu(view->mnuCritItems); }));
+        auto* critItems = view->findChild<TQmMenu*>(QStringLiteral("mnuCritItems"));
+        Expect(critItems != nullptr, QStringLiteral("the criterion menu"));
+        everySubmenu =
+            std::min(everySubmenu, Context.Time([&] { items = MakeEverySubmenu(critItems); }));
     }
     std::printf("  %-44s %10.1f ms\n", "opening the results tab", open);
     std::printf("  %-44s %10.1f ms (%d items)\n", "making every criterion submenu at once",
