@@ -19,10 +19,10 @@
 #include "bench/QmBench.h"
 #include "bench/QmBenchBare.h"
 #include "foundation/uDBObjects.h"
+#include "foundation/uQmKeys.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
 #include <QFile>
 
 #include <cstdio>
@@ -190,9 +190,6 @@ void Expect(bool Condition, const QString& What)
         throw EQmError(QStringLiteral("unexpected result: ") + What);
 }
 
-const QString KeyReadQuests = QStringLiteral("READ_QUESTS");
-const QString KeyReadScales = QStringLiteral("READ_SCALES");
-
 // The catalogue views' read: every criterion with its tasks and scale.
 void SetFullRead(TQmObject* Crit)
 {
@@ -204,14 +201,14 @@ void SetFullRead(TQmObject* Crit)
 // child (the bulk read marks the chosen answers from one set instead).
 void SetReportRead(TQmObject* Crit, bool LevelAndChild)
 {
-    Crit->SetAsString(QStringLiteral("DB_SEL_FIELDS"), QStringLiteral("IDC, QUALITY_ID, TITLE"));
-    Crit->SetAsString(QStringLiteral("QUEST_DB_SEL_FIELDS"), QStringLiteral("IDQ, CRIT_ID"));
-    Crit->SetAsString(QStringLiteral("QUEST_ANSWER_DB_SEL_FIELDS"),
+    Crit->SetAsString(KeyDbSelFields, QStringLiteral("IDC, QUALITY_ID, TITLE"));
+    Crit->SetAsString(KeyQuestDbSelFields, QStringLiteral("IDQ, CRIT_ID"));
+    Crit->SetAsString(KeyQuestAnswerDbSelFields,
                       QStringLiteral("IDQA, QUEST_ID, MARK"));
     Crit->SetAsBoolean(KeyReadQuests, true);
     if (LevelAndChild) {
-        Crit->SetAsInteger(QStringLiteral("CONTROL_ID"), 1);
-        Crit->SetAsInteger(QStringLiteral("PROFILE_ID"), 1);
+        Crit->SetAsInteger(KeyControlId, 1);
+        Crit->SetAsInteger(KeyProfileId, 1);
     }
 }
 
@@ -232,7 +229,7 @@ TCounts WholePerObject(TFbDatabase* Database, TQmSectionList& Sections)
     ids.SetSQL(QStringLiteral("SELECT ids FROM d_section ORDER BY order_position"));
     for (ids.Open(); !ids.Eof(); ids.Next()) {
         TQmSection* section = Sections.Add(std::make_unique<TQmSection>());
-        section->SetAsInteger(QStringLiteral("ID"), ids.Fields(0).AsInteger());
+        section->SetAsInteger(KeyId, ids.Fields(0).AsInteger());
         Expect(TDBSectionReadCmd::Execute(section, &read), QStringLiteral("section read"));
     }
     ids.Close();
@@ -404,8 +401,8 @@ QM_BENCHMARK(results_quality)
     constexpr int rounds = 20;
     // Quality 1 with its criteria's columns, read as the results tab has it.
     TQmQuality quality;
-    quality.SetAsInteger(QStringLiteral("ID"), 1);
-    quality.SetAsBoolean(QStringLiteral("READ_CRITS"), true);
+    quality.SetAsInteger(KeyId, 1);
+    quality.SetAsBoolean(KeyReadCrits, true);
     Expect(TDBQualityReadCmd::Execute(&quality, nullptr) &&
                quality.Crits.Count() == kCritsPerQuality,
            QStringLiteral("quality read"));
@@ -414,8 +411,8 @@ QM_BENCHMARK(results_quality)
             crit->Quests.Clear();
             crit->Scales.Clear();
             SetFullRead(crit);
-            crit->SetAsInteger(QStringLiteral("CONTROL_ID"), 1);
-            crit->SetAsInteger(QStringLiteral("PROFILE_ID"), 1);
+            crit->SetAsInteger(KeyControlId, 1);
+            crit->SetAsInteger(KeyProfileId, 1);
         }
     };
     auto check = [&] {

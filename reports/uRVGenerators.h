@@ -89,6 +89,9 @@ public:
     // When the criterion has no tasks: "READ_SCALES" := false, "READ_QUESTS"
     // := true and the criterion is read again with its tasks and answers.
     static void EnsureCritQuests(TQmCrit& Crit);
+    // EnsureCritQuests for every criterion of Crits, in one bulk read of those
+    // without tasks (each read once, even when it stands twice in Crits).
+    static void EnsureCritsQuests(const TQmObjectList& Crits);
     // When the criterion has no scale gradations: "READ_SCALES" := true and
     // the criterion is read again with its scale ("READ_QUESTS" stays as it
     // was; tasks already there are not read a second time).
