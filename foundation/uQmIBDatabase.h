@@ -111,8 +111,9 @@ bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction
 QString ExpandFields(const QString& Sql, const QString& Fields);
 
 // Copies every field of the current row of Dataset into Obj, under the
-// field's name, by field type (see the implementation for the rules).
-void RecordToObject(TQmObject* Obj, TFbQuery* Dataset);
+// field's name, by field type (see the implementation for the rules). The
+// fields before FirstField are left out (a bulk read's routing columns).
+void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField = 0);
 
 // The blob Field into Stream, decoded by BlobReadHook when one is installed.
 void ReadBlobField(TFbField& Field, TQmMemoryStream& Stream);
