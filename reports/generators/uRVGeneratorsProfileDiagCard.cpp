@@ -109,6 +109,10 @@ private:
     void AddLevelElement(TGroupmentElement* Parent, const TQmControl& Level);
     // Reads the columns the header builder gave the leaves.
     void TakeColumns();
+    // The tasks and answers of the checked criteria and the answers the
+    // children chose on the levels a criterion may be judged on: each entry
+    // of the level list and its child levels.
+    bool ReadForProblems(const TQmObjectList& Crits);
     bool AddChildTable(const TQmProfile& Child, int Number, int FirstRow);
     bool AddQualityRows(TQmRichTable& Table, TQmQuality& Quality, const TQmProfile& Child,
                         int FirstRow);
@@ -137,6 +141,7 @@ private:
     TQmObjectList m_children{false};
     TQmObjectList m_rows;
     TFindData m_find{&m_rows};
+    TQmChosenAnswers m_chosen;
     // The level the child's answers were found on, below a judged level.
     TQmControl m_spare;
 
@@ -179,6 +184,8 @@ bool TProfileCard::Run()
         const int kind = UserFlag(QStringLiteral("AvgMarks")) ? 1 : 0;
         if (!m_readGrades(crits, m_children, m_levels, kind, m_rows))
             return false;
+        if (m_rule.Active() && !ReadForProblems(crits))
+            return false;
     }
 
     m_doc.AddParagraph(Term(QStringLiteral("ProfileDiagCard")), 13, 1);
@@ -195,6 +202,33 @@ bool TProfileCard::Run()
             return false;
     }
     return true;
+}
+
+bool TProfileCard::ReadForProblems(const TQmObjectList& Crits)
+{
+    for (TQmObject* item : Crits) {
+        auto* crit = static_cast<TQmCrit*>(item);
+        crit->Quests.Clear();
+        crit->SetAsString(KeyDbSelFields, QStringLiteral("IDC, QUALITY_ID, TITLE"));
+        crit->SetAsString(KeyQuestDbSelFields, QStringLiteral("IDQ, CRIT_ID, TITLE"));
+        crit->SetAsString(KeyQuestAnswerDbSelFields, QStringLiteral("IDQA, QUEST_ID, MARK, TITLE"));
+        crit->SetAsBoolean(KeyReadScales, false);
+        crit->SetAsBoolean(KeyReadQuests, true);
+        crit->Delete(KeyControlId);
+        crit->Delete(KeyProfileId);
+    }
+    if (!TDBCritsReadCmd::Execute(&Crits))
+        return false;
+    QList<int> levels;
+    for (const TQmObject* item : m_levels) {
+        levels.append(item->GetAsInteger(KeyId));
+        for (const TQmControl* child : static_cast<const TQmControl*>(item)->Controls)
+            levels.append(child->GetAsInteger(KeyId));
+    }
+    QList<int> children;
+    for (const TQmObject* child : m_children)
+        children.append(child->GetAsInteger(KeyId));
+    return TDBChosenAnswersReadCmd::Execute(levels, children, &m_chosen);
 }
 
 void TProfileCard::BuildHeaderTree()
@@ -404,25 +438,16 @@ bool TProfileCard::WriteProblems(TQmRichTable& Table, int Row, TQmCrit& Crit,
                                  const TQmProfile& Child, int Judged)
 {
     const auto* level = static_cast<const TQmControl*>(m_levels.Items(Judged));
-    QString levelId = level->GetAsString(KeyId);
+    int levelId = level->GetAsInteger(KeyId);
     if (!level->Controls.IsEmpty()) {
         m_spare.Clear();
         if (!TDBFindCtrlWithMarkCmd::Execute(level, &Crit, &Child, &m_spare))
             return false;
         if (m_spare.HasName(KeyId))
-            levelId = m_spare.GetAsString(KeyId);
+            levelId = m_spare.GetAsInteger(KeyId);
     }
 
-    Crit.Quests.Clear();
-    Crit.SetAsString(KeyDbSelFields, QStringLiteral("IDC, QUALITY_ID, TITLE"));
-    Crit.SetAsString(KeyQuestDbSelFields, QStringLiteral("IDQ, CRIT_ID, TITLE"));
-    Crit.SetAsString(KeyQuestAnswerDbSelFields, QStringLiteral("IDQA, QUEST_ID, MARK, TITLE"));
-    Crit.SetAsBoolean(KeyReadScales, false);
-    Crit.SetAsBoolean(KeyReadQuests, true);
-    Crit.SetAsString(KeyProfileId, Child.GetAsString(KeyId));
-    Crit.SetAsString(KeyControlId, levelId);
-    if (!TDBCritReadCmd::Execute(&Crit, nullptr))
-        return false;
+    m_chosen.MarkChosen(Crit.Quests, levelId, Child.GetAsInteger(KeyId));
 
     QString problems;
     QString perspective;

@@ -27,8 +27,9 @@ public:
     // children and the level tree, each with the "CHECKED" marks of the
     // options dialog. Generate leaves working keys on them: each walked
     // quality gets "Ctrl" + the index of each level-list entry (the sum of
-    // that entry's criterion grades for the last child), each criterion whose
-    // problems were worked out its tasks and answers and the keys of that
+    // that entry's criterion grades for the last child); when problems are
+    // worked out, each checked criterion its tasks and answers (the answers
+    // the last judged child chose marked "CHECKED") and the keys of that
     // read; missing scales are read.
     TRVProfileDiagCardGenUniversal(TQmSectionList* Sections, TQmGroupList* Groups,
                                    TQmControlList* Controls);

@@ -81,10 +81,13 @@ bool TRVSummaryDiagCardGenerator::Compute()
 {
     m_stats.clear();
     m_levels.Clear();
+    m_chosen.Clear();
     m_avgMarks = UserSettings && UserSettings->GetAsBoolean(QStringLiteral("AvgMarks"));
     for (TQmControl* level : *m_controls)
         if (TGeneratorUtils::IsChecked(*level))
             m_levels.Add(static_cast<TQmObject*>(level));
+    if (!TDBChosenAnswersReadCmd::Execute(&m_levels, &m_group->Profiles, &m_chosen))
+        return false;
     for (TQmSection* section : *m_sections) {
         if (!TGeneratorUtils::IsChecked(*section))
             continue;
@@ -116,14 +119,14 @@ bool TRVSummaryDiagCardGenerator::ComputeQuality(TQmQuality& Quality)
     // The quality's value of each child at each level.
     std::vector<std::vector<double>> values(static_cast<size_t>(m_levels.Count()),
                                             std::vector<double>(children.Count(), 0.0));
+    if (!ReadCrits(Quality))
+        return false;
     for (TQmCrit* crit : Quality.Crits) {
-        if (!ReadCrit(*crit))
-            return false;
         TScaleStats& stats = NewStats(crit, crit->Scales.Count());
         for (int k = 0; k < m_levels.Count(); ++k) {
             for (int p = 0; p < children.Count(); ++p) {
-                if (!MarkAnswers(*crit, *m_levels.Items(k), *children.Items(p)))
-                    return false;
+                m_chosen.MarkChosen(crit->Quests, m_levels.Items(k)->GetAsInteger(KeyId),
+                                    children.Items(p)->GetAsInteger(KeyId));
                 const double value =
                     m_avgMarks ? crit->Quests.AvgMark() : crit->Quests.SumCheckedMarks();
                 if (value == NoMark)
@@ -146,33 +149,24 @@ bool TRVSummaryDiagCardGenerator::ComputeQuality(TQmQuality& Quality)
     return true;
 }
 
-// The criterion's own columns and its scale, read afresh (the scale replaces
-// the one the catalogue read brought, so no gradation stands twice).
-bool TRVSummaryDiagCardGenerator::ReadCrit(TQmCrit& Crit)
+// Every criterion of Quality with its scale, tasks and answers, read afresh
+// (the scale replaces the one the catalogue read brought, so no gradation
+// stands twice); which answers a child chose on a level comes from the
+// chosen answers read once for the report.
+bool TRVSummaryDiagCardGenerator::ReadCrits(TQmQuality& Quality)
 {
-    Crit.Scales.Clear();
-    Crit.Quests.Clear();
-    Crit.SetAsString(KeyDbSelFields, QStringLiteral("IDC, QUALITY_ID, TITLE"));
-    Crit.SetAsString(KeyQuestDbSelFields, QStringLiteral("IDQ, CRIT_ID"));
-    Crit.SetAsString(KeyQuestAnswerDbSelFields, QStringLiteral("IDQA, QUEST_ID, MARK"));
-    Crit.SetAsBoolean(KeyReadScales, true);
-    Crit.SetAsBoolean(KeyReadQuests, false);
-    if (!TDBCritReadCmd::Execute(&Crit, nullptr))
-        return false;
-    Crit.SetAsBoolean(KeyReadScales, false);
-    Crit.SetAsBoolean(KeyReadQuests, true);
-    return true;
-}
-
-// The criterion's tasks and answers, the answers Child chose on Level marked
-// "CHECKED".
-bool TRVSummaryDiagCardGenerator::MarkAnswers(TQmCrit& Crit, const TQmObject& Level,
-                                              const TQmObject& Child)
-{
-    Crit.Quests.Clear();
-    Crit.SetAsString(KeyControlId, Level.GetAsString(KeyId));
-    Crit.SetAsString(KeyProfileId, Child.GetAsString(KeyId));
-    return TDBCritReadCmd::Execute(&Crit, nullptr);
+    for (TQmCrit* crit : Quality.Crits) {
+        crit->Scales.Clear();
+        crit->Quests.Clear();
+        crit->SetAsString(KeyDbSelFields, QStringLiteral("IDC, QUALITY_ID, TITLE"));
+        crit->SetAsString(KeyQuestDbSelFields, QStringLiteral("IDQ, CRIT_ID"));
+        crit->SetAsString(KeyQuestAnswerDbSelFields, QStringLiteral("IDQA, QUEST_ID, MARK"));
+        crit->SetAsBoolean(KeyReadScales, true);
+        crit->SetAsBoolean(KeyReadQuests, true);
+        crit->Delete(KeyControlId);
+        crit->Delete(KeyProfileId);
+    }
+    return TDBCritsReadCmd::Execute(&Quality.Crits);
 }
 
 // Document -------------------------------------------------------------------------

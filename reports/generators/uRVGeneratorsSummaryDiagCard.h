@@ -13,6 +13,7 @@
 // answer adding 0 (with "AvgMarks" each criterion's value divided by the
 // number of the quality's criteria first).
 
+#include "foundation/uDBObjectsResultsChosen.h"
 #include "reports/uRVGenerators.h"
 #include "reports/uRVReports.h"
 
@@ -55,8 +56,7 @@ public:
 private:
     bool Compute();
     bool ComputeQuality(TQmQuality& Quality);
-    bool ReadCrit(TQmCrit& Crit);
-    bool MarkAnswers(TQmCrit& Crit, const TQmObject& Level, const TQmObject& Child);
+    bool ReadCrits(TQmQuality& Quality);
     TScaleStats& NewStats(const TQmObject* Owner, int Gradations);
     void BuildDocument();
     void AddScaleTable(const TQmScaleList& Scales, const TScaleStats& Stats);
@@ -67,6 +67,8 @@ private:
 
     bool m_avgMarks = false;
     TQmObjectList m_levels{false};
+    // The answers the group's children chose on the chosen levels.
+    TQmChosenAnswers m_chosen;
     QHash<const TQmObject*, TScaleStats> m_stats;
 };
 
