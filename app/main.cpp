@@ -1,5 +1,6 @@
 // Program entry: wires the libraries together and starts the program.
 
+#include "app/uQmTermSignals.h"
 #include "uQmProgram.h"
 #include "uQmRegional.h"
 
@@ -7,6 +8,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: every thread then leaves the signals to the
+    // event loop.
+    BlockTermSignals();
     QApplication app(argc, argv);
     PinRegionalSettings();
     return RunProgram(QCoreApplication::applicationFilePath());

@@ -1,7 +1,7 @@
 #include "QmRichStream.h"
 
 #include "QmError.h"
-#include "QmRichStreamFormat.h"
+#include "platform/richtext/QmRichStreamFormat.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

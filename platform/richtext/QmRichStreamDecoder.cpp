@@ -3,7 +3,7 @@
 #include "QmRichStream.h"
 
 #include "QmError.h"
-#include "QmRichStreamFormat.h"
+#include "platform/richtext/QmRichStreamFormat.h"
 
 #include <QBuffer>
 #include <QCborArray>

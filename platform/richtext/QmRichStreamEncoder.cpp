@@ -2,7 +2,7 @@
 
 #include "QmRichStream.h"
 
-#include "QmRichStreamFormat.h"
+#include "platform/richtext/QmRichStreamFormat.h"
 
 #include <QCborArray>
 #include <QHash>

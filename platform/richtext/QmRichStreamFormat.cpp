@@ -1,4 +1,4 @@
-#include "QmRichStreamFormat.h"
+#include "platform/richtext/QmRichStreamFormat.h"
 
 #include "QmRichStyles.h"
 
