@@ -36,6 +36,11 @@ rm -rf "$SEEDS" "$BUILD_DIR/corpus" "$BUILD_DIR/artifacts"
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/fuzz/qm_fuzz_seeds" "$SEEDS" sample
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+# Temporary files (INI files written back, the import's database) in memory
+# where the machine has it: a sync to a real disk would slow every run.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -53,8 +58,10 @@ for entry in "${TARGETS[@]}"; do
     cp -r "tests/data/fuzz/$folder/." "$corpus/" 2>/dev/null || true
     log="$BUILD_DIR/$folder.log"
     echo "== fuzzing $target for ${SECONDS_EACH}s"
-    if "$BUILD_DIR/fuzz/qm_fuzz_$target" "$corpus" \
-        -dict="fuzz/dict/$folder.dict" -max_total_time="$SECONDS_EACH" \
+    dict=()
+    [ -s "fuzz/dict/$folder.dict" ] && dict=(-dict="fuzz/dict/$folder.dict")
+    if "$BUILD_DIR/fuzz/qm_fuzz_$target" "$corpus" "${dict[@]}" \
+        -max_total_time="$SECONDS_EACH" \
         -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=65536 \
         -artifact_prefix="$artifacts" -print_final_stats=1 >"$log" 2>&1; then
         grep -E "^stat::number_of_executed_units|^Done" "$log" || true

@@ -67,7 +67,7 @@ const char* const KeptSql =
 
 } // namespace
 
-int QmFuzzClipboardImport(const uint8_t* Data, size_t Size)
+void QmFuzzClipboardImportSetup()
 {
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -77,6 +77,12 @@ int QmFuzzClipboardImport(const uint8_t* Data, size_t Size)
         new QApplication(argc, argv); // message boxes need widgets
     }
     QmFuzzInit();
+    Database();
+}
+
+int QmFuzzClipboardImport(const uint8_t* Data, size_t Size)
+{
+    QmFuzzClipboardImportSetup();
     static TQmRecordingPresenter* presenter = new TQmRecordingPresenter;
     TQmTestDatabase& db = Database();
     static const QString kept = db.Value(QString::fromLatin1(KeptSql)).toString();

@@ -29,5 +29,8 @@ int QmFuzzTextRoutines(const uint8_t* Data, size_t Size);
 // The clipboard import into an embedded database: only new rows, only under
 // the parent the paste names.
 int QmFuzzClipboardImport(const uint8_t* Data, size_t Size);
+// Makes the import's database before the first input (it is made on first use
+// otherwise).
+void QmFuzzClipboardImportSetup();
 // The quick-answer lines of the results tab.
 int QmFuzzQuickAnswers(const uint8_t* Data, size_t Size);
