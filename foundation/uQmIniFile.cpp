@@ -1,6 +1,6 @@
 #include "uQmIniFile.h"
 
-#include "uQmWholeFile.h"
+#include "foundation/uQmWholeFile.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "uQmWholeFile.h"
+#include "foundation/uQmWholeFile.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
