@@ -2,12 +2,12 @@
 // group, a header line of two million tabs above a thousand value lines, and
 // an INI section of 40,000 keys read, loaded into a record and written back.
 
-#include "QmBench.h"
-#include "uDBObjectsImport.h"
-#include "uObjectsClipboard.h"
-#include "uQmGlobalsObject.h"
-#include "uQmIBDatabase.h"
-#include "uQmIniFile.h"
+#include "bench/QmBench.h"
+#include "foundation/uDBObjectsImport.h"
+#include "foundation/uObjectsClipboard.h"
+#include "foundation/uQmGlobalsObject.h"
+#include "foundation/uQmIBDatabase.h"
+#include "foundation/uQmIniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

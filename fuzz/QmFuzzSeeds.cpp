@@ -5,7 +5,7 @@
 //
 //     qm_fuzz_seeds <output folder>     (one subfolder per target)
 
-#include "QmRichTestDocs.h"
+#include "tests/platform/support/QmRichTestDocs.h"
 #include "foundation/uDBObjectsCodec.h"
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"

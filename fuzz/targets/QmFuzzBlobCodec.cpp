@@ -8,7 +8,7 @@
 
 int QmFuzzBlobCodec(const uint8_t* Data, size_t Size)
 {
-    QmFuzzInit();
+    QmFuzzInitFoundation();
     const QByteArray bytes(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
 
     TQmMemoryStream foreign;

@@ -4,8 +4,8 @@
 
 #include "fuzz/targets/QmFuzzTargets.h"
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 #include "foundation/uDBObjectsImport.h"
 #include "foundation/uQmIBDatabase.h"
 
@@ -76,7 +76,7 @@ void QmFuzzClipboardImportSetup()
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv); // message boxes need widgets
     }
-    QmFuzzInit();
+    QmFuzzInitFoundation();
     Database();
 }
 

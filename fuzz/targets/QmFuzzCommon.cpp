@@ -1,10 +1,6 @@
 #include "fuzz/targets/QmFuzzTargets.h"
 
-#include "foundation/uQmGlobals.h"
-#include "foundation/uQmRegional.h"
-
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,7 +26,4 @@ void QmFuzzInit()
         static char* argv[] = {name, nullptr};
         new QGuiApplication(argc, argv); // lives as long as the process
     }
-    PinRegionalSettings();
-    static QTemporaryDir folder;
-    SetAppFolder(folder.path());
 }

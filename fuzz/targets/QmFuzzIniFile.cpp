@@ -24,7 +24,7 @@ QList<QPair<QString, QList<QPair<QString, QString>>>> Content(const TQmIniFile& 
 
 int QmFuzzIniFile(const uint8_t* Data, size_t Size)
 {
-    QmFuzzInit();
+    QmFuzzInitFoundation();
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fuzz.ini"));
     {

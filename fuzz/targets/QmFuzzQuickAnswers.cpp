@@ -4,13 +4,13 @@
 
 #include "fuzz/targets/QmFuzzTargets.h"
 
-#include "app/uQmQuickAnswers.h"
+#include "app/results/uQmQuickAnswers.h"
 #include "foundation/uObjects.h"
 #include "foundation/uQmRegional.h"
 
 int QmFuzzQuickAnswers(const uint8_t* Data, size_t Size)
 {
-    QmFuzzInit();
+    QmFuzzInitFoundation();
     // Tasks numbered 1, 2 and 10 with one, two and three answers.
     static TQmQuestList* quests = [] {
         auto* list = new TQmQuestList; // kept for the whole run

@@ -13,10 +13,12 @@
 // Aborts with Message when Condition is false.
 void QmFuzzCheck(bool Condition, const char* Message);
 
-// Sets up what the targets need once per process: a GUI application on the
-// offscreen platform (unless an application exists), pinned regional
-// settings, a temporary application folder. Each target calls it.
+// Sets up what every target needs once per process: a GUI application on the
+// offscreen platform (unless an application exists). Each target calls it.
 void QmFuzzInit();
+// The same, and what the foundation needs: pinned regional settings and a
+// temporary application folder (targets of the foundation and above).
+void QmFuzzInitFoundation();
 
 // The document stream: decode, load, lay out, insert, save again.
 int QmFuzzRichStream(const uint8_t* Data, size_t Size);

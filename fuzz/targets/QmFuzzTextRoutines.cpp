@@ -10,7 +10,7 @@
 
 int QmFuzzTextRoutines(const uint8_t* Data, size_t Size)
 {
-    QmFuzzInit();
+    QmFuzzInitFoundation();
     if (Size < 1)
         return 0;
     // The first byte splits the rest into a delimiter and a text.

@@ -1,6 +1,6 @@
-#include "QmRichStream.h"
+#include "platform/richtext/QmRichStream.h"
 
-#include "QmError.h"
+#include "platform/QmError.h"
 #include "platform/richtext/QmRichStreamFormat.h"
 
 #include <QBuffer>

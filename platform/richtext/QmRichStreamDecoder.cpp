@@ -1,8 +1,8 @@
 // The decoder of the document stream: CBOR to content, checking everything.
 
-#include "QmRichStream.h"
+#include "platform/richtext/QmRichStream.h"
 
-#include "QmError.h"
+#include "platform/QmError.h"
 #include "platform/richtext/QmRichStreamFormat.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // The readable listing of a document stream, for tests and diagnostics.
 
-#include "QmRichStream.h"
+#include "platform/richtext/QmRichStream.h"
 
-#include "QmError.h"
+#include "platform/QmError.h"
 #include "platform/richtext/QmRichStreamFormat.h"
 
 #include <QCborArray>

@@ -1,6 +1,6 @@
 // The encoder of the document stream: content to CBOR behind the signature.
 
-#include "QmRichStream.h"
+#include "platform/richtext/QmRichStream.h"
 
 #include "platform/richtext/QmRichStreamFormat.h"
 

@@ -1,6 +1,6 @@
 #include "platform/richtext/QmRichStreamFormat.h"
 
-#include "QmRichStyles.h"
+#include "platform/richtext/QmRichStyles.h"
 
 #include <QBrush>
 #include <QCborArray>

@@ -5,7 +5,7 @@
 // stored documents do not depend on Qt's numbering, and the parts shared by
 // the reader, the encoder, the decoder and the readable dump.
 
-#include "QmRichStream.h"
+#include "platform/richtext/QmRichStream.h"
 
 #include <QCborMap>
 #include <QCborValue>

@@ -3,7 +3,7 @@
 // target aborts on a broken rule, which ends this test with the input's name
 // printed before it.
 
-#include "QmTestSupport.h"
+#include "tests/support/QmTestSupport.h"
 #include "fuzz/targets/QmFuzzTargets.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 // command returned before the kill, and never two chosen answers for one
 // task, level and child.
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
-#include "uDBObjectsChoice.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
+#include "foundation/uDBObjectsChoice.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

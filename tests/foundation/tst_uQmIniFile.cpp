@@ -1,9 +1,9 @@
 // INI files: encodings, case-insensitive names, untouched lines kept.
 
-#include "QmSmallDisk.h"
-#include "QmTestSupport.h"
-#include "uQmGlobalsObject.h"
-#include "uQmIniFile.h"
+#include "foundation/uQmGlobalsObject.h"
+#include "foundation/uQmIniFile.h"
+#include "tests/support/QmTestSupport.h"
+#include "tests/support/QmSmallDisk.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "QmSmallDisk.h"
+#include "tests/support/QmSmallDisk.h"
 
 #include <QByteArray>
 #include <QFile>
