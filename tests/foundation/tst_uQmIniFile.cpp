@@ -6,10 +6,10 @@
 #include "tests/support/QmSmallDisk.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <ctime>
 
 namespace {
 
@@ -99,7 +99,7 @@ private Q_SLOTS:
 
     // Reading a section of 40,000 keys (about 350 KB) took 8 s; the program
     // reads sections at start. It takes well under a second now (the best of
-    // three reads, so that a busy machine does not decide). The record loads
+    // three reads). The record loads
     // it and writes it back with one key changed; the first of two lines of
     // a key counts. (bench/ times the whole cycle.)
     void LargeSectionIsReadInLinearTime()
@@ -113,13 +113,18 @@ private Q_SLOTS:
         bytes += "KEY7=second line of key 7\n";
         WriteAll(path, bytes);
 
+        // The processor time of this thread: a busy machine does not count.
+        const auto cpuMs = [] {
+            timespec now{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+        };
         qint64 best = -1;
         QList<QPair<QString, QString>> values;
         for (int run = 0; run < 3; ++run) {
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 start = cpuMs();
             values = TQmIniFile(path).ReadSectionValues(QStringLiteral("main"));
-            best = run == 0 ? timer.elapsed() : std::min(best, timer.elapsed());
+            best = run == 0 ? cpuMs() - start : std::min(best, cpuMs() - start);
         }
         QVERIFY2(best < 1000, qPrintable(QString::number(best) + " ms"));
         QCOMPARE(values.size(), keys);
