@@ -5,6 +5,7 @@
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmIBDatabase.h"
+#include "foundation/uQmKeys.h"
 
 #include <QByteArray>
 #include <QList>
@@ -319,11 +320,11 @@ int TImportReader::ImportObject(const THeader& Header, const QString& Generator,
     if (fill == TFill::Done) {
         // GenId reports and raises when it gets no key: the import ends there.
         id = GenId(Generator, m_transaction.Get());
-        object.SetAsInteger(QStringLiteral("ID"), id);
+        object.SetAsInteger(KeyId, id);
         if (!ParentKey.isEmpty())
             object.SetAsInteger(ParentKey, ParentId);
         if (OwnerKind >= 0)
-            object.SetAsInteger(QStringLiteral("OWNER_KIND"), OwnerKind);
+            object.SetAsInteger(KeyOwnerKind, OwnerKind);
         m_transaction.Mark();
         if (!TSave::Execute(&object, m_transaction.Get())) {
             m_transaction.Undo();
@@ -351,11 +352,11 @@ void TImportReader::Quests(int ParentId, bool CreateTop)
             answerHeader = HeaderOf<TQmQuestAnswer>();
         } else if (Starts(DQuestAnswer)) {
             ImportObject<TQmQuestAnswer, TDBQuestAnswerSaveCmd>(answerHeader, GEN_D_QUEST_ANSWER_ID,
-                                                                QStringLiteral("QUEST_ID"), quest);
+                                                                KeyQuestId, quest);
         } else if (Starts(DQuest)) {
             if (CreateTop)
-                quest = ImportObject<TQmQuest, TDBQuestSaveCmd>(
-                    questHeader, GEN_D_QUEST_ID, QStringLiteral("CRIT_ID"), ParentId);
+                quest = ImportObject<TQmQuest, TDBQuestSaveCmd>(questHeader, GEN_D_QUEST_ID,
+                                                                KeyCritId, ParentId);
         } else {
             return;
         }
@@ -396,14 +397,14 @@ void TImportReader::Crits(int ParentId, bool CreateTop)
 {
     ScaleOwners<TQmCrit, TDBCritSaveCmd>(
         ParentId, CreateTop,
-        {GEN_D_CRIT_ID, QStringLiteral("QUALITY_ID"), OwnerCrit, DQuest, &TImportReader::Quests});
+        {GEN_D_CRIT_ID, KeyQualityId, OwnerCrit, DQuest, &TImportReader::Quests});
 }
 
 void TImportReader::Qualities(int ParentId, bool CreateTop)
 {
-    ScaleOwners<TQmQuality, TDBQualitySaveCmd>(ParentId, CreateTop,
-                                               {GEN_D_QUALITY_ID, QStringLiteral("SECTION_ID"),
-                                                OwnerQuality, DCrit, &TImportReader::Crits});
+    ScaleOwners<TQmQuality, TDBQualitySaveCmd>(
+        ParentId, CreateTop,
+        {GEN_D_QUALITY_ID, KeySectionId, OwnerQuality, DCrit, &TImportReader::Crits});
 }
 
 // A section is never created: its line is passed over and its qualities go to
@@ -433,8 +434,8 @@ void TImportReader::Groups(int ParentId, bool CreateTop)
         } else if (Starts(DProfileFields)) {
             profileHeader = HeaderOf<TQmProfile>();
         } else if (Starts(DProfile)) {
-            ImportObject<TQmProfile, TDBProfileSaveCmd>(profileHeader, GEN_D_PROFILE_ID,
-                                                        QStringLiteral("GROUP_ID"), group);
+            ImportObject<TQmProfile, TDBProfileSaveCmd>(profileHeader, GEN_D_PROFILE_ID, KeyGroupId,
+                                                        group);
         } else if (Starts(DGroup)) {
             if (CreateTop)
                 group = ImportObject<TQmGroup, TDBGroupSaveCmd>(groupHeader, GEN_D_GROUP_ID,
@@ -452,8 +453,8 @@ void TImportReader::Profiles(int ParentId)
         if (Starts(DProfileFields))
             profileHeader = HeaderOf<TQmProfile>();
         else if (Starts(DProfile))
-            ImportObject<TQmProfile, TDBProfileSaveCmd>(profileHeader, GEN_D_PROFILE_ID,
-                                                        QStringLiteral("GROUP_ID"), ParentId);
+            ImportObject<TQmProfile, TDBProfileSaveCmd>(profileHeader, GEN_D_PROFILE_ID, KeyGroupId,
+                                                        ParentId);
         else
             return;
     }
@@ -466,8 +467,8 @@ void TImportReader::Gradations(int OwnerId, int OwnerKind)
         if (Starts(DScaleFields))
             scaleHeader = HeaderOf<TQmScale>();
         else if (Starts(DScale))
-            ImportObject<TQmScale, TDBScaleSaveCmd>(scaleHeader, GEN_D_SCALE_ID,
-                                                    QStringLiteral("OWNER_ID"), OwnerId, OwnerKind);
+            ImportObject<TQmScale, TDBScaleSaveCmd>(scaleHeader, GEN_D_SCALE_ID, KeyOwnerId,
+                                                    OwnerId, OwnerKind);
         else
             return;
     }

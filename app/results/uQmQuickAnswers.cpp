@@ -2,6 +2,7 @@
 
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
+#include "foundation/uQmKeys.h"
 
 QList<TQmQuickAnswerLine> ParseQuickAnswers(const QString& Memo)
 {
@@ -26,7 +27,7 @@ TQmQuestAnswer* FindQuickAnswer(const TQmQuickAnswerLine& Line, const TQmQuestLi
     // number names no task (not one whose number is missing).
     if (Line.Parts.size() != 2 || Line.Parts.first().isEmpty())
         return nullptr;
-    auto* quest = Quests.FindByValue(QStringLiteral("ORDER_IN_QUALITY"), Line.Parts.first());
+    auto* quest = Quests.FindByValue(KeyOrderInQuality, Line.Parts.first());
     if (!quest)
         return nullptr;
     const int number = StrToIntDef(Line.Parts.at(1), -1);
