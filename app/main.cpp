@@ -4,10 +4,16 @@
 #include "uQmRegional.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     PinRegionalSettings();
+    // Qt's own dialogs (print, files, fonts) speak Russian.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
     return RunProgram(QCoreApplication::applicationFilePath());
 }
