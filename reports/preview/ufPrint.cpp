@@ -219,7 +219,10 @@ void TfPrint::CreateToolBar()
     sePageNo->setObjectName(QStringLiteral("sePageNo"));
     sePageNo->setRange(1, 1);
     sePageNo->setMinimumWidth(60);
-    connect(sePageNo, &QSpinBox::textChanged, this, [this] { PageBoxChanged(); });
+    // The box's own text, also while it is no number (the box's signals
+    // wait for a valid one).
+    connect(sePageNo->findChild<QLineEdit*>(), &QLineEdit::textChanged, this,
+            [this] { PageBoxChanged(); });
     connect(sePageNo, &QSpinBox::valueChanged, this, [this] { PageBoxChanged(); });
     tbPreview->addWidget(sePageNo);
     lblPages = NewToolLabel(QString(), tbPreview);
@@ -283,7 +286,10 @@ void TfPrint::UpdateControls()
     actNext->setEnabled(count > page);
     actLast->setEnabled(count > page);
     lblPages->setText(QStringLiteral("из %1").arg(count));
-    {
+    // A text being typed that is no number yet stays in the box.
+    bool typedNumber = false;
+    sePageNo->text().toInt(&typedNumber);
+    if (typedNumber || !sePageNo->hasFocus()) {
         const QSignalBlocker blocker(sePageNo);
         sePageNo->setRange(1, count);
         sePageNo->setValue(page);
