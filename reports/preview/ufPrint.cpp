@@ -66,8 +66,7 @@ int TfPrint::Execute(TQmMemoryStream* Stream, TQmMemoryStream* Selection)
 
 TfPrint::TfPrint(TQmMemoryStream* Stream, TQmMemoryStream* Selection)
     : m_stream(Stream), m_selection(Selection), m_copy(std::make_unique<TQmRichDocument>()),
-      m_pages(std::make_unique<TQmPaginator>(m_copy->Document())),
-      m_previewPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
+      m_pages(std::make_unique<TQmPaginator>(m_copy->Document())), m_previewPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     InitPreviewResources();
     setObjectName(QStringLiteral("fPrint"));
@@ -256,9 +255,14 @@ bool TfPrint::FormKeyDown(QKeyEvent* Key)
 
 void TfPrint::FormatPreview(bool RefreshControls)
 {
+    // A fresh copy each time: loading into a document laid out in pages
+    // would lay every page out again after each paragraph read.
+    m_pages.reset();
+    m_copy = std::make_unique<TQmRichDocument>();
     LoadRVFStream(*m_copy, m_stream, false);
     if (CopyHook())
         CopyHook()(m_copy->Document());
+    m_pages = std::make_unique<TQmPaginator>(m_copy->Document());
     m_pages->Format(QmPrintSettings().PageLayout());
     RVPP->updatePreview();
     if (RefreshControls) {

@@ -7,11 +7,15 @@
 #include "QmTextRecorder.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmGlobalsShortCuts.h"
+#include "reports/preview/ufPageSetup.h"
 #include "reports/preview/ufPrint.h"
 #include "reports/preview/ufPrintPages.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -462,6 +466,38 @@ private Q_SLOTS:
         QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
         QVERIFY(form.isVisible());
         FreeShortCuts();
+    }
+
+    void PageSetupStoresIntoTheSettings()
+    {
+        TQmPrintSettings settings;
+        TfPageSetup dialog;
+        dialog.Settings = &settings;
+        dialog.show();
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("edFooterText"))->text(), QStringLiteral("&p"));
+        QCOMPARE(dialog.findChild<QDoubleSpinBox*>(QStringLiteral("seMarginLeft"))->value(), 20.0);
+        dialog.findChild<QComboBox*>(QStringLiteral("cbPaper"))->setCurrentIndex(1); // A5, 148 x 210 mm
+        dialog.findChild<QDoubleSpinBox*>(QStringLiteral("seMarginTop"))->setValue(15);
+        dialog.findChild<QLineEdit*>(QStringLiteral("edHeaderText"))->setText(QStringLiteral("Группа «Солнышко»"));
+        dialog.findChild<QComboBox*>(QStringLiteral("cbHeaderAlign"))->setCurrentIndex(2);
+        dialog.findChild<QCheckBox*>(QStringLiteral("cbHeaderFirstPage"))->setChecked(true);
+        dialog.findChild<QSpinBox*>(QStringLiteral("seFirstPageNo"))->setValue(5);
+        // A print area narrower than 20 mm cannot be confirmed: 148 - 65 - 64.
+        dialog.findChild<QDoubleSpinBox*>(QStringLiteral("seMarginLeft"))->setValue(65);
+        dialog.findChild<QDoubleSpinBox*>(QStringLiteral("seMarginRight"))->setValue(64);
+        QVERIFY(!ok->isEnabled());
+        dialog.findChild<QDoubleSpinBox*>(QStringLiteral("seMarginRight"))->setValue(20);
+        QVERIFY(ok->isEnabled());
+        ok->click();
+        QCOMPARE(dialog.ModalResult(), mrOk);
+        QCOMPARE(settings.Paper, QPageSize::A5);
+        QCOMPARE(settings.MarginsMm, QMarginsF(65, 15, 20, 20));
+        QCOMPARE(settings.Header.Text, QStringLiteral("Группа «Солнышко»"));
+        QCOMPARE(settings.Header.Alignment, Qt::Alignment(Qt::AlignRight));
+        QVERIFY(settings.Header.PrintOnFirstPage);
+        QCOMPARE(settings.Footer, TQmPrintSettings().Footer);
+        QCOMPARE(settings.FirstPageNo, 5);
     }
 
 private:
