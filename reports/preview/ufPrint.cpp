@@ -4,6 +4,7 @@
 #include "foundation/uQmGlobalsControls.h"
 #include "foundation/uQmViewUtils.h"
 #include "reports/preview/ufPageSetup.h"
+#include "reports/preview/ufPrintView.h"
 #include "reports/uQmRVUtils.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -66,31 +66,19 @@ int TfPrint::Execute(TQmMemoryStream* Stream, TQmMemoryStream* Selection)
 
 TfPrint::TfPrint(TQmMemoryStream* Stream, TQmMemoryStream* Selection)
     : m_stream(Stream), m_selection(Selection), m_copy(std::make_unique<TQmRichDocument>()),
-      m_pages(std::make_unique<TQmPaginator>(m_copy->Document())), m_previewPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
+      m_pages(std::make_unique<TQmPaginator>(m_copy->Document()))
 {
     InitPreviewResources();
     setObjectName(QStringLiteral("fPrint"));
     setWindowTitle(QStringLiteral("Печать"));
     setMinimumSize(799, 550);
 
-    // The preview's printer only measures and records the pages; it never
-    // reaches a real printer.
-    m_previewPrinter->setOutputFormat(QPrinter::PdfFormat);
-    m_previewPrinter->setFullPage(true);
-
     CreateActions();
     CreateToolBar();
 
-    RVPP = new QPrintPreviewWidget(m_previewPrinter.get(), this);
+    RVPP = new TQmPageView(this);
     RVPP->setObjectName(QStringLiteral("RVPP"));
-    RVPP->setViewMode(QPrintPreviewWidget::SinglePageView);
-    RVPP->setFocusPolicy(Qt::StrongFocus);
-    connect(RVPP, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* Printer) {
-        QString error;
-        const TQmPageDecoration decoration(QmPrintSettings(), m_pages->PageCount());
-        m_pages->Print(*Printer, 1, m_pages->PageCount(), 1, true, decoration.Callback(), error);
-    });
-    connect(RVPP, &QPrintPreviewWidget::previewChanged, this, [this] { UpdateControls(); });
+    connect(RVPP, &TQmPageView::CurrentPageChanged, this, [this] { UpdateControls(); });
 
     btnExit = new QPushButton(QStringLiteral("Выход"), this);
     btnExit->setObjectName(QStringLiteral("btnExit"));
@@ -257,6 +245,7 @@ void TfPrint::FormatPreview(bool RefreshControls)
 {
     // A fresh copy each time: loading into a document laid out in pages
     // would lay every page out again after each paragraph read.
+    RVPP->SetPages(nullptr, {});
     m_pages.reset();
     m_copy = std::make_unique<TQmRichDocument>();
     LoadRVFStream(*m_copy, m_stream, false);
@@ -264,7 +253,8 @@ void TfPrint::FormatPreview(bool RefreshControls)
         CopyHook()(m_copy->Document());
     m_pages = std::make_unique<TQmPaginator>(m_copy->Document());
     m_pages->Format(QmPrintSettings().PageLayout());
-    RVPP->updatePreview();
+    m_decoration = std::make_unique<TQmPageDecoration>(QmPrintSettings(), m_pages->PageCount());
+    RVPP->SetPages(m_pages.get(), m_decoration->Callback());
     if (RefreshControls) {
         UpdateControls();
         ApplyZoom();
@@ -278,7 +268,7 @@ int TfPrint::PageCount() const
 
 int TfPrint::CurrentPage() const
 {
-    return std::clamp(RVPP->currentPage(), 1, PageCount());
+    return std::clamp(RVPP->CurrentPage(), 1, PageCount());
 }
 
 void TfPrint::UpdateControls()
@@ -307,15 +297,15 @@ void TfPrint::ShowZoom()
 {
     switch (m_zoomMode) {
     case TQmZoomMode::PageWidth:
-        RVPP->fitToWidth();
+        RVPP->SetZoomMode(TQmPageView::FitToWidth);
         cbZoom->setEditText(PageWidthText);
         break;
     case TQmZoomMode::WholePage:
-        RVPP->fitInView();
+        RVPP->SetZoomMode(TQmPageView::FitInView);
         cbZoom->setEditText(WholePageText);
         break;
     case TQmZoomMode::Percent:
-        RVPP->setZoomFactor(m_zoomPercent / 100.0);
+        RVPP->SetZoomFactor(m_zoomPercent / 100.0);
         break;
     }
 }
@@ -343,7 +333,7 @@ void TfPrint::ApplyZoom()
 
 void TfPrint::GoToPage(int PageNo)
 {
-    RVPP->setCurrentPage(std::clamp(PageNo, 1, PageCount()));
+    RVPP->SetCurrentPage(PageNo);
     UpdateControls();
 }
 

@@ -20,12 +20,12 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
 class QSpinBox;
 class QToolBar;
 class TQmMemoryStream;
+class TQmPageView;
 
 // Prepares a preview's copy of a document after it is loaded and before it
 // is laid out in pages (none at first). The copy is what the screen, the
@@ -101,10 +101,10 @@ private:
     // The hidden copy of the document and its pages.
     std::unique_ptr<TQmRichDocument> m_copy;
     std::unique_ptr<TQmPaginator> m_pages;
-    std::unique_ptr<QPrinter> m_previewPrinter;
+    std::unique_ptr<TQmPageDecoration> m_decoration;
 
     QToolBar* tbPreview = nullptr;
-    QPrintPreviewWidget* RVPP = nullptr;
+    TQmPageView* RVPP = nullptr;
     QComboBox* cbZoom = nullptr;
     QSpinBox* sePageNo = nullptr;
     QLabel* lblPages = nullptr;

@@ -9,6 +9,7 @@
 #include "foundation/uQmGlobalsShortCuts.h"
 #include "reports/preview/ufPageSetup.h"
 #include "reports/preview/ufPrint.h"
+#include "reports/preview/ufPrintView.h"
 #include "reports/preview/ufPrintPages.h"
 
 #include <QAction>
@@ -20,9 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 
 namespace {
@@ -282,12 +283,12 @@ private Q_SLOTS:
     {
         TOpenPreview preview(PagedStream(1));
         auto* zoom = preview.Find<QComboBox>("cbZoom");
-        auto* view = preview.Find<QPrintPreviewWidget>("RVPP");
+        auto* view = preview.Find<TQmPageView>("RVPP");
         QCOMPARE(zoom->currentText(), QStringLiteral("100%"));
-        QCOMPARE(view->zoomFactor(), 1.0);
+        QCOMPARE(view->ZoomFactor(), 1.0);
         zoom->setEditText(QStringLiteral("75"));
         preview.Form.ApplyZoom();
-        QCOMPARE(view->zoomFactor(), 0.75);
+        QCOMPARE(view->ZoomFactor(), 0.75);
         QVERIFY(Presenter.Shown.isEmpty());
         for (const char* bad : {"9", "501", "много"}) {
             zoom->setEditText(QString::fromUtf8(bad));
@@ -296,13 +297,13 @@ private Q_SLOTS:
             QCOMPARE(Presenter.Shown.first().Caption, QStringLiteral("Предварительный просмотр"));
             QCOMPARE(Presenter.Shown.first().Text,
                      QStringLiteral("Пожалуйста, введите число от 10 до 500"));
-            QCOMPARE(view->zoomFactor(), 0.75);
+            QCOMPARE(view->ZoomFactor(), 0.75);
             QCOMPARE(zoom->currentText(), QStringLiteral("75%"));
             Presenter.Reset();
         }
         zoom->setCurrentIndex(zoom->findText(QStringLiteral("По ширине страницы")));
         preview.Form.ApplyZoom();
-        QCOMPARE(view->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        QCOMPARE(view->ZoomMode(), TQmPageView::FitToWidth);
     }
 
     void PageBoxTexts_data()
@@ -369,6 +370,22 @@ private Q_SLOTS:
         QCOMPARE(form.CurrentPage(), 3);
     }
 
+    void ScreenShowsThePagesAndFollowsScrolling()
+    {
+        TOpenPreview preview(PagedStream(3));
+        auto* view = preview.Find<TQmPageView>("RVPP");
+        const QImage shot = view->viewport()->grab().toImage();
+        // A white page on the grey ground, with the first page's word on it.
+        QCOMPARE(shot.pixelColor(2, 2), QColor(128, 128, 128));
+        const QPoint inPage(shot.width() / 2, 40);
+        QCOMPARE(shot.pixelColor(inPage), QColor(Qt::white));
+        QVERIFY(InkColumns(shot, 0, shot.height() - 1).first > 0);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QVERIFY(preview.Form.CurrentPage() > 1);
+        QCOMPARE(preview.Find<QSpinBox>("sePageNo")->value(), preview.Form.CurrentPage());
+        QVERIFY(preview.Action("actFirst")->isEnabled());
+    }
+
     void LandscapeStaysForTheRun()
     {
         const QByteArray stream = LongStream(150);
@@ -383,7 +400,7 @@ private Q_SLOTS:
             QVERIFY(QmPrintSettings().IsLandscape());
             QVERIFY(preview.Action("actOrientationAlbum")->isChecked());
             QVERIFY(!preview.Action("actOrientationPortrait")->isChecked());
-            QCOMPARE(preview.Find<QPrintPreviewWidget>("RVPP")->pageCount(), landscape);
+            QCOMPARE(preview.Find<TQmPageView>("RVPP")->PageCount(), landscape);
         }
         QVERIFY(landscape > portrait);
         TOpenPreview next(stream);
@@ -397,7 +414,7 @@ private Q_SLOTS:
         TOpenPreview preview(LongStream(120));
         const int count = preview.Form.PageCount();
         QVERIFY(count >= 2);
-        QCOMPARE(preview.Find<QPrintPreviewWidget>("RVPP")->pageCount(), count);
+        QCOMPARE(preview.Find<TQmPageView>("RVPP")->PageCount(), count);
         const QString file = folder.File(QStringLiteral("отчёт.pdf"));
         QVERIFY(preview.Form.SavePdf(file));
         const QByteArray pdf = FileBytes(file);
@@ -455,7 +472,7 @@ private Q_SLOTS:
         TfPrint& form = preview.Form;
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.activateWindow();
-        auto* view = preview.Find<QPrintPreviewWidget>("RVPP");
+        auto* view = preview.Find<TQmPageView>("RVPP");
         view->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), view);
         QTest::keyClick(view, Qt::Key_PageDown);
