@@ -23,6 +23,30 @@ constexpr int kTasksPerCrit = 6;
 
 const QColor GradeColors[] = {QColor(255, 199, 206), QColor(255, 235, 156), QColor(198, 239, 206)};
 
+// A heading cell: bold, centred, on the button face colour.
+void Heading(TQmRichTable& Table, int Col, const QString& Text, int BestWidth = 0)
+{
+    SetTableCell(Table, 0, Col, Text, 7, 3, -1, BestWidth, QmBtnFaceColor, TQmCellVAlign::Middle);
+}
+
+// A table of a heading row and a row a child, numbered and named.
+TQmRichTable& ChildrenTable(TQmRichDocument& Doc, int Cols, const QString& Name, int NameWidth)
+{
+    TQmRichTable& table = Doc.CreateTable(kChildren + 1, Cols);
+    SetupReportTable(table);
+    table.SetHeadingRowCount(1);
+    table.SetBestWidth(-100);
+    Heading(table, 0, QStringLiteral("№"));
+    Heading(table, 1, Name, NameWidth);
+    for (int child = 1; child <= kChildren; ++child) {
+        SetTableCell(table, child, 0, QString::number(child), 8, 3, -1, 0, QColor(),
+                     TQmCellVAlign::Default);
+        SetTableCell(table, child, 1, QStringLiteral("Иванова Мария %1").arg(child), 8, 2, -1,
+                     0, QColor(), TQmCellVAlign::Default);
+    }
+    return table;
+}
+
 // Per level: a heading, one table per criterion (a child a row: name, the
 // marks of its six tasks, the sum and its gradation, coloured), then the
 // summary of the quality (a child a row: the ten criteria's sums, coloured,
@@ -56,27 +80,14 @@ public:
 private:
     void AddCritTable(int Seed)
     {
-        TQmRichTable& table = Editor().CreateTable(kChildren + 1, kTasksPerCrit + 4);
-        SetupReportTable(table);
-        table.SetHeadingRowCount(1);
-        table.SetBestWidth(-100);
-        SetTableCell(table, 0, 0, QStringLiteral("№"), 7, 3, -1, 0, QmBtnFaceColor,
-                     TQmCellVAlign::Middle);
-        SetTableCell(table, 0, 1, QStringLiteral("Фамилия, имя ребёнка"), 7, 3, -1, -25,
-                     QmBtnFaceColor, TQmCellVAlign::Middle);
+        TQmRichTable& table = ChildrenTable(Editor(), kTasksPerCrit + 4,
+                                            QStringLiteral("Фамилия, имя ребёнка"), -25);
         for (int t = 0; t < kTasksPerCrit; ++t)
-            SetTableCell(table, 0, 2 + t, QStringLiteral("Задание %1").arg(t + 1), 7, 3, -1, 0,
-                         QmBtnFaceColor, TQmCellVAlign::Middle);
-        SetTableCell(table, 0, kTasksPerCrit + 2, QStringLiteral("Сумма"), 7, 3, -1, 0,
-                     QmBtnFaceColor, TQmCellVAlign::Middle);
-        SetTableCell(table, 0, kTasksPerCrit + 3, QStringLiteral("Уровень"), 7, 3, -1, -15,
-                     QmBtnFaceColor, TQmCellVAlign::Middle);
+            Heading(table, 2 + t, QStringLiteral("Задание %1").arg(t + 1));
+        Heading(table, kTasksPerCrit + 2, QStringLiteral("Сумма"));
+        Heading(table, kTasksPerCrit + 3, QStringLiteral("Уровень"), -15);
         for (int child = 1; child <= kChildren; ++child) {
             int sum = 0;
-            SetTableCell(table, child, 0, QString::number(child), 8, 3, -1, 0, QColor(),
-                         TQmCellVAlign::Default);
-            SetTableCell(table, child, 1, QStringLiteral("Иванова Мария %1").arg(child), 8, 2,
-                         -1, 0, QColor(), TQmCellVAlign::Default);
             for (int t = 0; t < kTasksPerCrit; ++t) {
                 const int mark = (Seed + child * 7 + t * 3) % 4;
                 sum += mark;
@@ -97,24 +108,12 @@ private:
 
     void AddSummaryTable(int Seed)
     {
-        TQmRichTable& table = Editor().CreateTable(kChildren + 1, kCrits + 3);
-        SetupReportTable(table);
-        table.SetHeadingRowCount(1);
-        table.SetBestWidth(-100);
-        SetTableCell(table, 0, 0, QStringLiteral("№"), 7, 3, -1, 0, QmBtnFaceColor,
-                     TQmCellVAlign::Middle);
-        SetTableCell(table, 0, 1, QStringLiteral("Фамилия, имя ребёнка"), 7, 3, -1, -20,
-                     QmBtnFaceColor, TQmCellVAlign::Middle);
+        TQmRichTable& table =
+            ChildrenTable(Editor(), kCrits + 3, QStringLiteral("Фамилия, имя ребёнка"), -20);
         for (int c = 0; c < kCrits; ++c)
-            SetTableCell(table, 0, 2 + c, QStringLiteral("Кр. %1").arg(c + 1), 7, 3, -1, 0,
-                         QmBtnFaceColor, TQmCellVAlign::Middle);
-        SetTableCell(table, 0, kCrits + 2, QStringLiteral("Качество"), 7, 3, -1, 0,
-                     QmBtnFaceColor, TQmCellVAlign::Middle);
+            Heading(table, 2 + c, QStringLiteral("Кр. %1").arg(c + 1));
+        Heading(table, kCrits + 2, QStringLiteral("Качество"));
         for (int child = 1; child <= kChildren; ++child) {
-            SetTableCell(table, child, 0, QString::number(child), 8, 3, -1, 0, QColor(),
-                         TQmCellVAlign::Default);
-            SetTableCell(table, child, 1, QStringLiteral("Иванова Мария %1").arg(child), 8, 2,
-                         -1, 0, QColor(), TQmCellVAlign::Default);
             int total = 0;
             for (int c = 0; c < kCrits; ++c) {
                 const int sum = (Seed * 5 + child * 3 + c * 7) % 19;

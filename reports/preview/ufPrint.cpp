@@ -115,7 +115,8 @@ void TfPrint::CreateActions()
     actPrint = NewAction("actPrint", QStringLiteral("Печать"),
                          QStringLiteral("Печать") + CRLF + QStringLiteral("(Ctrl+P)"),
                          QStringLiteral("print"));
-    actSavePdf = NewAction("actSavePdf", QStringLiteral("Сохранить в PDF"), QString(),
+    actSavePdf = NewAction("actSavePdf", QStringLiteral("Сохранить\nв PDF"),
+                           QStringLiteral("Сохранить в PDF"),
                            QStringLiteral("pdf"));
     actPrintSetup = NewAction("actPrintSetup", QStringLiteral("Параметры\nстраницы"),
                               QStringLiteral("Параметры страницы"), QStringLiteral("setup"));

@@ -10,7 +10,6 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 
 namespace {
 
@@ -52,16 +51,6 @@ void AddNumberedTable(TQmRichDocument& Doc, int Rows)
     }
     Doc.MoveCaretToEnd();
     Doc.InsertTable(table);
-}
-
-int PdfPageCount(const QByteArray& Pdf)
-{
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    int count = 0;
-    for (QRegularExpressionMatchIterator it = page.globalMatch(QString::fromLatin1(Pdf));
-         it.hasNext(); it.next())
-        ++count;
-    return count;
 }
 
 } // namespace
@@ -240,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(printed, Printed);
         if (!ok)
             return;
-        QCOMPARE(PdfPageCount(buffer.data()), int(Printed.size()));
+        QCOMPARE(QmPdfPageCount(buffer.data()), int(Printed.size()));
         // The print area on a 300 dpi device: 20 mm = 236.2 pixels from the
         // paper's corner, which is the device's origin.
         QVERIFY(qAbs(areas.first().left() - 20 / 25.4 * 300) < 0.01);

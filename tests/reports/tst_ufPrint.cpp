@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 
@@ -54,16 +53,6 @@ QByteArray LongStream(int Paragraphs)
     for (int i = 1; i <= Paragraphs; ++i)
         doc.AddParagraph(QStringLiteral("Абзац %1").arg(i), 0, 0);
     return doc.SaveToStream();
-}
-
-int PdfPageCount(const QByteArray& Pdf)
-{
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    int count = 0;
-    for (QRegularExpressionMatchIterator it = page.globalMatch(QString::fromLatin1(Pdf));
-         it.hasNext(); it.next())
-        ++count;
-    return count;
 }
 
 QByteArray FileBytes(const QString& Name)
@@ -419,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(preview.Form.SavePdf(file));
         const QByteArray pdf = FileBytes(file);
         QVERIFY(pdf.startsWith("%PDF"));
-        QCOMPARE(PdfPageCount(pdf), count);
+        QCOMPARE(QmPdfPageCount(pdf), count);
         QVERIFY(Presenter.Shown.isEmpty());
     }
 
@@ -454,7 +443,7 @@ private Q_SLOTS:
             printer.setPrintRange(Range);
             printer.setFromTo(From, To);
             const bool ok = preview.Form.PrintTo(printer);
-            return ok ? PdfPageCount(FileBytes(file)) : -1;
+            return ok ? QmPdfPageCount(FileBytes(file)) : -1;
         };
         QCOMPARE(printTo(QPrinter::AllPages, 0, 0), 3);
         QCOMPARE(printTo(QPrinter::PageRange, 2, 3), 2);

@@ -2,6 +2,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextItem>
 
 namespace {
@@ -75,4 +76,14 @@ int TQmTextRecorder::metric(PaintDeviceMetric Metric) const
         return int(devicePixelRatioFScale());
     }
     return 0;
+}
+
+int QmPdfPageCount(const QByteArray& Pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    int count = 0;
+    for (QRegularExpressionMatchIterator it = page.globalMatch(QString::fromLatin1(Pdf));
+         it.hasNext(); it.next())
+        ++count;
+    return count;
 }

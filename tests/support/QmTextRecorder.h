@@ -5,6 +5,7 @@
 // resolution is chosen, so tests can compare what reaches devices of
 // different resolutions.
 
+#include <QByteArray>
 #include <QList>
 #include <QPaintDevice>
 #include <QPointF>
@@ -38,3 +39,6 @@ private:
     int m_dpi;
     std::unique_ptr<QPaintEngine> m_engine;
 };
+
+// The number of pages of a PDF file (its page objects).
+int QmPdfPageCount(const QByteArray& Pdf);
