@@ -92,7 +92,11 @@ TfPrint::TfPrint(TQmMemoryStream* Stream, TQmMemoryStream* Selection)
     layout->addWidget(RVPP, 1);
 }
 
-TfPrint::~TfPrint() = default;
+TfPrint::~TfPrint()
+{
+    // The view goes with the window's children, after the pages it borrows.
+    RVPP->SetPages(nullptr, {});
+}
 
 QAction* TfPrint::NewAction(const char* Name, const QString& Caption, const QString& Hint,
                             const QString& Icon, int Tag)

@@ -69,7 +69,6 @@ public:
 
     int PageCount() const;
     int CurrentPage() const;
-    const TQmPaginator& Pages() const { return *m_pages; }
 
     // Prints on Printer as its print range says (all pages, pages from-to or
     // the selection); failures are shown and logged. The printer comes from
