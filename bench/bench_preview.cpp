@@ -2,9 +2,9 @@
 // report out in pages from its stream, the time until the first page shows
 // and the time per page written to a PDF file.
 
-#include "bench_preview.h"
+#include "bench/bench_preview.h"
 
-#include "QmBench.h"
+#include "bench/QmBench.h"
 #include "platform/richtext/QmPrintSettings.h"
 #include "reports/preview/ufPrint.h"
 #include "reports/uQmRVUtils.h"

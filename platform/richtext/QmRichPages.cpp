@@ -1,4 +1,4 @@
-#include "QmRichPages.h"
+#include "platform/richtext/QmRichPages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPagedPaintDevice>

@@ -1,4 +1,4 @@
-#include "ufPageSetup.h"
+#include "reports/preview/ufPageSetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 // stores them into the print settings; the preview then formats its pages
 // again.
 
-#include "foundation/ufQmDialog.h"
+#include "foundation/widgets/ufQmDialog.h"
 #include "platform/richtext/QmPrintSettings.h"
 
 class QCheckBox;

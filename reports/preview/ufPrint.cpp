@@ -1,8 +1,9 @@
-#include "ufPrint.h"
+#include "reports/preview/ufPrint.h"
 
 #include "foundation/uQmGlobals.h"
-#include "foundation/uQmGlobalsControls.h"
-#include "foundation/uQmViewUtils.h"
+#include "foundation/widgets/uQmGlobalsControls.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
+#include "foundation/widgets/uQmViewUtils.h"
 #include "reports/preview/ufPageSetup.h"
 #include "reports/preview/ufPrintView.h"
 #include "reports/uQmRVUtils.h"

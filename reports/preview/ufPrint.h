@@ -8,7 +8,7 @@
 // and footer of the print settings are drawn on every page, on screen, on
 // paper and in the PDF alike.
 
-#include "foundation/ufQmForm.h"
+#include "foundation/widgets/ufQmForm.h"
 #include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichPages.h"
 #include "reports/preview/ufPrintPages.h"

@@ -1,4 +1,4 @@
-#include "ufPrintPages.h"
+#include "reports/preview/ufPrintPages.h"
 
 #include <QBuffer>
 #include <QFileInfo>

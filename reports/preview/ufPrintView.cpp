@@ -1,4 +1,4 @@
-#include "ufPrintView.h"
+#include "reports/preview/ufPrintView.h"
 
 #include <QPaintEvent>
 #include <QPainter>

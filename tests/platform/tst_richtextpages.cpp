@@ -2,8 +2,8 @@
 // between rows with their heading rows repeated, the same lines on devices of
 // any resolution, and printing page ranges and copies.
 
-#include "QmTestSupport.h"
-#include "QmTextRecorder.h"
+#include "tests/support/QmTestSupport.h"
+#include "tests/support/QmTextRecorder.h"
 #include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichPages.h"
 

@@ -3,8 +3,8 @@
 // printing to a file through the routine of paper and PDF, PDF files and
 // their failures, and the window's keys.
 
-#include "QmTestSupport.h"
-#include "QmTextRecorder.h"
+#include "tests/support/QmTestSupport.h"
+#include "tests/support/QmTextRecorder.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmGlobalsShortCuts.h"
 #include "reports/preview/ufPageSetup.h"

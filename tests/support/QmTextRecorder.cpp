@@ -1,4 +1,4 @@
-#include "QmTextRecorder.h"
+#include "tests/support/QmTextRecorder.h"
 
 #include <QPaintEngine>
 #include <QPainter>
