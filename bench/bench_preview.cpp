@@ -41,8 +41,8 @@ TQmRichTable& ChildrenTable(TQmRichDocument& Doc, int Cols, const QString& Name,
     for (int child = 1; child <= kChildren; ++child) {
         SetTableCell(table, child, 0, QString::number(child), 8, 3, -1, 0, QColor(),
                      TQmCellVAlign::Default);
-        SetTableCell(table, child, 1, QStringLiteral("Иванова Мария %1").arg(child), 8, 2, -1,
-                     0, QColor(), TQmCellVAlign::Default);
+        SetTableCell(table, child, 1, QStringLiteral("Иванова Мария %1").arg(child), 8, 2, -1, 0,
+                     QColor(), TQmCellVAlign::Default);
     }
     return table;
 }
@@ -80,8 +80,8 @@ public:
 private:
     void AddCritTable(int Seed)
     {
-        TQmRichTable& table = ChildrenTable(Editor(), kTasksPerCrit + 4,
-                                            QStringLiteral("Фамилия, имя ребёнка"), -25);
+        TQmRichTable& table =
+            ChildrenTable(Editor(), kTasksPerCrit + 4, QStringLiteral("Фамилия, имя ребёнка"), -25);
         for (int t = 0; t < kTasksPerCrit; ++t)
             Heading(table, 2 + t, QStringLiteral("Задание %1").arg(t + 1));
         Heading(table, kTasksPerCrit + 2, QStringLiteral("Сумма"));
@@ -175,9 +175,8 @@ QM_BENCHMARK(print_preview)
     const QString file = QDir(folder.path()).filePath(QStringLiteral("report.pdf"));
     QString error;
     bool saved = false;
-    const double pdf = Context.Best(Context.Rounds, [&](int) {
-        saved = SavePagesAsPdf(file, pages, decoration, error);
-    });
+    const double pdf = Context.Best(
+        Context.Rounds, [&](int) { saved = SavePagesAsPdf(file, pages, decoration, error); });
     if (!saved)
         throw EQmError(QStringLiteral("PDF not written: ") + error);
     Context.Report(QStringLiteral("PDF, whole report"), pdf);

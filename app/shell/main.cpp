@@ -13,7 +13,8 @@ int main(int argc, char* argv[])
     PinRegionalSettings();
     // Qt's own dialogs (print, files, fonts) speak Russian.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTranslator.load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTranslator);
     return RunProgram(QCoreApplication::applicationFilePath());
 }

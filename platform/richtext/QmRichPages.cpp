@@ -87,8 +87,8 @@ void TQmPaginator::DrawPage(int PageNo, QPainter& Painter, const QPointF& Origin
     Painter.restore();
 
     if (OnPage) {
-        const QRectF page(Origin, PageSizeOn(Painter.device()->logicalDpiX(),
-                                             Painter.device()->logicalDpiY()));
+        const QRectF page(
+            Origin, PageSizeOn(Painter.device()->logicalDpiX(), Painter.device()->logicalDpiY()));
         const QRectF area(Origin + QPointF(m_printArea.left() * scaleX, m_printArea.top() * scaleY),
                           QSizeF(m_printArea.width() * scaleX, m_printArea.height() * scaleY));
         Painter.save();

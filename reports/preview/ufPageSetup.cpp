@@ -18,9 +18,9 @@ namespace {
 
 const QList<QPageSize::PageSizeId>& Papers()
 {
-    static const QList<QPageSize::PageSizeId> papers{QPageSize::A4, QPageSize::A5, QPageSize::A3,
-                                                     QPageSize::B5, QPageSize::Letter,
-                                                     QPageSize::Legal};
+    static const QList<QPageSize::PageSizeId> papers{QPageSize::A4,     QPageSize::A5,
+                                                     QPageSize::A3,     QPageSize::B5,
+                                                     QPageSize::Letter, QPageSize::Legal};
     return papers;
 }
 
@@ -44,9 +44,8 @@ QDoubleSpinBox* NewMarginBox(const char* Name, QWidget* Parent)
 
 int TfPageSetup::Execute(TQmPrintSettings& Settings)
 {
-    return ExecuteDialog<TfPageSetup>([&Settings](TfPageSetup& Dialog) {
-        Dialog.Settings = &Settings;
-    });
+    return ExecuteDialog<TfPageSetup>(
+        [&Settings](TfPageSetup& Dialog) { Dialog.Settings = &Settings; });
 }
 
 TfPageSetup::TfPageSetup()
@@ -60,9 +59,9 @@ TfPageSetup::TfPageSetup()
     cbPaper->setObjectName(QStringLiteral("cbPaper"));
     for (const QPageSize::PageSizeId id : Papers()) {
         const QSizeF mm = QPageSize(id).size(QPageSize::Millimeter);
-        cbPaper->addItem(QPageSize::name(id) + QStringLiteral(" (%1 x %2 мм)")
-                                                   .arg(qRound(mm.width()))
-                                                   .arg(qRound(mm.height())));
+        cbPaper->addItem(
+            QPageSize::name(id) +
+            QStringLiteral(" (%1 x %2 мм)").arg(qRound(mm.width())).arg(qRound(mm.height())));
     }
 
     auto* margins = new QGroupBox(QStringLiteral("Поля"), client);
@@ -124,8 +123,7 @@ QGroupBox* TfPageSetup::NewRecordBox(TRecordControls& Controls, const QString& C
     Controls.Align->setObjectName(QStringLiteral("cb") + name + QStringLiteral("Align"));
     Controls.Align->addItems(
         {QStringLiteral("Слева"), QStringLiteral("По центру"), QStringLiteral("Справа")});
-    Controls.FirstPage =
-        new QCheckBox(QStringLiteral("Печатать на первой странице"), Controls.Box);
+    Controls.FirstPage = new QCheckBox(QStringLiteral("Печатать на первой странице"), Controls.Box);
     Controls.FirstPage->setObjectName(QStringLiteral("cb") + name + QStringLiteral("FirstPage"));
 
     auto* form = new QFormLayout(Controls.Box);

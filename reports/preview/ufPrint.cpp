@@ -121,13 +121,11 @@ void TfPrint::CreateActions()
                          QStringLiteral("Печать") + CRLF + QStringLiteral("(Ctrl+P)"),
                          QStringLiteral("print"));
     actSavePdf = NewAction("actSavePdf", QStringLiteral("Сохранить\nв PDF"),
-                           QStringLiteral("Сохранить в PDF"),
-                           QStringLiteral("pdf"));
+                           QStringLiteral("Сохранить в PDF"), QStringLiteral("pdf"));
     actPrintSetup = NewAction("actPrintSetup", QStringLiteral("Параметры\nстраницы"),
                               QStringLiteral("Параметры страницы"), QStringLiteral("setup"));
-    actOrientationPortrait =
-        NewAction("actOrientationPortrait", QStringLiteral("Книжная"),
-                  QStringLiteral("Книжная ориентация листа"), QString(), 0);
+    actOrientationPortrait = NewAction("actOrientationPortrait", QStringLiteral("Книжная"),
+                                       QStringLiteral("Книжная ориентация листа"), QString(), 0);
     actOrientationAlbum = NewAction("actOrientationAlbum", QStringLiteral("Альбомная"),
                                     QStringLiteral("Альбомная ориентация листа"), QString(), 1);
     actOrientationPortrait->setCheckable(true);
@@ -140,10 +138,11 @@ void TfPrint::CreateActions()
                         QStringLiteral("К следующей"), QStringLiteral("next"));
     actLast = NewAction("actLast", QStringLiteral("Последняя страница"),
                         QStringLiteral("К последней"), QStringLiteral("last"));
-    actHelp = NewAction("actHelp", QStringLiteral("Справка"), QString(), QStringLiteral("help"),
-                        10);
+    actHelp =
+        NewAction("actHelp", QStringLiteral("Справка"), QString(), QStringLiteral("help"), 10);
 
-    connect(actPrint, &QAction::triggered, this, [this] { RunFormHandler([this] { actPrintExecute(); }); });
+    connect(actPrint, &QAction::triggered, this,
+            [this] { RunFormHandler([this] { actPrintExecute(); }); });
     connect(actSavePdf, &QAction::triggered, this,
             [this] { RunFormHandler([this] { actSavePdfExecute(); }); });
     connect(actPrintSetup, &QAction::triggered, this,
@@ -323,10 +322,10 @@ void TfPrint::ApplyZoom()
     m_applyingZoom = true;
     if (!ParseZoomText(cbZoom->currentText(), m_zoomMode, m_zoomPercent)) {
         // The zoom stays, and so the box shows it again.
-        cbZoom->setEditText(m_zoomMode == TQmZoomMode::Percent
-                                ? QString::number(m_zoomPercent) + QLatin1Char('%')
-                                : (m_zoomMode == TQmZoomMode::PageWidth ? PageWidthText
-                                                                        : WholePageText));
+        cbZoom->setEditText(
+            m_zoomMode == TQmZoomMode::Percent
+                ? QString::number(m_zoomPercent) + QLatin1Char('%')
+                : (m_zoomMode == TQmZoomMode::PageWidth ? PageWidthText : WholePageText));
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Предварительный просмотр"),
                         QStringLiteral("Пожалуйста, введите число от 10 до 500"), QMessageBox::Ok,
                         this);
@@ -374,8 +373,8 @@ void TfPrint::actPrintExecute()
     printer.setPageLayout(QmPrintSettings().PageLayout());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, PageCount());
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintPageRange |
-                                                       QAbstractPrintDialog::PrintCollateCopies;
+    QAbstractPrintDialog::PrintDialogOptions options =
+        QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies;
     if (HasSelection())
         options |= QAbstractPrintDialog::PrintSelection;
     dialog.setOptions(options);
@@ -416,9 +415,9 @@ void TfPrint::actSavePdfExecute()
 {
     const QString folder = AppPath + QStringLiteral("Документы");
     QDir().mkpath(folder);
-    QString fileName = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить в PDF"), folder + QStringLiteral("/Документ.pdf"),
-        QStringLiteral("Документ PDF (*.pdf)"));
+    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить в PDF"),
+                                                    folder + QStringLiteral("/Документ.pdf"),
+                                                    QStringLiteral("Документ PDF (*.pdf)"));
     if (fileName.isEmpty())
         return;
     if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

@@ -46,12 +46,10 @@ QString ExpandHeaderFooterCodes(const QString& Text, int PageNo, int PageCount, 
     return result;
 }
 
-TQmPageDecoration::TQmPageDecoration(const TQmPrintSettings& Settings, int PageCount,
-                                     TDateTime Now)
+TQmPageDecoration::TQmPageDecoration(const TQmPrintSettings& Settings, int PageCount, TDateTime Now)
     : m_header(Settings.Header), m_footer(Settings.Footer), m_firstPageNo(Settings.FirstPageNo),
       m_pageCount(PageCount), m_now(Now)
-{
-}
+{}
 
 void TQmPageDecoration::PaintPage(int PageNo, QPainter& Painter, const QRectF& /*PageRect*/,
                                   const QRectF& PrintArea) const
@@ -72,8 +70,8 @@ void TQmPageDecoration::DrawHeaderFooter(QPainter& Painter, const TQmHeaderFoote
 {
     if (Record.Text.isEmpty() || (PageNo == 1 && !Record.PrintOnFirstPage))
         return;
-    const QString text = ExpandHeaderFooterCodes(Record.Text, PageNo, m_pageCount, m_firstPageNo,
-                                                 m_now);
+    const QString text =
+        ExpandHeaderFooterCodes(Record.Text, PageNo, m_pageCount, m_firstPageNo, m_now);
     QPaintDevice* device = Painter.device();
     // Point sizes become the device's pixels.
     const QFont font(Record.Font, device);

@@ -5,9 +5,9 @@
 // page texts of the toolbar, printing the pages on a printer and saving them
 // as a PDF file. One drawing routine serves screen, paper and PDF.
 
+#include "foundation/uQmRegional.h"
 #include "platform/richtext/QmPrintSettings.h"
 #include "platform/richtext/QmRichPages.h"
-#include "foundation/uQmRegional.h"
 
 #include <QString>
 

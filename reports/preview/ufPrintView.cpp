@@ -149,8 +149,8 @@ void TQmPageView::paintEvent(QPaintEvent* Event)
         return;
     QPainter painter(viewport());
     const QSize page = PagePixels();
-    const int left = std::max(Gap, (viewport()->width() - page.width()) / 2) -
-                     horizontalScrollBar()->value();
+    const int left =
+        std::max(Gap, (viewport()->width() - page.width()) / 2) - horizontalScrollBar()->value();
     const int scroll = verticalScrollBar()->value();
     const QRect dirty = Event->rect();
     for (int p = 1; p <= PageCount(); ++p) {

@@ -2,10 +2,10 @@
 // between rows with their heading rows repeated, the same lines on devices of
 // any resolution, and printing page ranges and copies.
 
-#include "tests/support/QmTestSupport.h"
-#include "tests/support/QmTextRecorder.h"
 #include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichPages.h"
+#include "tests/support/QmTestSupport.h"
+#include "tests/support/QmTextRecorder.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -103,7 +103,8 @@ private Q_SLOTS:
             const QList<TQmDrawnText> texts = PageTexts(pages, 1, dpi);
             QVERIFY(!texts.isEmpty());
             const double margin = 20 / 25.4 * dpi;
-            QVERIFY2(qAbs(texts.first().At.x() - margin) < dpi / 96.0, qPrintable(QString::number(dpi)));
+            QVERIFY2(qAbs(texts.first().At.x() - margin) < dpi / 96.0,
+                     qPrintable(QString::number(dpi)));
             // The first baseline lies one line below the top margin.
             QVERIFY(texts.first().At.y() > margin);
             QVERIFY(texts.first().At.y() < margin + 20.0 * dpi / 96);

@@ -3,25 +3,25 @@
 // printing to a file through the routine of paper and PDF, PDF files and
 // their failures, and the window's keys.
 
-#include "tests/support/QmTestSupport.h"
-#include "tests/support/QmTextRecorder.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmGlobalsShortCuts.h"
 #include "reports/preview/ufPageSetup.h"
 #include "reports/preview/ufPrint.h"
-#include "reports/preview/ufPrintView.h"
 #include "reports/preview/ufPrintPages.h"
+#include "reports/preview/ufPrintView.h"
+#include "tests/support/QmTestSupport.h"
+#include "tests/support/QmTextRecorder.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 
@@ -153,7 +153,8 @@ private Q_SLOTS:
         QFETCH(int, PageCount);
         QFETCH(int, FirstPageNo);
         QFETCH(QString, Expected);
-        QCOMPARE(ExpandHeaderFooterCodes(Text, PageNo, PageCount, FirstPageNo, FixedNow()), Expected);
+        QCOMPARE(ExpandHeaderFooterCodes(Text, PageNo, PageCount, FirstPageNo, FixedNow()),
+                 Expected);
     }
 
     void DefaultFooterIsThePageNumberFromPageTwo()
@@ -425,7 +426,8 @@ private Q_SLOTS:
         // An existing file stays as it was.
         folder.WriteFile(QStringLiteral("старый.pdf"), QStringLiteral("старое"));
         QVERIFY(!preview.Form.SavePdf(folder.File(QStringLiteral("старый.pdf/x.pdf"))));
-        QCOMPARE(FileBytes(folder.File(QStringLiteral("старый.pdf"))), QStringLiteral("старое").toUtf8());
+        QCOMPARE(FileBytes(folder.File(QStringLiteral("старый.pdf"))),
+                 QStringLiteral("старое").toUtf8());
     }
 
     void PrintsRangesAndTheSelectionToAFile()
@@ -481,11 +483,14 @@ private Q_SLOTS:
         dialog.Settings = &settings;
         dialog.show();
         auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
-        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("edFooterText"))->text(), QStringLiteral("&p"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("edFooterText"))->text(),
+                 QStringLiteral("&p"));
         QCOMPARE(dialog.findChild<QDoubleSpinBox*>(QStringLiteral("seMarginLeft"))->value(), 20.0);
-        dialog.findChild<QComboBox*>(QStringLiteral("cbPaper"))->setCurrentIndex(1); // A5, 148 x 210 mm
+        dialog.findChild<QComboBox*>(QStringLiteral("cbPaper"))
+            ->setCurrentIndex(1); // A5, 148 x 210 mm
         dialog.findChild<QDoubleSpinBox*>(QStringLiteral("seMarginTop"))->setValue(15);
-        dialog.findChild<QLineEdit*>(QStringLiteral("edHeaderText"))->setText(QStringLiteral("Группа «Солнышко»"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("edHeaderText"))
+            ->setText(QStringLiteral("Группа «Солнышко»"));
         dialog.findChild<QComboBox*>(QStringLiteral("cbHeaderAlign"))->setCurrentIndex(2);
         dialog.findChild<QCheckBox*>(QStringLiteral("cbHeaderFirstPage"))->setChecked(true);
         dialog.findChild<QSpinBox*>(QStringLiteral("seFirstPageNo"))->setValue(5);

@@ -32,8 +32,7 @@ private:
 
 TQmTextRecorder::TQmTextRecorder(QSize Size, int Dpi)
     : m_size(Size), m_dpi(Dpi), m_engine(std::make_unique<TTextEngine>(*this))
-{
-}
+{}
 
 TQmTextRecorder::~TQmTextRecorder() = default;
 
