@@ -5,6 +5,7 @@
 #include "bench/bench_preview.h"
 
 #include "bench/QmBench.h"
+#include "platform/QmError.h"
 #include "platform/richtext/QmPrintSettings.h"
 #include "reports/preview/ufPrint.h"
 #include "reports/uQmRVUtils.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
