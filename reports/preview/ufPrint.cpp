@@ -142,11 +142,11 @@ void TfPrint::CreateActions()
         NewAction("actHelp", QStringLiteral("Справка"), QString(), QStringLiteral("help"), 10);
 
     connect(actPrint, &QAction::triggered, this,
-            [this] { RunFormHandler([this] { actPrintExecute(); }); });
+            [this] { RunOperation([this] { actPrintExecute(); }); });
     connect(actSavePdf, &QAction::triggered, this,
-            [this] { RunFormHandler([this] { actSavePdfExecute(); }); });
+            [this] { RunOperation([this] { actSavePdfExecute(); }); });
     connect(actPrintSetup, &QAction::triggered, this,
-            [this] { RunFormHandler([this] { actPrintSetupExecute(); }); });
+            [this] { RunOperation([this] { actPrintSetupExecute(); }); });
     for (QAction* orientation : {actOrientationPortrait, actOrientationAlbum})
         connect(orientation, &QAction::triggered, this,
                 [this, orientation] { SetOrientation(orientation); });
@@ -276,7 +276,7 @@ int TfPrint::CurrentPage() const
     return std::clamp(RVPP->CurrentPage(), 1, PageCount());
 }
 
-void TfPrint::UpdateControls()
+void TfPrint::UpdateActions()
 {
     const int page = CurrentPage();
     const int count = PageCount();
@@ -284,6 +284,15 @@ void TfPrint::UpdateControls()
     actPrior->setEnabled(page >= 2);
     actNext->setEnabled(count > page);
     actLast->setEnabled(count > page);
+    const bool landscape = QmPrintSettings().IsLandscape();
+    actOrientationPortrait->setChecked(!landscape);
+    actOrientationAlbum->setChecked(landscape);
+}
+
+void TfPrint::UpdateControls()
+{
+    RefreshActions();
+    const int count = PageCount();
     lblPages->setText(QStringLiteral("из %1").arg(count));
     // A text being typed that is no number yet stays in the box.
     bool typedNumber = false;
@@ -291,11 +300,8 @@ void TfPrint::UpdateControls()
     if (typedNumber || !sePageNo->hasFocus()) {
         const QSignalBlocker blocker(sePageNo);
         sePageNo->setRange(1, count);
-        sePageNo->setValue(page);
+        sePageNo->setValue(CurrentPage());
     }
-    const bool landscape = QmPrintSettings().IsLandscape();
-    actOrientationPortrait->setChecked(!landscape);
-    actOrientationAlbum->setChecked(landscape);
 }
 
 void TfPrint::ShowZoom()

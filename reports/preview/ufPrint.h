@@ -58,8 +58,8 @@ public:
     // Loads the copy from the stream and lays it out in pages of the print
     // settings; with RefreshControls then UpdateControls and ApplyZoom.
     void FormatPreview(bool RefreshControls);
-    // Enables the navigation for the page shown, shows the page count and the
-    // page, checks the orientation of the print settings.
+    // Refreshes the actions (UpdateActions), shows the page count and the
+    // page shown.
     void UpdateControls();
     // Applies the zoom box's text; a text that is no zoom gives a warning
     // and keeps the zoom. The pages take the focus.
@@ -79,6 +79,11 @@ public:
 
     // The actions of the window, as the shortcut table names them.
     QList<QAction*> Actions;
+
+protected:
+    // Navigation enabled for the page shown; the orientation of the print
+    // settings checked.
+    void UpdateActions() override;
 
 private:
     void CreateActions();
