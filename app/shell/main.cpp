@@ -5,6 +5,8 @@
 #include "foundation/uQmRegional.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -13,5 +15,10 @@ int main(int argc, char* argv[])
     BlockTermSignals();
     QApplication app(argc, argv);
     PinRegionalSettings();
+    // Qt's own dialogs (print, files, fonts) speak Russian.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
     return RunProgram(QCoreApplication::applicationFilePath());
 }
