@@ -338,7 +338,12 @@ void RecordToObject(TQmObject* Obj, TFbQuery* Dataset)
         case TFbFieldType::Date:
         case TFbFieldType::Time:
         case TFbFieldType::TimeStamp:
-            Obj->SetAsDateTime(name, field.AsDateTime());
+            // A NULL date is no date: it must not read as the day zero
+            // (30.12.1899) that a plain conversion gives.
+            if (field.IsNull())
+                Obj->Delete(name);
+            else
+                Obj->SetAsDateTime(name, field.AsDateTime());
             break;
         case TFbFieldType::LargeInt:
             Obj->SetAsInt64(name, field.AsInt64());
