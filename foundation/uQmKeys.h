@@ -64,3 +64,6 @@ inline const QString KeySaveProfiles = QStringLiteral("SAVE_PROFILES");
 inline const QString KeyDbSelFields = QStringLiteral("DB_SEL_FIELDS");
 inline const QString KeyQuestDbSelFields = QStringLiteral("QUEST_DB_SEL_FIELDS");
 inline const QString KeyQuestAnswerDbSelFields = QStringLiteral("QUEST_ANSWER_DB_SEL_FIELDS");
+
+// News items of the news line (title as KeyTitle).
+inline const QString KeyLink = QStringLiteral("LINK");
