@@ -136,9 +136,9 @@ bool TQmRSSReader::eventFilter(QObject* Watched, QEvent* Event)
         break;
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(Event);
-        if (m_handleClick && mouse->button() == Qt::LeftButton &&
+        if (m_handleClick && Label() && mouse->button() == Qt::LeftButton &&
             m_label->rect().contains(mouse->position().toPoint()))
-            ShellExec(m_label, QStringLiteral("open"), m_label->Hint());
+            ShellExec(m_label, QStringLiteral("open"), Label()->Hint());
         break;
     }
     default:
@@ -219,13 +219,19 @@ void TQmRSSReader::ShowCurrentItem()
 
 void TQmRSSReader::ShowItem(bool Exists, const QString& Caption, const QString& Link)
 {
-    if (m_stopped || !m_label)
+    TQmNewsLabel* label = Label();
+    if (m_stopped || !label)
         return;
-    m_label->setVisible(Exists);
+    label->setVisible(Exists);
     if (!Exists)
         return;
-    m_label->setText(Caption);
-    m_label->SetHint(Link);
+    label->setText(Caption);
+    label->SetHint(Link);
+}
+
+TQmNewsLabel* TQmRSSReader::Label() const
+{
+    return qobject_cast<TQmNewsLabel*>(m_label.data());
 }
 
 QString RSSFeedAddress()

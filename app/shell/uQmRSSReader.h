@@ -97,7 +97,11 @@ private:
     // label when there is no item.
     void ShowItem(bool Exists, const QString& Caption, const QString& Link);
 
-    QPointer<TQmNewsLabel> m_label;
+    // The news line as it is while it lives. Its events still reach the
+    // filter while it is being destroyed, when it is no longer a
+    // TQmNewsLabel: only Label() gives it as one, and then null.
+    TQmNewsLabel* Label() const;
+    QPointer<QWidget> m_label;
     bool m_handleClick = false;
     bool m_stopped = false; // main thread: Stop has run
 

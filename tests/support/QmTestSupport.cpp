@@ -1,5 +1,6 @@
 #include "tests/support/QmTestSupport.h"
 
+#include "foundation/uQmSettings.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
 #include "platform/richtext/QmRichStream.h"
 
@@ -149,6 +150,9 @@ void QmTestInit()
     PinRegionalSettings();
     QCoreApplication::setApplicationName(QStringLiteral("diagnostika-tests"));
     InitQmGlobalsWindows();
+    // No test reaches the network: a main window's news reader finds no feed
+    // address of the program to download from.
+    RSSFeedURL.clear();
     g_appFolder = std::make_unique<TQmTestAppFolder>();
 }
 
