@@ -207,6 +207,8 @@ private Q_SLOTS:
     void helpMenu();
     void internetLinks();
     void message2024StartsRepaintTimer();
+    void newsLine();
+    void aboutWindow();
 };
 
 void TestMain::tabsByAccessMode_data()
@@ -452,7 +454,7 @@ void TestMain::helpMenu()
     QCOMPARE(items, (QStringList{"btnHelp", "btnContent", "btnMovie1", "mnuInternetResources", "-",
                                  "btnLicense", "btnAbout"}));
     QCOMPARE(QmChild<QAction>(main, "btnMovie1")->isVisible(), movieShown);
-    QVERIFY(!QmChild<QAction>(main, "btnAbout")->isEnabled());
+    QVERIFY(QmChild<QAction>(main, "btnAbout")->isEnabled());
 }
 
 void TestMain::internetLinks()
@@ -501,6 +503,62 @@ void TestMain::message2024StartsRepaintTimer()
     QCOMPARE(QmChild<QTimer>(main, "tmrSpTBXFix")->timerId(), timerId);
     // It runs once.
     QTRY_VERIFY(!QmChild<QTimer>(main, "tmrSpTBXFix")->isActive());
+}
+
+void TestMain::newsLine()
+{
+    // A fresh copy of the feed in the application folder is not fetched again.
+    TFixture fixture{QString()};
+    fixture.Folder.WriteFile(
+        QStringLiteral("rss.xml"),
+        QStringLiteral("<rss><channel><title>Новости издательства</title>"
+                       "<link>https://kavero-izdat.example/</link><item><title>Книги &amp; "
+                       "игры</title><link>https://kavero-izdat.example/news/1</link></item>"
+                       "</channel></rss>"));
+    AllowedDomains = TaggedDomains;
+    TQmRecordingLinkOpener opener;
+    TfMain* main = fixture.Start();
+    QVERIFY(main);
+
+    // The channel's own title is skipped; the line is as wide as the window
+    // leaves it.
+    auto* line = QmChild<QLabel>(main, "lblRSS");
+    QTRY_COMPARE(line->text(), QStringLiteral("Книги & игры"));
+    QCOMPARE(line->minimumWidth(), main->width() - 700);
+    QCOMPARE(line->maximumWidth(), main->width() - 700);
+    QCOMPARE(line->cursor().shape(), Qt::PointingHandCursor);
+
+    // A click opens the item's page once, tagged with r3 "rss".
+    QTest::mouseClick(line, Qt::LeftButton);
+    QCOMPARE(opener.Opened.size(), 1);
+    const QUrl url(opener.Opened[0]);
+    QCOMPARE(url.host(), QStringLiteral("kavero-izdat.example"));
+    QCOMPARE(url.path(), QStringLiteral("/news/1"));
+    const QUrlQuery query(url);
+    QCOMPARE(query.queryItemValue(QStringLiteral("r1")), QStringLiteral("product"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("r2")), QStringLiteral("diagnostika-test"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("r3")), QStringLiteral("rss"));
+}
+
+void TestMain::aboutWindow()
+{
+    TFixture fixture{QString()};
+    TfMain* main = fixture.Start();
+    QVERIFY(main);
+    QString caption;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        poll.stop();
+        caption = modal->windowTitle();
+        modal->close();
+    });
+    poll.start();
+    QmChild<QAction>(main, "btnAbout")->trigger();
+    QCOMPARE(caption, QStringLiteral("Педагогическая диагностика"));
 }
 
 QM_TEST_MAIN(TestMain)
