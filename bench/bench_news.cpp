@@ -28,8 +28,9 @@ QString BigFeed()
     return text + QStringLiteral("</channel></rss>");
 }
 
-// The median time of freeing a reader of Url 300 ms after its start (it is
-// then waiting between items, or inside its download).
+// The median time of freeing a reader of Url 300 ms or more after its start
+// (it is then waiting between items, or inside its download); the delays
+// differ so the stop falls at different points of the 100 ms polling step.
 double MedianStop(const TQmBenchContext& Context, const QString& Url)
 {
     std::vector<double> times;
@@ -37,7 +38,7 @@ double MedianStop(const TQmBenchContext& Context, const QString& Url)
         auto reader = std::make_unique<TQmRSSReader>(true, Url);
         reader->Interval = 60000;
         reader->start();
-        QThread::msleep(300);
+        QThread::msleep(300 + 13 * i);
         times.push_back(Context.Time([&] { reader.reset(); }));
     }
     std::sort(times.begin(), times.end());

@@ -479,10 +479,16 @@ void TfMain::FormActivate()
 
 void TfMain::FormResize()
 {
-    // Without a news reader the news line keeps its size. The tab bar keeps
-    // its current tab in view by itself.
-    if (m_reader)
-        lblRSS->setFixedWidth(std::max(0, width() - 700));
+    // The news line takes what the window leaves beside 700 pixels, but never
+    // the room the tabs need with the fonts in use, so the tabs stay whole.
+    // What stands left of it in the tab bar's corner keeps its size once
+    // shown. Without a news reader the line keeps its size.
+    if (m_reader) {
+        const QWidget* news = lblRSS->parentWidget();
+        const int others = news->x() + news->parentWidget()->layout()->contentsMargins().right();
+        const int room = tc->width() - tc->tabBar()->sizeHint().width() - others;
+        lblRSS->setFixedWidth(std::max(0, std::min(width() - 700, room)));
+    }
     QEvent message(QmMessage2024);
     QCoreApplication::sendEvent(this, &message);
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -520,13 +521,25 @@ void TestMain::newsLine()
     TfMain* main = fixture.Start();
     QVERIFY(main);
 
-    // The channel's own title is skipped; the line is as wide as the window
-    // leaves it.
+    // The channel's own title is skipped.
     auto* line = QmChild<QLabel>(main, "lblRSS");
     QTRY_COMPARE(line->text(), QStringLiteral("Книги & игры"));
-    QCOMPARE(line->minimumWidth(), main->width() - 700);
-    QCOMPARE(line->maximumWidth(), main->width() - 700);
     QCOMPARE(line->cursor().shape(), Qt::PointingHandCursor);
+
+    // The line grows and shrinks with the window, leaves at least 700 pixels
+    // beside it and gives way to the tabs, which stay whole.
+    QTabBar* tabs = QmChild<QTabWidget>(main, "tc")->tabBar();
+    main->showNormal();
+    QMap<int, int> widths;
+    for (const int width : {1600, 1300, 900}) {
+        main->resize(width, 600);
+        QTRY_COMPARE(main->width(), width);
+        QVERIFY(line->width() <= width - 700);
+        QTRY_VERIFY(tabs->width() >= tabs->sizeHint().width());
+        widths[width] = line->width();
+    }
+    QCOMPARE(widths[1600] - widths[1300], 300);
+    QVERIFY(widths[900] < widths[1300]);
 
     // A click opens the item's page once, tagged with r3 "rss".
     QTest::mouseClick(line, Qt::LeftButton);
