@@ -3,7 +3,7 @@
 // The "about" window of the help menu: the project's title, its type with the
 // years of the product, the credits of the publisher and the makers with the
 // project's authors, and the two logos that open the publisher's and the
-// maker's sites. Everything project-specific comes from the project settings
+// maker's sites. Everything particular to the project comes from its settings
 // ("Title", "Type", "Authors" of Global.ini), so one build serves several
 // projects.
 
