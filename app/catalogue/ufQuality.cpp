@@ -2,6 +2,7 @@
 
 #include "app/catalogue/ufQuality.h"
 
+#include "app/catalogue/uQualityToolBar.h"
 #include "foundation/uDBObjectsCatalogue.h"
 #include "foundation/uQmVTVUtils.h"
 #include "foundation/uQmViewUtils.h"
@@ -13,15 +14,16 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
 
-// The left pane's width at start; the quality scale panel's height.
+// The quality scale panel's height at start.
 constexpr int QualityPaneWidth = 480;
 constexpr int QualityScaleHeight = 153;
+// The point size those sizes were made for: they grow with a larger font.
+constexpr double DesignPointSize = 8.0;
 constexpr int SplitterWidth = 7;
 // Neither pane of the main splitter gets narrower than this.
 constexpr int SplitterMinPane = 220;
@@ -108,8 +110,8 @@ void TfQuality::BuildLayout()
     dockQuality->setObjectName(QStringLiteral("dockQuality"));
     auto* dockLayout = new QHBoxLayout(dockQuality);
     dockLayout->setContentsMargins(0, 0, 0, 0);
-    tbQuality = new QToolBar(dockQuality);
-    tbQuality->setObjectName(QStringLiteral("tbQuality"));
+    tbQuality =
+        new TQualityToolBar(QStringLiteral("tbQuality"), Qt::ToolButtonTextUnderIcon, dockQuality);
     dockLayout->addWidget(tbQuality);
     splQuality = new QSplitter(Qt::Vertical, pnlQuality);
     splQuality->setObjectName(QStringLiteral("splQuality"));
@@ -118,8 +120,9 @@ void TfQuality::BuildLayout()
     vstQuality = NewTree(QStringLiteral("vstQuality"), splQuality);
     pnlQualityScale = NewPanel(QStringLiteral("pnlQualityScale"), splQuality);
     lblCurQuality = NewTitleLabel(QStringLiteral("lblCurQuality"), pnlQualityScale);
-    tbQualityScale = new QToolBar(pnlQualityScale);
-    tbQualityScale->setObjectName(QStringLiteral("tbQualityScale"));
+    // The panel is low: the captions stand beside the images.
+    tbQualityScale = new TQualityToolBar(QStringLiteral("tbQualityScale"),
+                                         Qt::ToolButtonTextBesideIcon, pnlQualityScale);
     vstQualityScale = NewTree(QStringLiteral("vstQualityScale"), pnlQualityScale);
     for (QWidget* w : std::initializer_list<QWidget*>{lblCurQuality, tbQualityScale,
                                                       vstQualityScale})
@@ -140,14 +143,12 @@ void TfQuality::BuildLayout()
     tcQuest = new QTabWidget(pnlQuest);
     tcQuest->setObjectName(QStringLiteral("tcQuest"));
     tsQuest = NewPanel(QStringLiteral("tsQuest"), tcQuest);
-    tbQuest = new QToolBar(tsQuest);
-    tbQuest->setObjectName(QStringLiteral("tbQuest"));
+    tbQuest = new TQualityToolBar(QStringLiteral("tbQuest"), Qt::ToolButtonTextUnderIcon, tsQuest);
     vstQuest = NewTree(QStringLiteral("vstQuest"), tsQuest);
     tsQuest->layout()->addWidget(tbQuest);
     tsQuest->layout()->addWidget(vstQuest);
     tsScale = NewPanel(QStringLiteral("tsScale"), tcQuest);
-    tbScale = new QToolBar(tsScale);
-    tbScale->setObjectName(QStringLiteral("tbScale"));
+    tbScale = new TQualityToolBar(QStringLiteral("tbScale"), Qt::ToolButtonTextUnderIcon, tsScale);
     vstScale = NewTree(QStringLiteral("vstScale"), tsScale);
     tsScale->layout()->addWidget(tbScale);
     tsScale->layout()->addWidget(vstScale);
@@ -158,18 +159,16 @@ void TfQuality::BuildLayout()
 
     spl2->addWidget(pnlQuality);
     spl2->addWidget(pnlQuest);
-    spl2->setStretchFactor(0, 0);
-    spl2->setStretchFactor(1, 1);
-    spl2->setSizes({QualityPaneWidth, 1000});
+    m_qualityWidth = QualityPaneWidth;
+    spl2->setSizes({m_qualityWidth, 1000});
     // The splitter stops where the task pane would keep MinQuestWidth or less.
     connect(spl2, &QSplitter::splitterMoved, this, [this](int Pos) {
         bool accept = true;
         AllowSplitterMove(spl2, Pos, accept, this, MinQuestWidth);
-        if (accept)
-            return;
-        const int left = std::max(SplitterMinPane, contentsRect().width() - spl2->handleWidth() -
-                                                       MinQuestWidth - 1);
-        spl2->setSizes({left, contentsRect().width() - spl2->handleWidth() - left});
+        if (!accept)
+            SetQualityWidth(std::max(SplitterMinPane, contentsRect().width() -
+                                                          spl2->handleWidth() - MinQuestWidth - 1));
+        m_qualityWidth = spl2->sizes().value(0);
     });
 
     // The keyboard runs from the catalogue to its scale, the sheet tabs and
@@ -190,14 +189,34 @@ void TfQuality::tmrTimer()
 {
     tmr->stop();
     pnlQualityScale->setVisible(CurrentQuality() != nullptr);
+    // By now the panes have the font size of the program.
+    const double scale = std::max(1.0, pnlQuality->font().pointSizeF() / DesignPointSize);
+    m_qualityWidth = qRound(QualityPaneWidth * scale);
+    const int scaleHeight = qRound(QualityScaleHeight * scale);
+    splQuality->setSizes({std::max(splQuality->height() - scaleHeight, scaleHeight), scaleHeight});
     m_resizeAttached = true;
+    // A tab not shown yet gets its sizes when it is first shown (resizeEvent).
+    if (isVisible()) {
+        SetQualityWidth(m_qualityWidth);
+        FormResize();
+        m_qualityWidth = spl2->sizes().value(0);
+    }
 }
 
 void TfQuality::resizeEvent(QResizeEvent* Event)
 {
     TfQmForm::resizeEvent(Event);
+    // The catalogue pane keeps its width; the task pane takes the rest.
+    SetQualityWidth(m_qualityWidth);
     if (m_resizeAttached)
         FormResize();
+    m_qualityWidth = spl2->sizes().value(0);
+}
+
+void TfQuality::SetQualityWidth(int Width)
+{
+    const int total = contentsRect().width() - spl2->handleWidth();
+    spl2->setSizes({Width, std::max(total - Width, 0)});
 }
 
 void TfQuality::FormResize()

@@ -31,10 +31,10 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class QTabWidget;
-class QToolBar;
 class QToolButton;
 class TQmTreeNode;
 class TQmTreeView;
+class TQualityToolBar;
 
 class TfQuality : public TfQmForm
 {
@@ -101,7 +101,8 @@ public:
     TQualityFocus Focus() const;
     // Enables each action by its rule and whether it has an operation.
     void ActionsUpdate();
-    // Captions and hints from the term dictionary.
+    // Captions and hints from the term dictionary; then every item's tooltip.
+    // An action's plain hint is its status tip.
     void ApplyTerms();
     // The hint a toolbar button or menu item shows: its action's hint and, on
     // a second line, the keys bound to the action for the tree it serves.
@@ -111,12 +112,15 @@ protected:
     void FormCreate() override;
     void tmrTimer() override;
     void resizeEvent(QResizeEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     // Layout (ufQuality.cpp).
     void BuildLayout();
+    // The rule of the pane widths: the task pane gets MinQuestWidth back from
+    // a wide catalogue pane.
     void FormResize();
+    // The catalogue pane Width wide, the task pane the rest.
+    void SetQualityWidth(int Width);
 
     // Trees (ufQualityTrees.cpp).
     void SetupTrees();
@@ -141,13 +145,15 @@ private:
     // Binds one handler to each of Ids.
     void Bind(std::initializer_list<TQualityAction> Ids, void (TfQuality::*Handler)(QAction*));
     // A button of Id's action on Bar, which serves the tree TreeName.
-    QToolButton* AddButton(QToolBar* Bar, const char* TreeName, TQualityAction Id,
+    QToolButton* AddButton(TQualityToolBar* Bar, const char* TreeName, TQualityAction Id,
                            bool Shown = true);
     // Id's action in Menu; with Name, an item of that name with the action's
     // caption and image (the terms may give it a caption of its own).
     QAction* AddMenuItem(QMenu* Menu, const char* TreeName, TQualityAction Id,
                          const char* Name = nullptr, int Tag = 0);
     void NoteTree(QAction* Item, const char* TreeName);
+    // Item's tooltip: ItemHint, unless it only repeats the caption.
+    void ShowHint(QAction* Item);
     bool IsAvailable(TQualityAction Id, const TQualityFocus& Focus,
                      const std::array<bool, qaCount>& Enabled) const;
     // The handlers of the hints, by the tree their items serve.
@@ -164,13 +170,13 @@ private:
     QSplitter* spl2 = nullptr;
     QWidget* pnlQuality = nullptr;
     QWidget* dockQuality = nullptr;
-    QToolBar* tbQuality = nullptr;
+    TQualityToolBar* tbQuality = nullptr;
     QToolButton* mnuAdd = nullptr;
     QSplitter* splQuality = nullptr;
     TQmTreeView* vstQuality = nullptr;
     QWidget* pnlQualityScale = nullptr;
     QLabel* lblCurQuality = nullptr;
-    QToolBar* tbQualityScale = nullptr;
+    TQualityToolBar* tbQualityScale = nullptr;
     QLabel* lblQualityScale = nullptr;
     TQmTreeView* vstQualityScale = nullptr;
     QWidget* pnlQuest = nullptr;
@@ -178,12 +184,12 @@ private:
     QTabWidget* tcQuest = nullptr;
     QWidget* tsQuest = nullptr;
     QWidget* tsScale = nullptr;
-    QToolBar* tbQuest = nullptr;
+    TQualityToolBar* tbQuest = nullptr;
     QLabel* lblQuest = nullptr;
     QLabel* lblQuestAnswer = nullptr;
     QToolButton* mnuQuestQuestAnswerDel = nullptr;
     TQmTreeView* vstQuest = nullptr;
-    QToolBar* tbScale = nullptr;
+    TQualityToolBar* tbScale = nullptr;
     TQmTreeView* vstScale = nullptr;
     QMenu* pmSection = nullptr;
     QMenu* pmQuality = nullptr;
@@ -200,4 +206,6 @@ private:
     QAction* m_invokingItem = nullptr;
     bool m_loaded = false;
     bool m_resizeAttached = false;
+    // The catalogue pane's width, kept when the tab is resized.
+    int m_qualityWidth = 0;
 };

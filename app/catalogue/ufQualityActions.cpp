@@ -3,6 +3,7 @@
 // every action, and the captions and hints from the term dictionary.
 
 #include "app/catalogue/uQualityCaptions.h"
+#include "app/catalogue/uQualityToolBar.h"
 #include "app/catalogue/ufQuality.h"
 
 #include "app/udmRes.h"
@@ -13,15 +14,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
-#include <QSet>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QToolButton>
-#include <QToolTip>
 
 namespace {
 
@@ -30,9 +27,7 @@ const char* const TreeQuest = "vstQuest";
 const char* const TreeScale = "vstScale";
 const char* const TreeQualityScale = "vstQualityScale";
 
-constexpr int ImageSize = 24;
 constexpr int ImagePaste = 6;
-constexpr int BlankWidth = 8;
 
 // A text as a control shows it: the program's line breaks (CR LF) as Qt's.
 QString Displayed(QString Text)
@@ -40,33 +35,7 @@ QString Displayed(QString Text)
     return Text.replace(CRLF, QStringLiteral("\n"));
 }
 
-void SetupToolBar(QToolBar* Bar)
-{
-    Bar->setMovable(false);
-    Bar->setFloatable(false);
-    Bar->setIconSize(QSize(ImageSize, ImageSize));
-    Bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-}
-
-QToolButton* NewToolButton(QToolBar* Bar)
-{
-    auto* button = new QToolButton(Bar);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolButtonStyle(Bar->toolButtonStyle());
-    button->setIconSize(Bar->iconSize());
-    return button;
-}
-
-// A gap between groups of buttons, without a line.
-void AddBlank(QToolBar* Bar)
-{
-    auto* blank = new QWidget(Bar);
-    blank->setFixedWidth(BlankWidth);
-    Bar->addWidget(blank);
-}
-
-QLabel* AddLabel(QToolBar* Bar, const char* Name, bool Bold, bool Shown = true)
+QLabel* AddLabel(TQualityToolBar* Bar, const char* Name, bool Bold, bool Shown = true)
 {
     auto* label = new QLabel(Bar);
     label->setObjectName(QString::fromLatin1(Name));
@@ -77,7 +46,8 @@ QLabel* AddLabel(QToolBar* Bar, const char* Name, bool Bold, bool Shown = true)
         font.setBold(true);
         label->setFont(font);
     }
-    Bar->addWidget(label)->setVisible(Shown);
+    Bar->AddWidget(label);
+    label->setVisible(Shown);
     return label;
 }
 
@@ -101,8 +71,8 @@ void TfQuality::BuildActions()
         action->setObjectName(QString::fromLatin1(info.Name));
         SetQmTag(action, info.Tag);
         action->setIcon(Image24(info.Image));
-        if (!info.Hint.isEmpty())
-            action->setToolTip(info.Hint);
+        // The plain hint; the tooltip adds the keys (ApplyTerms).
+        action->setStatusTip(info.Hint);
         connect(action, &QAction::triggered, this,
                 [this, id] { RunFormHandler([&] { ExecuteAction(id); }); });
         m_actions[id] = action;
@@ -138,14 +108,14 @@ void TfQuality::NoteTree(QAction* Item, const char* TreeName)
         m_itemTrees.insert(Item, TreeName);
 }
 
-QToolButton* TfQuality::AddButton(QToolBar* Bar, const char* TreeName, TQualityAction Id,
+QToolButton* TfQuality::AddButton(TQualityToolBar* Bar, const char* TreeName, TQualityAction Id,
                                   bool Shown)
 {
-    QToolButton* button = NewToolButton(Bar);
+    QToolButton* button = Bar->NewButton();
     button->setDefaultAction(m_actions[Id]);
-    button->installEventFilter(this);
+    Bar->AddWidget(button);
     // A hidden item keeps its action: the action still runs by its keys.
-    Bar->addWidget(button)->setVisible(Shown);
+    button->setVisible(Shown);
     NoteTree(m_actions[Id], TreeName);
     return button;
 }
@@ -176,10 +146,7 @@ QAction* TfQuality::AddMenuItem(QMenu* Menu, const char* TreeName, TQualityActio
 
 void TfQuality::BuildToolBars()
 {
-    for (QToolBar* bar : {tbQuality, tbQualityScale, tbScale, tbQuest})
-        SetupToolBar(bar);
-
-    mnuAdd = NewToolButton(tbQuality);
+    mnuAdd = tbQuality->NewButton();
     mnuAdd->setObjectName(QStringLiteral("mnuAdd"));
     mnuAdd->setText(QStringLiteral("Добавить"));
     mnuAdd->setIcon(Image24(0));
@@ -188,34 +155,34 @@ void TfQuality::BuildToolBars()
     for (TQualityAction id : {qaSectionAdd, qaQualityAdd, qaCritAdd})
         AddMenuItem(addItems, TreeQuality, id);
     mnuAdd->setMenu(addItems);
-    tbQuality->addWidget(mnuAdd);
+    tbQuality->AddWidget(mnuAdd);
     AddLabel(tbQuality, "lblQuality", false, false);
     AddButton(tbQuality, TreeQuality, qaQualityEdit, false);
     AddButton(tbQuality, TreeQuality, qaQualityDel, false);
-    AddBlank(tbQuality);
+    tbQuality->AddBlank();
     AddLabel(tbQuality, "lblCrit", false, false);
     AddButton(tbQuality, TreeQuality, qaCritEdit, false);
     AddButton(tbQuality, TreeQuality, qaCritDel, false);
-    AddBlank(tbQuality);
+    tbQuality->AddBlank();
     AddButton(tbQuality, TreeQuality, qaSQCEdit);
     AddButton(tbQuality, TreeQuality, qaSQCDel);
-    AddBlank(tbQuality);
+    tbQuality->AddBlank();
     AddButton(tbQuality, TreeQuality, qaQualityMoveUp);
     AddButton(tbQuality, TreeQuality, qaQualityMoveDown);
-    AddBlank(tbQuality);
+    tbQuality->AddBlank();
     AddButton(tbQuality, TreeQuality, qaPrint);
     AddButton(tbQuality, TreeQuality, qaHelp);
 
     lblQualityScale = AddLabel(tbQualityScale, "lblQualityScale", true);
     for (TQualityAction id : {qaQualityScaleAdd, qaQualityScaleEdit, qaQualityScaleDel})
         AddButton(tbQualityScale, TreeQualityScale, id);
-    AddBlank(tbQualityScale);
+    tbQualityScale->AddBlank();
     AddButton(tbQualityScale, TreeQualityScale, qaQualityScaleToClipbrd);
     AddButton(tbQualityScale, TreeQualityScale, qaQualityScaleFromClipbrd);
 
     for (TQualityAction id : {qaScaleAdd, qaScaleEdit, qaScaleDel})
         AddButton(tbScale, TreeScale, id);
-    AddBlank(tbScale);
+    tbScale->AddBlank();
     AddButton(tbScale, TreeScale, qaCritScaleToClipbrd);
     AddButton(tbScale, TreeScale, qaCritScaleFromClipbrd);
 
@@ -223,22 +190,21 @@ void TfQuality::BuildToolBars()
     AddButton(tbQuest, TreeQuest, qaQuestAdd);
     AddButton(tbQuest, TreeQuest, qaQuestEdit, false);
     AddButton(tbQuest, TreeQuest, qaQuestDel, false);
-    tbQuest->addSeparator();
+    tbQuest->AddSeparator();
     lblQuestAnswer = AddLabel(tbQuest, "lblQuestAnswer", true);
     AddButton(tbQuest, TreeQuest, qaQuestAnswerAdd);
     AddButton(tbQuest, TreeQuest, qaQuestAnswerEdit, false);
     AddButton(tbQuest, TreeQuest, qaQuestAnswerDel, false);
-    tbQuest->addSeparator();
+    tbQuest->AddSeparator();
     AddButton(tbQuest, TreeQuest, qaQAEdit);
     AddButton(tbQuest, TreeQuest, qaQuestEditComment);
     // Deletes the focused task or answer; its drop-down deletes all answers
     // of the task or of the criterion.
-    mnuQuestQuestAnswerDel = NewToolButton(tbQuest);
+    mnuQuestQuestAnswerDel = tbQuest->NewButton();
     mnuQuestQuestAnswerDel->setObjectName(QStringLiteral("mnuQuestQuestAnswerDel"));
     mnuQuestQuestAnswerDel->setText(m_actions[qaQADel]->text());
     mnuQuestQuestAnswerDel->setIcon(m_actions[qaQADel]->icon());
     mnuQuestQuestAnswerDel->setPopupMode(QToolButton::MenuButtonPopup);
-    mnuQuestQuestAnswerDel->installEventFilter(this);
     QMenu* delItems = NewMenu("mnuQuestQuestAnswerDelItems", this);
     AddMenuItem(delItems, TreeQuest, qaQuestAnswersDel, "btnQuestAnswersDel");
     AddMenuItem(delItems, TreeQuest, qaCritQuestAnswersDel, "btnCritQuestAnswersDel");
@@ -251,16 +217,16 @@ void TfQuality::BuildToolBars()
                 mnuQuestQuestAnswerDel->showMenu();
         });
     });
-    tbQuest->addWidget(mnuQuestQuestAnswerDel);
+    tbQuest->AddWidget(mnuQuestQuestAnswerDel);
     AddButton(tbQuest, TreeQuest, qaQADel, false);
     AddButton(tbQuest, TreeQuest, qaQuestMoveUp);
     AddButton(tbQuest, TreeQuest, qaQuestMoveDown);
-    AddBlank(tbQuest);
+    tbQuest->AddBlank();
     AddButton(tbQuest, TreeQuest, qaCritPrint);
     AddButton(tbQuest, TreeQuest, qaCritStatistics);
 
     for (QMenu* menu : {addItems, delItems}) {
-        menu->installEventFilter(this);
+        menu->setToolTipsVisible(true);
         connect(menu, &QMenu::aboutToShow, this,
                 [this] { RunFormHandler([this] { ActionsUpdate(); }); });
     }
@@ -272,7 +238,7 @@ void TfQuality::BuildPopupMenus()
     auto clipboardMenu = [&](QMenu* Menu, const char* Name) {
         QMenu* sub = Menu->addMenu(Image24(ImagePaste), clipboard);
         sub->setObjectName(QString::fromLatin1(Name));
-        sub->installEventFilter(this);
+        sub->setToolTipsVisible(true);
         return sub;
     };
 
@@ -329,7 +295,7 @@ void TfQuality::BuildPopupMenus()
     AddMenuItem(pmQuestAnswer, TreeQuest, qaQADel);
 
     for (QMenu* menu : {pmSection, pmQuality, pmCrit, pmQuest, pmQuestAnswer}) {
-        menu->installEventFilter(this);
+        menu->setToolTipsVisible(true);
         connect(menu, &QMenu::aboutToShow, this,
                 [this] { RunFormHandler([this] { ActionsUpdate(); }); });
     }
@@ -411,16 +377,13 @@ void TfQuality::ActionsUpdate()
 
 void TfQuality::ApplyTerms()
 {
-    QSet<const QObject*> ownHints;
     for (const TQualityCaption& caption : QualityTermCaptions()) {
         QObject* target = findChild<QObject*>(caption.Target);
-        if (caption.Hint)
-            ownHints.insert(target);
         if (auto* action = qobject_cast<QAction*>(target)) {
             if (caption.Caption)
                 action->setText(Displayed(*caption.Caption));
             if (caption.Hint)
-                action->setToolTip(*caption.Hint);
+                action->setStatusTip(*caption.Hint);
         } else if (auto* label = qobject_cast<QLabel*>(target)) {
             if (caption.Caption)
                 label->setText(Displayed(*caption.Caption));
@@ -435,11 +398,19 @@ void TfQuality::ApplyTerms()
                 tcQuest->setTabText(tab, Displayed(*caption.Caption));
         }
     }
-    // A menu item without a hint of its own shows its action's.
-    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
-        if (!ownHints.contains(it.key()))
-            it.key()->setToolTip(m_actions[it.value()]->toolTip());
-    }
+    // The tooltips: each item's hint with the keys of its action.
+    for (QAction* action : m_actions)
+        ShowHint(action);
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+        ShowHint(it.key());
+    mnuQuestQuestAnswerDel->setToolTip(Displayed(ItemHint(mnuQuestQuestAnswerDel)));
+}
+
+void TfQuality::ShowHint(QAction* Item)
+{
+    const QString hint = ItemHint(Item);
+    // A hint that only repeats the caption is not shown in a menu.
+    Item->setToolTip(hint == Item->text() ? QString() : Displayed(hint));
 }
 
 QString TfQuality::ItemHint(QObject* Item) const
@@ -449,9 +420,14 @@ QString TfQuality::ItemHint(QObject* Item) const
         item = button == mnuQuestQuestAnswerDel ? m_actions[qaQADel] : button->defaultAction();
     if (!item)
         return QString();
-    QString hint = item->toolTip();
-    // The keys are those of the action the item runs.
-    QObject* action = m_items.contains(item) ? m_actions[m_items.value(item)] : item;
+    // A menu item with a caption of its own runs an action: it shows its own
+    // hint, else the action's, and the action's keys.
+    QAction* action = m_items.contains(item) ? m_actions[m_items.value(item)] : item;
+    QString hint = item->statusTip();
+    if (hint.isEmpty())
+        hint = action->statusTip();
+    if (hint.isEmpty())
+        hint = item->text();
     const char* tree = m_itemTrees.value(item, nullptr);
     if (tree == TreeQuality)
         DoButtonDrawHintQuality(action, hint);
@@ -486,24 +462,6 @@ void TfQuality::DoButtonDrawHintQualityScale(QObject* Item, QString& Hint) const
 {
     AddShortCutToHint(Item, Hint, QString::fromLatin1(metaObject()->className()),
                       QString::fromLatin1(TreeQualityScale));
-}
-
-bool TfQuality::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (Event->type() != QEvent::ToolTip)
-        return TfQmForm::eventFilter(Watched, Event);
-    auto* help = static_cast<QHelpEvent*>(Event);
-    QObject* item = Watched;
-    if (auto* menu = qobject_cast<QMenu*>(Watched))
-        item = menu->actionAt(help->pos());
-    const QString hint = item ? ItemHint(item) : QString();
-    // A menu item whose hint would only repeat its caption shows none.
-    const auto* action = qobject_cast<const QAction*>(item);
-    if (hint.isEmpty() || (action && hint == action->text()))
-        QToolTip::hideText();
-    else
-        QToolTip::showText(help->globalPos(), Displayed(hint), static_cast<QWidget*>(Watched));
-    return true;
 }
 
 // The tab's own handlers ---------------------------------------------------------

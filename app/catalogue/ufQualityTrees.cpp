@@ -9,6 +9,8 @@
 #include "foundation/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -31,6 +33,22 @@ template <class T> T* ObjectOf(const TQmTreeNode* Node)
 template <class T> T* CurrentOf(TQmTreeView* Tree)
 {
     return ObjectOf<T>(FindParentOfClass<T>(Tree, Tree->FocusedNode()));
+}
+
+// Key handler of the trees with context menus: Ctrl+Up and Ctrl+Down are
+// kept for the move actions, and Shift+F10 opens the focused row's menu as
+// the menu key does.
+void MenuTreeKeyDown(TQmTreeView* Sender, int& Key, Qt::KeyboardModifiers Shift)
+{
+    SwallowCtrlUpDown(Sender, Key, Shift);
+    const Qt::KeyboardModifiers modifiers =
+        Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (Key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        Key = 0;
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(),
+                                Sender->viewport()->mapToGlobal(QPoint()));
+        QCoreApplication::sendEvent(Sender->viewport(), &event);
+    }
 }
 
 void SetupHeader(TQmTreeView* Tree)
@@ -67,6 +85,8 @@ void TfQuality::SetupQualityTree()
 {
     vstQuality->AddColumn(QStringLiteral("Раздел / Интегративный показатель / Критерий"),
                           QualityColumnWidth);
+    // The one column fills the tree, whatever the pane's width.
+    vstQuality->SetAutoSizeColumn(0);
     SetupHeader(vstQuality);
     vstQuality->SetDefaultNodeHeight(QualityNodeHeight);
     vstQuality->SetGridLines(true, false);
@@ -84,7 +104,7 @@ void TfQuality::SetupQualityTree()
     };
     vstQuality->OnCompareNodes = &CompareByOrderPosition;
     vstQuality->OnBeforeItemErase = &ColorRowByClass;
-    vstQuality->OnKeyDown = &SwallowCtrlUpDown;
+    vstQuality->OnKeyDown = &MenuTreeKeyDown;
     vstQuality->OnGetPopupMenu = [this](TQmTreeView*, TQmTreeNode* Node, int, QMenu*& Menu) {
         Menu = Node ? PopupMenuOf(Node->Object()) : nullptr;
     };
@@ -131,7 +151,7 @@ void TfQuality::SetupQuestTree()
             CompareByOrderInQuality(Sender, Node1, Node2, Column, Result);
     };
     vstQuest->OnBeforeItemErase = &ColorRowByClass;
-    vstQuest->OnKeyDown = &SwallowCtrlUpDown;
+    vstQuest->OnKeyDown = &MenuTreeKeyDown;
     vstQuest->OnGetPopupMenu = [this](TQmTreeView*, TQmTreeNode* Node, int, QMenu*& Menu) {
         Menu = Node ? PopupMenuOf(Node->Object()) : nullptr;
     };

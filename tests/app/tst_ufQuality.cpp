@@ -323,9 +323,17 @@ void TestUfQuality::popupsByClass()
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, pos);
     QCOMPARE(view->FocusedNode(), node ? node : focused);
     QCOMPARE(PopupAt(view, pos, QContextMenuEvent::Mouse), menu);
-    // From the keyboard: the menu of the focused row.
-    if (node)
+    // From the keyboard: the menu of the focused row, also by Shift+F10.
+    if (node) {
         QCOMPARE(PopupAt(view, QPoint(), QContextMenuEvent::Keyboard), menu);
+        if (tree != "vstScale") {
+            QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+            QWidget* popup = QApplication::activePopupWidget();
+            QVERIFY(popup);
+            QCOMPARE(popup->objectName(), menu);
+            popup->close();
+        }
+    }
 }
 
 void TestUfQuality::refreshNodeWhileViewsAreShown()

@@ -77,12 +77,13 @@ TQmTreeNode* CatalogueNode(const TQualityFixture& F, const QString& Kind, int Id
     return F.NodeOf<TQmCrit>("vstQuality", Id);
 }
 
-// The caption and hint a control shows, by the kind of control.
+// The caption and the plain hint of a control (without keys), by the kind
+// of control.
 QPair<QString, QString> CaptionOf(const TfQuality* View, const QString& Name)
 {
     QObject* target = View->findChild<QObject*>(Name);
     if (auto* action = qobject_cast<QAction*>(target))
-        return {action->text(), action->toolTip()};
+        return {action->text(), action->statusTip()};
     if (auto* label = qobject_cast<QLabel*>(target))
         return {label->text(), label->toolTip()};
     if (auto* tree = qobject_cast<TQmTreeView*>(target))
@@ -345,7 +346,7 @@ void TestUfQualityActions::captionsFromTerms_data()
     QTest::addColumn<QString>("terms");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("hint"); // null: not checked
+    QTest::addColumn<QString>("hint"); // its own hint; null: not checked
 
     const QString t = LineBreakTerms;
     // Words taken as stored keep their "|"; words taken as terms break the line.
@@ -379,8 +380,7 @@ void TestUfQualityActions::captionsFromTerms_data()
     QTest::newRow("answers paste item")
         << t << "btnQuestAnswersFromClipbrd2" << "Вставить ответы"
         << "Вставить ответы из буфера обмена в задание\r\nребенку";
-    QTest::newRow("criterion edit item") << t << "btnSQCEdit4" << "Изменить критерий"
-                                         << "Изменить";
+    QTest::newRow("criterion edit item") << t << "btnSQCEdit4" << "Изменить критерий" << "";
     QTest::newRow("task answers delete")
         << t << "btnQuestAnswersDel" << "Удалить все ответы задания"
         << "Удалить все ответы текущего задания";
@@ -452,14 +452,20 @@ void TestUfQualityActions::hintsShowTheSampleKeys()
     // Menu items: the keys of the action they run, for the tree of their menu.
     QCOMPARE(view->ItemHint(view->Action(qaSectionAdd)), "Добавить раздел" + br + "(Shift+Ins)");
     QCOMPARE(view->ItemHint(view->findChild<QAction*>("btnSQCEdit2")),
-             "Изменить" + br + "(F2, Enter)");
+             "Изменить раздел" + br + "(F2, Enter)");
     QCOMPARE(view->ItemHint(view->findChild<QAction*>("btnQuestFromClipbrd2")),
              "Вставить задание c ответами из буфера обмена в интегративный показатель" + br +
                  "(Ctrl+V)");
     QCOMPARE(view->ItemHint(view->findChild<QAction*>("btnQuestAnswersDel")),
              "Удалить все ответы текущего задания" + br + "(Shift+Del)");
 
-    // The tooltip shows it on two lines.
+    // The tooltips show them on two lines; a menu shows no hint that only
+    // repeats the caption.
+    QCOMPARE(button(qaSQCEdit)->toolTip(), QString("Изменить\n(F2, Enter)"));
+    QCOMPARE(view->findChild<QAction*>("btnSQCEdit3")->toolTip(),
+             QString("Изменить интегративный показатель\n(F2, Enter)"));
+    QCOMPARE(view->Action(qaSectionToClipbrd)->toolTip(),
+             QString("Скопировать раздел в буфер обмена"));
     QToolButton* edit = button(qaSQCEdit);
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(edit, &help);
