@@ -2,15 +2,7 @@
 
 #include "foundation/uDBObjectsCatalogue.h"
 #include "foundation/uObjects.h"
-
-namespace {
-
-const QString KeyReadCrits = QStringLiteral("READ_CRITS");
-const QString KeyReadScales = QStringLiteral("READ_SCALES");
-const QString KeyReadQuests = QStringLiteral("READ_QUESTS");
-const QString KeyMarkFrom = QStringLiteral("MARK_FROM");
-
-} // namespace
+#include "foundation/uQmKeys.h"
 
 bool ReadCritAgain(TQmCrit* Crit, TQmQuality* Quality)
 {
@@ -50,7 +42,7 @@ QString ScaleRangeText(const TQmScale* Scale)
     if (!Scale)
         return QString();
     return QStringLiteral("от ") + Scale->GetAsString(KeyMarkFrom) + QStringLiteral(" до ") +
-           Scale->GetAsString(QStringLiteral("MARK_TO"));
+           Scale->GetAsString(KeyMarkTo);
 }
 
 int CompareScaleMarks(const TQmScale* Scale1, const TQmScale* Scale2)

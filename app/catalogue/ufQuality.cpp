@@ -4,8 +4,8 @@
 
 #include "app/catalogue/uQualityToolBar.h"
 #include "foundation/uDBObjectsCatalogue.h"
-#include "foundation/uQmVTVUtils.h"
-#include "foundation/uQmViewUtils.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
 
 #include <QHBoxLayout>

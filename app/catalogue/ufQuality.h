@@ -19,7 +19,7 @@
 
 #include "app/catalogue/uQualityActionRules.h"
 #include "foundation/uObjects.h"
-#include "foundation/ufQmForm.h"
+#include "foundation/widgets/ufQmForm.h"
 
 #include <QHash>
 #include <array>

@@ -6,10 +6,10 @@
 #include "app/catalogue/uQualityToolBar.h"
 #include "app/catalogue/ufQuality.h"
 
-#include "app/udmRes.h"
+#include "app/shell/udmRes.h"
 #include "foundation/uQmGlobals.h"
-#include "foundation/uQmVTVUtils.h"
-#include "foundation/uQmViewUtils.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
 
 #include <QAction>

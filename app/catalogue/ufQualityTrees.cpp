@@ -5,8 +5,9 @@
 #include "app/catalogue/uQualityCatalogue.h"
 #include "app/catalogue/ufQuality.h"
 
-#include "foundation/uQmVTVUtils.h"
-#include "foundation/uQmViewUtils.h"
+#include "foundation/uQmKeys.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
 
 #include <QContextMenuEvent>
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString KeyTitle = QStringLiteral("TITLE");
 constexpr int HeaderHeight = 22;
 constexpr int QualityNodeHeight = 22;
 constexpr int QualityColumnWidth = 480;
@@ -131,9 +131,9 @@ void TfQuality::SetupQuestTree()
         if (Column == 0)
             Text = obj->GetAsString(KeyTitle);
         else if (Column == 1 && dynamic_cast<const TQmQuestAnswer*>(obj))
-            Text = obj->GetAsString(QStringLiteral("MARK"));
+            Text = obj->GetAsString(KeyMark);
         else if (Column == 2 && dynamic_cast<const TQmQuest*>(obj))
-            Text = obj->GetAsString(QStringLiteral("ORDER_IN_QUALITY"));
+            Text = obj->GetAsString(KeyOrderInQuality);
     };
     // A task's node brings its answers.
     vstQuest->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {
@@ -178,7 +178,7 @@ void TfQuality::SetupScaleTree(TQmTreeView* Tree, int DescriptionWidth)
         if (Column == 0)
             Text = ScaleRangeText(scale);
         else if (Column == 1)
-            Text = scale->GetAsString(QStringLiteral("DESCRIPTION"));
+            Text = scale->GetAsString(KeyDescription);
     };
     Tree->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {
         Sender->SetMultiLine(Node, true);
@@ -193,7 +193,7 @@ void TfQuality::SetupScaleTree(TQmTreeView* Tree, int DescriptionWidth)
         const auto* scale = ObjectOf<TQmScale>(Node);
         if (Column == 2 && scale)
             Painter->fillRect(CellRect.adjusted(3, 3, -3, -3),
-                              WinColorToQColor(scale->GetAsInteger(QStringLiteral("COLOR"))));
+                              WinColorToQColor(scale->GetAsInteger(KeyColor)));
     };
     Tree->OnCompareNodes = [](TQmTreeView*, TQmTreeNode* Node1, TQmTreeNode* Node2, int Column,
                               int& Result) {

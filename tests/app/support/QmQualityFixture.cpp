@@ -1,10 +1,11 @@
-#include "QmQualityFixture.h"
+#include "tests/app/support/QmQualityFixture.h"
 
 #include "foundation/uQmGlobalsShortCuts.h"
+#include "foundation/uQmKeys.h"
 #include "foundation/uQmSettings.h"
 #include "foundation/uQmTerms.h"
-#include "foundation/uQmVTVUtils.h"
-#include "foundation/uQmViewUtils.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
 
 #include <QAction>
@@ -108,7 +109,7 @@ TQmTreeNode* TQualityFixture::FindById(TQmTreeView* Tree, int Id,
 {
     for (TQmTreeNode* node = Tree ? Tree->GetFirst() : nullptr; node; node = Tree->GetNext(node)) {
         const TQmObject* obj = node->Object();
-        if (obj && IsClass(obj) && obj->GetAsInteger(QStringLiteral("ID")) == Id)
+        if (obj && IsClass(obj) && obj->GetAsInteger(KeyId) == Id)
             return node;
     }
     return nullptr;

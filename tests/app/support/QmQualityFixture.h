@@ -15,8 +15,8 @@
 //         task 21 "Задание 21" (100), no answers
 //     quality 2 "Качество 2" (200), no scale, no criteria
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 #include "app/catalogue/ufQuality.h"
 
 #include <QStringList>
