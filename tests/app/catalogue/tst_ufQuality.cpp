@@ -72,6 +72,7 @@ private Q_SLOTS:
     void refreshNodeWhileViewsAreShown();
     void keyboardRunsThroughTheTab();
     void emptyCatalogue();
+    void sampleCatalogue();
 };
 
 void TestUfQuality::loadsTheCatalogueOnce()
@@ -425,6 +426,27 @@ void TestUfQuality::emptyCatalogue()
     QCOMPARE(PopupAt(f.Tree("vstQuality"), EmptySpace(f.Tree("vstQuality")),
                      QContextMenuEvent::Mouse),
              QString());
+}
+
+void TestUfQuality::sampleCatalogue()
+{
+    TQualityFixture f(false);
+    const auto sample = TQmTestDatabase::Sample();
+    QVERIFY(f.Open());
+    const QStringList catalogue = f.Texts("vstQuality");
+    QCOMPARE(catalogue.mid(catalogue.indexOf("Физическое развитие")),
+             (QStringList{"Физическое развитие",
+                          "  Физически развитый, овладевший основными культурно-гигиеническими "
+                          "навыками",
+                          "    Владеет основными движениями", "    Соблюдает правила личной гигиены"}));
+    f.Focus("vstQuality", f.NodeOf<TQmCrit>("vstQuality", 30002));
+    QCOMPARE(f.Texts("vstQuest"),
+             (QStringList{"Понаблюдайте перед едой. Моет ли ребенок руки без напоминания?",
+                          "  Моет только по напоминанию", "  Иногда моет сам", "  Всегда моет сам",
+                          "Пользуется ли ребенок носовым платком?", "  Не пользуется",
+                          "  Пользуется по напоминанию", "  Пользуется сам"}));
+    QCOMPARE(f.Texts("vstScale"), (QStringList{"от 4 до 4", "от 2 до 3", "от 0 до 1"}));
+    QCOMPARE(f.Texts("vstQualityScale"), (QStringList{"от 1,6 до 2", "от 1 до 1,5", "от 0 до 0,9"}));
 }
 
 QM_TEST_MAIN(TestUfQuality)

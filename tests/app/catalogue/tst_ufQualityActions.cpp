@@ -8,6 +8,7 @@
 #include "tests/app/support/QmQualityFixture.h"
 #include "app/shell/ufMain.h"
 #include "foundation/uQmGlobals.h"
+#include "foundation/uQmGlobalsShortCuts.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
@@ -20,7 +21,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
+#include <QSet>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -135,6 +138,7 @@ private Q_SLOTS:
     void expandAndCollapse();
     void helpOpensItsTopic();
     void mainWindowRoutesKeys();
+    void everyShownActionIsReachableFromTheKeyboard();
 };
 
 void TestUfQualityActions::enabledByState_data()
@@ -557,6 +561,70 @@ void TestUfQualityActions::mainWindowRoutesKeys()
     QCOMPARE(runs, (TNames{"actQADel", "actQuestAnswerAdd", "actQuestMoveDown"}));
     // Ctrl+Down is kept from the tree: the focused row stays.
     QCOMPARE(quests->FocusedNode(), quests->GetFirst()->FirstChild());
+}
+
+void TestUfQualityActions::everyShownActionIsReachableFromTheKeyboard()
+{
+    TQualityFixture f;
+    TfQuality* view = f.Open();
+    QVERIFY(view);
+    // The actions the context menus of the rows offer, in submenus too; a
+    // menu item with a caption of its own offers the action it runs.
+    const QHash<QString, QString> runs = {
+        {"btnQualityAdd2", "actQualityAdd"},
+        {"btnCritAdd2", "actCritAdd"},
+        {"btnQuestAnswerAdd2", "actQuestAnswerAdd"},
+        {"btnSQCEdit2", "actSQCEdit"},
+        {"btnSQCEdit3", "actSQCEdit"},
+        {"btnSQCEdit4", "actSQCEdit"},
+        {"btnSQCDel2", "actSQCDel"},
+        {"btnSQCDel3", "actSQCDel"},
+        {"btnSQCDel4", "actSQCDel"},
+        {"btnCritToClipbrd", "actCritToClipbrd"},
+        {"btnQuestFromClipbrd", "actQuestFromClipbrd"},
+        {"btnQuestFromClipbrd2", "actQuestFromClipbrd"},
+        {"btnQuestAnswersFromClipbrd2", "actQuestFromClipbrd"}};
+    QSet<QString> inMenus;
+    std::function<void(QMenu*)> collect = [&](QMenu* Menu) {
+        for (QAction* item : Menu->actions()) {
+            if (item->menu())
+                collect(item->menu());
+            else if (item->objectName().startsWith("act"))
+                inMenus << item->objectName();
+            else if (!item->isSeparator())
+                inMenus << runs.value(item->objectName(), "unknown " + item->objectName());
+        }
+    };
+    for (const char* name : {"pmSection", "pmQuality", "pmCrit", "pmQuest", "pmQuestAnswer"})
+        collect(view->findChild<QMenu*>(name));
+    for (const QString& name : inMenus)
+        QVERIFY2(!name.startsWith("unknown"), qPrintable(name));
+
+    // Every action shown on a toolbar or in a menu: a key of the sample
+    // installation, a context menu, or an action that runs it (the print key
+    // runs the quality's print when no criterion is current).
+    const QString section = QString::fromLatin1(view->metaObject()->className());
+    auto reachable = [&](TQualityAction Id) {
+        const QString name = view->Action(Id)->objectName();
+        QString keys;
+        bool bound = false;
+        for (const char* tree : {"vstQuality", "vstQuest", "vstScale", "vstQualityScale"})
+            bound = ShortCuts().ShortCutsOf(section, tree, name, true, keys) || bound;
+        return bound || inMenus.contains(name);
+    };
+    TQualityFocus quality;
+    quality.Section = quality.Quality = true;
+    for (int i = 0; i < qaCount; ++i) {
+        const auto id = static_cast<TQualityAction>(i);
+        if (QualityActionInfo(id).HiddenItems)
+            continue;
+        bool runBy = false;
+        for (int k = 0; k < qaCount; ++k) {
+            const auto other = static_cast<TQualityAction>(k);
+            runBy = runBy || (QualityActionTarget(other, quality) == id && reachable(other));
+        }
+        QVERIFY2(reachable(id) || runBy, QualityActionInfo(id).Name);
+    }
 }
 
 QM_TEST_MAIN(TestUfQualityActions)
