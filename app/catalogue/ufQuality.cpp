@@ -235,7 +235,6 @@ void TfQuality::LoadForm()
     AddNodes(vstQuality, Sections, nullptr, true);
     vstQuality->SortTree(0, Qt::AscendingOrder);
     vstQuality->FullExpand();
-    ActionsUpdate();
 }
 
 bool TfQuality::FormKeyDown(QKeyEvent* Key)

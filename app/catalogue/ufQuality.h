@@ -99,7 +99,9 @@ public:
     QAction* InvokingItem() const { return m_invokingItem; }
     // The state of the trees the enabling rules look at.
     TQualityFocus Focus() const;
-    // Enables each action by its rule and whether it has an operation.
+    // Enables each action by its rule and whether it has an operation. The
+    // form runs it (UpdateActions) on every focus change, before its menus
+    // show, after each operation and before the main window runs a key.
     void ActionsUpdate();
     // Captions and hints from the term dictionary; then every item's tooltip.
     // An action's plain hint is its status tip.
@@ -109,6 +111,7 @@ public:
     QString ItemHint(QObject* Item) const;
 
 protected:
+    void UpdateActions() override;
     void FormCreate() override;
     void tmrTimer() override;
     void resizeEvent(QResizeEvent* Event) override;

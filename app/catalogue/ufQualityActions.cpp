@@ -74,7 +74,7 @@ void TfQuality::BuildActions()
         // The plain hint; the tooltip adds the keys (ApplyTerms).
         action->setStatusTip(info.Hint);
         connect(action, &QAction::triggered, this,
-                [this, id] { RunFormHandler([&] { ExecuteAction(id); }); });
+                [this, id] { RunOperation([&] { ExecuteAction(id); }); });
         m_actions[id] = action;
     }
 }
@@ -137,7 +137,7 @@ QAction* TfQuality::AddMenuItem(QMenu* Menu, const char* TreeName, TQualityActio
     item->setEnabled(action->isEnabled());
     connect(action, &QAction::enabledChanged, item, &QAction::setEnabled);
     connect(item, &QAction::triggered, this,
-            [this, Id, item] { RunFormHandler([&] { ExecuteAction(Id, item); }); });
+            [this, Id, item] { RunOperation([&] { ExecuteAction(Id, item); }); });
     m_items.insert(item, Id);
     Menu->addAction(item);
     NoteTree(item, TreeName);
@@ -210,7 +210,7 @@ void TfQuality::BuildToolBars()
     AddMenuItem(delItems, TreeQuest, qaCritQuestAnswersDel, "btnCritQuestAnswersDel");
     mnuQuestQuestAnswerDel->setMenu(delItems);
     connect(mnuQuestQuestAnswerDel, &QToolButton::clicked, this, [this] {
-        RunFormHandler([this] {
+        RunOperation([this] {
             if (m_actions[qaQADel]->isEnabled())
                 ExecuteAction(qaQADel);
             else
@@ -225,11 +225,8 @@ void TfQuality::BuildToolBars()
     AddButton(tbQuest, TreeQuest, qaCritPrint);
     AddButton(tbQuest, TreeQuest, qaCritStatistics);
 
-    for (QMenu* menu : {addItems, delItems}) {
+    for (QMenu* menu : {addItems, delItems})
         menu->setToolTipsVisible(true);
-        connect(menu, &QMenu::aboutToShow, this,
-                [this] { RunFormHandler([this] { ActionsUpdate(); }); });
-    }
 }
 
 void TfQuality::BuildPopupMenus()
@@ -294,11 +291,8 @@ void TfQuality::BuildPopupMenus()
     AddMenuItem(pmQuestAnswer, TreeQuest, qaQAEdit);
     AddMenuItem(pmQuestAnswer, TreeQuest, qaQADel);
 
-    for (QMenu* menu : {pmSection, pmQuality, pmCrit, pmQuest, pmQuestAnswer}) {
+    for (QMenu* menu : {pmSection, pmQuality, pmCrit, pmQuest, pmQuestAnswer})
         menu->setToolTipsVisible(true);
-        connect(menu, &QMenu::aboutToShow, this,
-                [this] { RunFormHandler([this] { ActionsUpdate(); }); });
-    }
 }
 
 // Running and enabling -----------------------------------------------------------
@@ -307,7 +301,8 @@ void TfQuality::ExecuteAction(TQualityAction Id, QAction* Item)
 {
     if (Id < 0 || Id >= qaCount)
         return;
-    // As before any action runs, the enabling is brought up to date first.
+    // As before any action runs, the enabling is brought up to date first
+    // (the caller's RunOperation brings it up to date afterwards).
     ActionsUpdate();
     if (!m_actions[Id]->isEnabled())
         return;
@@ -317,10 +312,7 @@ void TfQuality::ExecuteAction(TQualityAction Id, QAction* Item)
     }
     QAction* const previous = m_invokingItem;
     m_invokingItem = Item ? Item : m_actions[Id];
-    const auto done = qScopeGuard([this, previous] {
-        m_invokingItem = previous;
-        ActionsUpdate();
-    });
+    const auto done = qScopeGuard([this, previous] { m_invokingItem = previous; });
     m_handlers[Id](m_actions[Id]);
 }
 
@@ -348,6 +340,11 @@ TQualityFocus TfQuality::Focus() const
     f.QualityPrevious = qualityNode && qualityNode->PrevSibling();
     f.QualityNext = qualityNode && qualityNode->NextSibling();
     return f;
+}
+
+void TfQuality::UpdateActions()
+{
+    ActionsUpdate();
 }
 
 void TfQuality::ActionsUpdate()

@@ -68,17 +68,18 @@ void TfQuality::SetupTrees()
         InitTree(tree);
         tree->OnMeasureItem = &MeasureNodeHeight;
         tree->OnGetHint = &TreeGetHint;
-        connect(tree, &TQmTreeView::FocusChanged, this,
-                [this] { RunFormHandler([this] { ActionsUpdate(); }); });
     }
+    // A focused row changes what the actions can do.
+    for (TQmTreeView* tree : {vstQualityScale, vstQuest, vstScale})
+        connect(tree, &TQmTreeView::FocusChanged, this, &TfQuality::RefreshActions);
     SetupQualityTree();
     SetupQuestTree();
     SetupScaleTree(vstQualityScale, 328);
     SetupScaleTree(vstScale, 353);
     connect(vstQualityScale, &TQmTreeView::ColumnDblClick, this,
-            [this] { RunFormHandler([this] { ExecuteAction(qaQualityScaleEdit); }); });
+            [this] { RunOperation([this] { ExecuteAction(qaQualityScaleEdit); }); });
     connect(vstScale, &TQmTreeView::ColumnDblClick, this,
-            [this] { RunFormHandler([this] { ExecuteAction(qaScaleEdit); }); });
+            [this] { RunOperation([this] { ExecuteAction(qaScaleEdit); }); });
 }
 
 void TfQuality::SetupQualityTree()
@@ -109,11 +110,11 @@ void TfQuality::SetupQualityTree()
         Menu = Node ? PopupMenuOf(Node->Object()) : nullptr;
     };
     connect(vstQuality, &TQmTreeView::FocusChanged, this,
-            [this](TQmTreeNode* Node) { RunFormHandler([&] { vstQualityChange(Node); }); });
+            [this](TQmTreeNode* Node) { RunOperation([&] { vstQualityChange(Node); }); });
     connect(vstQuality, &TQmTreeView::ColumnDblClick, this,
             [this](TQmTreeNode* Node, int, Qt::KeyboardModifiers Modifiers,
                    Qt::MouseButton Button) {
-                RunFormHandler([&] { vstQualityColumnDblClick(Node, Modifiers, Button); });
+                RunOperation([&] { vstQualityColumnDblClick(Node, Modifiers, Button); });
             });
 }
 
@@ -158,7 +159,7 @@ void TfQuality::SetupQuestTree()
     connect(vstQuest, &TQmTreeView::ColumnDblClick, this,
             [this](TQmTreeNode* Node, int, Qt::KeyboardModifiers Modifiers,
                    Qt::MouseButton Button) {
-                RunFormHandler([&] { vstQuestColumnDblClick(Node, Modifiers, Button); });
+                RunOperation([&] { vstQuestColumnDblClick(Node, Modifiers, Button); });
             });
 }
 
@@ -321,7 +322,6 @@ void TfQuality::RefreshNode(TQmObject* Obj)
         vstQualityChange(vstQuality->FocusedNode());
     else
         SelectNode(vstQuality, node, false, true);
-    ActionsUpdate();
 }
 
 // Double clicks and menus --------------------------------------------------------
