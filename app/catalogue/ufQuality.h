@@ -157,15 +157,15 @@ private:
     void NoteTree(QAction* Item, const char* TreeName);
     // Item's tooltip: ItemHint, unless it only repeats the caption.
     void ShowHint(QAction* Item);
-    bool IsAvailable(TQualityAction Id, const TQualityFocus& Focus,
-                     const std::array<bool, qaCount>& Enabled) const;
     // The handlers of the hints, by the tree their items serve.
     void DoButtonDrawHintQuality(QObject* Item, QString& Hint) const;
     void DoButtonDrawHintQuest(QObject* Item, QString& Hint) const;
     void DoButtonDrawHintScale(QObject* Item, QString& Hint) const;
     void DoButtonDrawHintQualityScale(QObject* Item, QString& Hint) const;
 
-    // Handlers of the tab's own actions (ufQualityActions.cpp).
+    // Handlers of the actions, a group per file of the module, each bound to
+    // the actions it runs in BindHandlers.
+    // Trees and help (ufQualityActions.cpp).
     void DoVstExpandCollapseExecute(QAction* Sender);
     void actHelpExecute(QAction* Sender);
 

@@ -79,6 +79,9 @@ void TfQuality::BuildActions()
     }
 }
 
+// Every operation of the tab, bound to the actions that run it. An action
+// without an operation stays disabled; the actions that run another one
+// (QualityActionForwards) follow that one and take no handler.
 void TfQuality::BindHandlers()
 {
     Bind({qaExpand, qaCollapse}, &TfQuality::DoVstExpandCollapseExecute);
