@@ -4,10 +4,10 @@
 // clicks, context menus by class, refreshing a node while its views are shown
 // (run under the sanitizers), and the keyboard's way through the tab.
 
-#include "tests/app/support/QmQualityFixture.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "platform/tree/QmTreeView.h"
+#include "tests/app/support/QmQualityFixture.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -5,23 +5,24 @@
 // term dictionary, the keys in the hints, expand and collapse, help, and the
 // keys the main window routes to the tab.
 
-#include "tests/app/support/QmQualityFixture.h"
 #include "app/shell/ufMain.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmGlobalsShortCuts.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
+#include "tests/app/support/QmQualityFixture.h"
+#include "tests/app/support/QmResultsTest.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
-#include <QSet>
 #include <algorithm>
 #include <functional>
 
@@ -512,8 +513,8 @@ void TestUfQualityActions::expandAndCollapse()
 void TestUfQualityActions::helpOpensItsTopic()
 {
     TQualityFixture f;
-    f.Folder.WriteFile("Help.ini", "[HelpContent]\n4=Help/catalogue.pdf\n1=Help/other.pdf\n");
-    f.Folder.WriteFile("Help/catalogue.pdf", "%PDF");
+    f.Host.Folder.WriteFile("Help.ini", "[HelpContent]\n4=Help/catalogue.pdf\n1=Help/other.pdf\n");
+    f.Host.Folder.WriteFile("Help/catalogue.pdf", "%PDF");
     TQmRecordingLinkOpener opener;
     TfQuality* view = f.Open();
     QVERIFY(view);
@@ -528,12 +529,12 @@ void TestUfQualityActions::mainWindowRoutesKeys()
 {
     TQualityFixture f;
     TfMain main;
-    main.show();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QVERIFY(ShowMainWindow(main));
     auto* view = qobject_cast<TfQuality*>(main.Quality());
     QVERIFY(view);
-    QTRY_COMPARE(main.tc->currentIndex(), int(TfMain::tabProfiles));
-    main.tc->setCurrentIndex(TfMain::tabQuality);
+    auto* tabs = QmChild<QTabWidget>(&main, "tc");
+    QTRY_COMPARE(tabs->currentIndex(), int(TfMain::tabProfiles));
+    tabs->setCurrentIndex(TfMain::tabQuality);
     QVERIFY(view->Sections.Count() == 2);
     TQmTreeView* tree = view->findChild<TQmTreeView*>("vstQuality");
     TQmTreeView* quests = view->findChild<TQmTreeView*>("vstQuest");

@@ -15,18 +15,19 @@
 //         task 21 "Задание 21" (100), no answers
 //     quality 2 "Качество 2" (200), no scale, no criteria
 
+#include "app/catalogue/ufQuality.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
-#include "app/catalogue/ufQuality.h"
+#include "tests/support/QmTestViews.h"
 
 #include <QStringList>
 #include <QWidget>
-#include <memory>
 
 class TQmTreeNode;
 class TQmTreeView;
 
-void BuildQualityCatalogue(const TQmTestDatabase& Db);
+// The catalogue above, in the default database.
+void BuildQualityCatalogue();
 
 // A double click as the platform delivers it: press, release, press, double
 // click, release.
@@ -42,7 +43,7 @@ public:
     // Makes the tab in a shown host window, loaded; nullptr when the window
     // did not come on screen.
     TfQuality* Open();
-    TfQuality* View() const { return m_view.get(); }
+    TfQuality* View() const { return static_cast<TfQuality*>(Host.View()); }
 
     TQmTreeView* Tree(const char* Name) const;
     // The node of the object of Tree whose "ID" is Id and whose class is T.
@@ -64,14 +65,13 @@ public:
     void RecordHandlers();
     QStringList Runs;
 
-    TQmTestAppFolder Folder;
     TQmTestDatabase Db;
+    // The application folder, the program INI with the terms, and the window
+    // the tab is shown in.
+    TQmTestViewHost Host;
     TQmRecordingPresenter Presenter;
 
 private:
     TQmTreeNode* FindById(TQmTreeView* Tree, int Id,
                           bool (*IsClass)(const TQmObject*)) const;
-
-    QWidget m_host;
-    std::unique_ptr<TfQuality> m_view;
 };
