@@ -125,23 +125,8 @@ void TfQuality::SetupQuestTree()
     vstQuest->AddColumn(QStringLiteral("№"), 40, 40, 100);
     vstQuest->SetAutoSizeColumn(0);
     SetupHeader(vstQuest);
-    vstQuest->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text) {
-        const TQmObject* obj = Node->Object();
-        if (!obj)
-            return;
-        if (Column == 0)
-            Text = obj->GetAsString(KeyTitle);
-        else if (Column == 1 && dynamic_cast<const TQmQuestAnswer*>(obj))
-            Text = obj->GetAsString(KeyMark);
-        else if (Column == 2 && dynamic_cast<const TQmQuest*>(obj))
-            Text = obj->GetAsString(KeyOrderInQuality);
-    };
-    // A task's node brings its answers.
-    vstQuest->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {
-        Sender->SetMultiLine(Node, true);
-        if (auto* quest = ObjectOf<TQmQuest>(Node))
-            AddNodes(Sender, quest->Answers, Node, false);
-    };
+    vstQuest->OnGetText = &QuestTreeGetText;
+    vstQuest->OnInitNode = &QuestTreeInitNode;
     // A criterion's tasks by their position in it; the tasks of a whole
     // quality (no criterion current) by their number in the quality.
     vstQuest->OnCompareNodes = [this](TQmTreeView* Sender, TQmTreeNode* Node1, TQmTreeNode* Node2,

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QMouseEvent>
 
 void BuildQualityCatalogue()
 {
@@ -32,16 +31,6 @@ void BuildQualityCatalogue()
         .Crit(2, QStringLiteral("Критерий 2"), 200)
         .Quest(21, QStringLiteral("Задание 21"), 100, 2)
         .Quality(2, QStringLiteral("Качество 2"), 200);
-}
-
-void DoubleClick(QWidget* Viewport, Qt::KeyboardModifiers Modifiers, const QPoint& Pos)
-{
-    QTest::mouseClick(Viewport, Qt::LeftButton, Modifiers, Pos);
-    QTest::mousePress(Viewport, Qt::LeftButton, Modifiers, Pos);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, Pos, Viewport->mapToGlobal(Pos), Qt::LeftButton,
-                    Qt::LeftButton, Modifiers);
-    QCoreApplication::sendEvent(Viewport, &dbl);
-    QTest::mouseRelease(Viewport, Qt::LeftButton, Modifiers, Pos);
 }
 
 namespace {

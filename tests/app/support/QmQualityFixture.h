@@ -29,10 +29,6 @@ class TQmTreeView;
 // The catalogue above, in the default database.
 void BuildQualityCatalogue();
 
-// A double click as the platform delivers it: press, release, press, double
-// click, release.
-void DoubleClick(QWidget* Viewport, Qt::KeyboardModifiers Modifiers, const QPoint& Pos);
-
 class TQualityFixture
 {
 public:
