@@ -147,7 +147,8 @@ private:
     void BindHandlers();
     // Binds one handler to each of Ids.
     void Bind(std::initializer_list<TQualityAction> Ids, void (TfQuality::*Handler)(QAction*));
-    // A button of Id's action on Bar, which serves the tree TreeName.
+    // A button of Id's action on Bar, which serves the tree TreeName; hidden
+    // when not Shown or when the action's items are never shown.
     QToolButton* AddButton(TQualityToolBar* Bar, const char* TreeName, TQualityAction Id,
                            bool Shown = true);
     // Id's action in Menu; with Name, an item of that name with the action's

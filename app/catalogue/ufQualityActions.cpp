@@ -118,7 +118,7 @@ QToolButton* TfQuality::AddButton(TQualityToolBar* Bar, const char* TreeName, TQ
     button->setDefaultAction(m_actions[Id]);
     Bar->AddWidget(button);
     // A hidden item keeps its action: the action still runs by its keys.
-    button->setVisible(Shown);
+    button->setVisible(Shown && !QualityActionInfo(Id).HiddenItems);
     NoteTree(m_actions[Id], TreeName);
     return button;
 }
@@ -160,12 +160,12 @@ void TfQuality::BuildToolBars()
     mnuAdd->setMenu(addItems);
     tbQuality->AddWidget(mnuAdd);
     AddLabel(tbQuality, "lblQuality", false, false);
-    AddButton(tbQuality, TreeQuality, qaQualityEdit, false);
-    AddButton(tbQuality, TreeQuality, qaQualityDel, false);
+    AddButton(tbQuality, TreeQuality, qaQualityEdit);
+    AddButton(tbQuality, TreeQuality, qaQualityDel);
     tbQuality->AddBlank();
     AddLabel(tbQuality, "lblCrit", false, false);
-    AddButton(tbQuality, TreeQuality, qaCritEdit, false);
-    AddButton(tbQuality, TreeQuality, qaCritDel, false);
+    AddButton(tbQuality, TreeQuality, qaCritEdit);
+    AddButton(tbQuality, TreeQuality, qaCritDel);
     tbQuality->AddBlank();
     AddButton(tbQuality, TreeQuality, qaSQCEdit);
     AddButton(tbQuality, TreeQuality, qaSQCDel);
@@ -191,13 +191,13 @@ void TfQuality::BuildToolBars()
 
     lblQuest = AddLabel(tbQuest, "lblQuest", true);
     AddButton(tbQuest, TreeQuest, qaQuestAdd);
-    AddButton(tbQuest, TreeQuest, qaQuestEdit, false);
-    AddButton(tbQuest, TreeQuest, qaQuestDel, false);
+    AddButton(tbQuest, TreeQuest, qaQuestEdit);
+    AddButton(tbQuest, TreeQuest, qaQuestDel);
     tbQuest->AddSeparator();
     lblQuestAnswer = AddLabel(tbQuest, "lblQuestAnswer", true);
     AddButton(tbQuest, TreeQuest, qaQuestAnswerAdd);
-    AddButton(tbQuest, TreeQuest, qaQuestAnswerEdit, false);
-    AddButton(tbQuest, TreeQuest, qaQuestAnswerDel, false);
+    AddButton(tbQuest, TreeQuest, qaQuestAnswerEdit);
+    AddButton(tbQuest, TreeQuest, qaQuestAnswerDel);
     tbQuest->AddSeparator();
     AddButton(tbQuest, TreeQuest, qaQAEdit);
     AddButton(tbQuest, TreeQuest, qaQuestEditComment);
