@@ -42,7 +42,8 @@ QLabel* AddLabel(TQualityToolBar* Bar, const char* Name, bool Bold, bool Shown =
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(4, 0, 4, 0);
     if (Bold) {
-        QFont font = label->font();
+        // Only the weight is set: the size follows the program's font size.
+        QFont font;
         font.setBold(true);
         label->setFont(font);
     }

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void popupsByClass();
     void refreshNodeWhileViewsAreShown();
     void keyboardRunsThroughTheTab();
+    void labelsFollowTheFontSize();
     void emptyCatalogue();
     void sampleCatalogue();
 };
@@ -414,6 +415,24 @@ void TestUfQuality::keyboardRunsThroughTheTab()
     tabs->tabBar()->setFocus();
     QTest::keyClick(tabs->tabBar(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.Tree("vstScale"));
+}
+
+void TestUfQuality::labelsFollowTheFontSize()
+{
+    TQualityFixture f;
+    TfQuality* view = f.Open();
+    QVERIFY(view);
+    f.Focus("vstQuality", f.NodeOf<TQmCrit>("vstQuality", 1));
+    QFont font = view->font();
+    font.setPointSize(14);
+    view->setFont(font);
+    // Bold labels and titles keep their weight and take the new size.
+    const QList<QLabel*> labels = view->findChildren<QLabel*>();
+    QVERIFY(labels.size() >= 5);
+    for (const QLabel* label : labels)
+        QVERIFY2(label->font().pointSize() == 14, qPrintable(label->objectName()));
+    QVERIFY(view->findChild<QLabel*>("lblQuest")->font().bold());
+    QVERIFY(view->findChild<QLabel*>("lblCurCrit")->font().bold());
 }
 
 void TestUfQuality::emptyCatalogue()
