@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -71,7 +72,7 @@ private Q_SLOTS:
     void popupsByClass();
     void refreshNodeWhileViewsAreShown();
     void keyboardRunsThroughTheTab();
-    void labelsFollowTheFontSize();
+    void followsTheFontSize();
     void emptyCatalogue();
     void sampleCatalogue();
 };
@@ -417,7 +418,7 @@ void TestUfQuality::keyboardRunsThroughTheTab()
     QCOMPARE(QApplication::focusWidget(), f.Tree("vstScale"));
 }
 
-void TestUfQuality::labelsFollowTheFontSize()
+void TestUfQuality::followsTheFontSize()
 {
     TQualityFixture f;
     TfQuality* view = f.Open();
@@ -433,6 +434,11 @@ void TestUfQuality::labelsFollowTheFontSize()
         QVERIFY2(label->font().pointSize() == 14, qPrintable(label->objectName()));
     QVERIFY(view->findChild<QLabel*>("lblQuest")->font().bold());
     QVERIFY(view->findChild<QLabel*>("lblCurCrit")->font().bold());
+    // The toolbars take the rows their larger buttons need: none is cut.
+    for (const char* name : {"tbQuality", "tbQualityScale", "tbQuest"}) {
+        auto* bar = view->findChild<QWidget*>(name);
+        QTRY_VERIFY2(bar->height() >= bar->layout()->heightForWidth(bar->width()), name);
+    }
 }
 
 void TestUfQuality::emptyCatalogue()
