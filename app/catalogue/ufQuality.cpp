@@ -19,7 +19,7 @@
 
 namespace {
 
-// The quality scale panel's height at start.
+// The catalogue pane's width and the quality scale panel's height at start.
 constexpr int QualityPaneWidth = 480;
 constexpr int QualityScaleHeight = 153;
 // The point size those sizes were made for: they grow with a larger font.
