@@ -1,10 +1,11 @@
 #include "app/shell/ufMainViews.h"
 
+#include "app/catalogue/ufQuality.h"
 #include "app/results/ufResults.h"
 #include "foundation/widgets/ufQmForm.h"
 
-// The views of the profiles and catalogue tabs are not part of the program
-// yet: their factories create nothing and those tabs stay empty.
+// The view of the profiles tab is not part of the program yet: its factory
+// creates nothing and that tab stays empty.
 
 TfMainViewFactory& ProfilesViewFactory()
 {
@@ -14,7 +15,9 @@ TfMainViewFactory& ProfilesViewFactory()
 
 TfMainViewFactory& QualityViewFactory()
 {
-    static TfMainViewFactory factory = [](QWidget*) -> TfQmForm* { return nullptr; };
+    static TfMainViewFactory factory = [](QWidget* Parent) -> TfQmForm* {
+        return new TfQuality(Parent);
+    };
     return factory;
 }
 
