@@ -1,14 +1,17 @@
 #include "ufMainViews.h"
 
+#include "profiles/ufProfiles.h"
 #include "ufQmForm.h"
 #include "ufResults.h"
 
-// The views of the profiles and catalogue tabs are not part of the program
-// yet: their factories create nothing and those tabs stay empty.
+// The view of the catalogue tab is not part of the program yet: its factory
+// creates nothing and that tab stays empty.
 
 TfMainViewFactory& ProfilesViewFactory()
 {
-    static TfMainViewFactory factory = [](QWidget*) -> TfQmForm* { return nullptr; };
+    static TfMainViewFactory factory = [](QWidget* Parent) -> TfQmForm* {
+        return new TfProfiles(Parent);
+    };
     return factory;
 }
 

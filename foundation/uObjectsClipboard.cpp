@@ -1,6 +1,7 @@
 // The clipboard writers of the model classes (part of the module uObjects).
 
 #include "uObjects.h"
+#include "uQmGlobalsLog.h"
 
 namespace {
 
@@ -136,4 +137,17 @@ QString TQmCrit::GetClipboardText(bool ACopy)
 QString TQmQuest::GetClipboardText(bool ACopy)
 {
     return ObjectBlock(*this, ACopy) + GetListText(Answers, TQmQuestAnswer::ClassRef());
+}
+
+// The notice after a copy -------------------------------------------------------------
+
+bool HideCopyNotice = false;
+
+void ShowCopyNotice(const QString& Msg)
+{
+    if (HideCopyNotice)
+        return;
+    if (QmDialog.Show(Msg, mtInformation, mbOK, 0, CopyNoticeCheckCaption, false,
+                      CopyNoticeCountdownSec, true) == mrOk)
+        HideCopyNotice = QmDialog.CheckBoxState;
 }

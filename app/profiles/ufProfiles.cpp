@@ -1,0 +1,583 @@
+#include "profiles/ufProfiles.h"
+
+#include "profiles/ufGroupParams.h"
+#include "profiles/ufProfileParams.h"
+#include "profiles/ufProfileReport.h"
+#include "profiles/ufProfilesCommon.h"
+#include "tree/QmTreeView.h"
+#include "uDBObjectsGroups.h"
+#include "uQmDocumentPresenter.h"
+#include "uQmGlobals.h"
+#include "uQmGlobalsControls.h"
+#include "uQmSettings.h"
+#include "uQmVTVUtils.h"
+#include "uQmViewUtils.h"
+#include "udmRes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSplitter>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace ProfileKeys;
+
+namespace {
+
+const QString ShortCutSection = QStringLiteral("TfProfiles");
+
+// The profile list keeps more than this right of the splitter, and gets it
+// back from a group list wider than MinGroupWidth when the window is resized.
+constexpr int MinProfileWidth = 400;
+constexpr int MinGroupWidth = 200;
+constexpr int GroupPanelWidth = 250;
+constexpr int SplitterWidth = 7;
+
+QWidget* NewPanel(const QString& Name, QWidget* Parent)
+{
+    auto* panel = new QFrame(Parent);
+    panel->setObjectName(Name);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return panel;
+}
+
+QToolBar* NewToolBar(const QString& Name, const QString& Caption, QWidget* Parent)
+{
+    auto* bar = new QToolBar(Caption, Parent);
+    bar->setObjectName(Name);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Parent->layout()->addWidget(bar);
+    return bar;
+}
+
+QToolButton* AddButton(QToolBar* Bar, QAction* Action, const QString& Name = QString())
+{
+    Bar->addAction(Action);
+    auto* button = qobject_cast<QToolButton*>(Bar->widgetForAction(Action));
+    if (button && !Name.isEmpty())
+        button->setObjectName(Name);
+    return button;
+}
+
+// A row's hint: the object's "INFO" trimmed, shown as plain text.
+void InfoHint(TQmTreeView*, TQmTreeNode* Node, int, QString& Hint)
+{
+    const QString info = Node && Node->Object() ? Node->Object()->GetAsString(Info).trimmed()
+                                                : QString();
+    if (!info.isEmpty())
+        Hint = Qt::convertFromPlainText(info, Qt::WhiteSpaceNormal);
+}
+
+QColor WindowColor()
+{
+    return QApplication::palette().color(QPalette::Base);
+}
+
+QColor ButtonFaceColor()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
+} // namespace
+
+TfProfiles::TfProfiles(QWidget* Parent) : TfQmForm(Parent)
+{
+    setObjectName(QStringLiteral("fProfiles"));
+    BuildActions();
+    BuildLayout();
+    SetupGroupTree();
+    SetupProfileTree();
+    ActionsUpdate();
+    UpdateProfileTree();
+}
+
+TfProfiles::~TfProfiles()
+{
+    // The trees point into Groups, which goes before the controls.
+    vstGroup->blockSignals(true);
+    vstProfile->blockSignals(true);
+    ClearTree(vstProfile, false);
+    ClearTree(vstGroup, false);
+}
+
+// Layout ---------------------------------------------------------------------------
+
+void TfProfiles::BuildActions()
+{
+    auto make = [this](const char* Name, const QString& Caption, int Image,
+                       void (TfProfiles::*Operation)()) {
+        auto* action = new QAction(Image24(Image), Caption, this);
+        action->setObjectName(QString::fromLatin1(Name));
+        connect(action, &QAction::triggered, this, [this, Operation] { Run(Operation); });
+        return action;
+    };
+    actGroupAdd = make("actGroupAdd", QStringLiteral("Добавить"), 0, &TfProfiles::actGroupAddExecute);
+    actGroupEdit =
+        make("actGroupEdit", QStringLiteral("Изменить"), 1, &TfProfiles::actGroupEditExecute);
+    actGroupDel = make("actGroupDel", QStringLiteral("Удалить"), 2, &TfProfiles::actGroupDelExecute);
+    actProfileAdd =
+        make("actProfileAdd", QStringLiteral("Добавить"), 0, &TfProfiles::actProfileAddExecute);
+    actProfileEdit =
+        make("actProfileEdit", QStringLiteral("Изменить"), 1, &TfProfiles::actProfileEditExecute);
+    actProfileDel =
+        make("actProfileDel", QStringLiteral("Удалить"), 2, &TfProfiles::actProfileDelExecute);
+    actPrintProfiles = make("actPrintProfiles", QStringLiteral("Распечатать"), 30,
+                            &TfProfiles::actPrintProfilesExecute);
+    actHelp = make("actHelp", QStringLiteral("Справка"), 11, nullptr);
+    SetQmTag(actHelp, 3);
+    connect(actHelp, &QAction::triggered, this, [this] { ShowHelpByTag(actHelp); });
+
+    actGroupToClipbrd =
+        make("actGroupToClipbrd", QStringLiteral("Скопировать группу в буфер обмена"), 5, nullptr);
+    actGroupFromClipbrd =
+        make("actGroupFromClipbrd", QStringLiteral("Вставить группу из буфера обмена"), 6, nullptr);
+    actProfilesFromClipbrd = make("actProfilesFromClipbrd",
+                                  QStringLiteral("Вставить профили из буфера обмена"), 6, nullptr);
+    SetQmTag(actGroupToClipbrd, 1);
+    SetQmTag(actGroupFromClipbrd, 1);
+    SetQmTag(actProfilesFromClipbrd, 2);
+    connect(actGroupToClipbrd, &QAction::triggered, this, [this] {
+        RunFormHandler([this] { actObjectToClipboardExecute(QmTag(actGroupToClipbrd)); });
+        ActionsUpdate();
+    });
+    for (QAction* paste : {actGroupFromClipbrd, actProfilesFromClipbrd})
+        connect(paste, &QAction::triggered, this, [this, paste] {
+            RunFormHandler([&] { DoObjectFromClipboardExecute(paste == actGroupFromClipbrd); });
+            ActionsUpdate();
+        });
+}
+
+void TfProfiles::BuildLayout()
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    spl1 = new QSplitter(Qt::Horizontal, this);
+    spl1->setObjectName(QStringLiteral("spl1"));
+    spl1->setHandleWidth(SplitterWidth);
+    spl1->setChildrenCollapsible(false);
+    layout->addWidget(spl1);
+
+    pnlGroup = NewPanel(QStringLiteral("pnlGroup"), spl1);
+    pnlGroup->setMinimumWidth(MinGroupWidth);
+    tbGroup = NewToolBar(QStringLiteral("tbGroup"), QStringLiteral("Группы"), pnlGroup);
+    AddButton(tbGroup, actGroupAdd);
+    AddButton(tbGroup, actGroupEdit);
+    AddButton(tbGroup, actGroupDel);
+    vstGroup = new TQmTreeView(pnlGroup);
+    vstGroup->setObjectName(QStringLiteral("vstGroup"));
+    pnlGroup->layout()->addWidget(vstGroup);
+
+    pnlProfile = NewPanel(QStringLiteral("pnlProfile"), spl1);
+    tbProfile = NewToolBar(QStringLiteral("tbProfile"), QStringLiteral("Профили"), pnlProfile);
+    AddButton(tbProfile, actProfileAdd);
+    AddButton(tbProfile, actProfileEdit);
+    AddButton(tbProfile, actProfileDel);
+    tbProfile->addSeparator();
+    AddButton(tbProfile, actPrintProfiles);
+    auto* spacer = new QWidget(tbProfile);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    tbProfile->addWidget(spacer);
+    btnHelp = AddButton(tbProfile, actHelp, QStringLiteral("btnHelp"));
+    vstProfile = new TQmTreeView(pnlProfile);
+    vstProfile->setObjectName(QStringLiteral("vstProfile"));
+    pnlProfile->layout()->addWidget(vstProfile);
+
+    spl1->addWidget(pnlGroup);
+    spl1->addWidget(pnlProfile);
+    spl1->setStretchFactor(0, 0);
+    spl1->setStretchFactor(1, 1);
+    spl1->setSizes({GroupPanelWidth, 1000});
+    // The splitter goes back where it was when a move would leave too little
+    // room right of it.
+    connect(spl1, &QSplitter::splitterMoved, this, [this](int Pos) {
+        int size = Pos;
+        bool accept = true;
+        AllowSplitterMove(spl1, size, accept, this, MinProfileWidth);
+        if (accept) {
+            m_splitterPos = Pos;
+        } else if (m_splitterPos > 0) {
+            const int total = spl1->sizes().value(0) + spl1->sizes().value(1);
+            spl1->setSizes({m_splitterPos, total - m_splitterPos});
+        }
+    });
+
+    pmGroups = new QMenu(this);
+    pmGroups->setObjectName(QStringLiteral("pmGroups"));
+    pmGroups->addAction(actGroupEdit);
+    pmGroups->addAction(actGroupDel);
+    pmGroups->addSeparator();
+    mnuGroupClipbrd = pmGroups->addMenu(QStringLiteral("Буфер обмена"));
+    mnuGroupClipbrd->setObjectName(QStringLiteral("mnuGroupClipbrd"));
+    mnuGroupClipbrd->addAction(actGroupToClipbrd);
+    mnuGroupClipbrd->addAction(actGroupFromClipbrd);
+    mnuGroupClipbrd->addSeparator();
+    mnuGroupClipbrd->addAction(actProfilesFromClipbrd);
+    pmProfiles = new QMenu(this);
+    pmProfiles->setObjectName(QStringLiteral("pmProfiles"));
+    pmProfiles->addAction(actProfileEdit);
+    pmProfiles->addAction(actProfileDel);
+    for (QMenu* menu : {pmGroups, mnuGroupClipbrd, pmProfiles})
+        connect(menu, &QMenu::aboutToShow, this, [this] { ActionsUpdate(); });
+}
+
+void TfProfiles::SetupGroupTree()
+{
+    InitTree(vstGroup);
+    vstGroup->AddColumn(QStringLiteral("Группа (класс)"), GroupPanelWidth);
+    vstGroup->SetAutoSizeColumn(0);
+    vstGroup->SetHeaderVisible(true);
+    vstGroup->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text) {
+        if (Column == 0 && Node->Object())
+            Text = Node->Object()->GetAsString(Title);
+    };
+    vstGroup->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {
+        Sender->SetMultiLine(Node, true);
+    };
+    vstGroup->OnMeasureItem = &MeasureNodeHeight;
+    vstGroup->OnCompareNodes = &CompareNodes;
+    vstGroup->OnGetHint = &InfoHint;
+    vstGroup->OnGetPopupMenu = [this](TQmTreeView*, TQmTreeNode* Node, int, QMenu*& Menu) {
+        if (Node && dynamic_cast<TQmGroup*>(Node->Object()))
+            Menu = pmGroups;
+    };
+    connect(vstGroup, &TQmTreeView::FocusChanged, this, [this](TQmTreeNode* Node) {
+        RunFormHandler([&] { vstGroupChange(Node); });
+        ActionsUpdate();
+    });
+    connect(vstGroup, &TQmTreeView::ColumnDblClick, this, [this](TQmTreeNode* Node) {
+        ActionsUpdate();
+        if (Node && actGroupEdit->isEnabled())
+            actGroupEdit->trigger();
+    });
+}
+
+void TfProfiles::SetupProfileTree()
+{
+    InitTree(vstProfile);
+    vstProfile->AddColumn(QStringLiteral("№"), 40, 40, 80);
+    vstProfile->AddColumn(QStringLiteral("Фамилия"), 200, 100, 500);
+    vstProfile->AddColumn(QStringLiteral("Имя"), 150, 100, 250);
+    vstProfile->AddColumn(QStringLiteral("Отчество"), 200, 100, 250);
+    vstProfile->AddColumn(QStringLiteral("Дата рождения"), 150, 100, 200);
+    vstProfile->AddColumn(QStringLiteral("Код"), 100, 50);
+    vstProfile->SetHeaderVisible(true);
+    vstProfile->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text) {
+        const TQmObject* profile = Node->Object();
+        if (!profile)
+            return;
+        switch (Column) {
+        case 0:
+            Text = QString::number(Node->Index() + 1);
+            break;
+        case 1:
+            Text = profile->GetAsString(LastName);
+            break;
+        case 2:
+            Text = profile->GetAsString(FirstName);
+            break;
+        case 3:
+            Text = profile->GetAsString(MiddleName);
+            break;
+        case 4:
+            if (profile->GetAsDateTime(Born) > NoDate)
+                Text = profile->GetAsString(Born);
+            break;
+        case 5:
+            Text = profile->GetAsString(Id);
+            break;
+        default:
+            break;
+        }
+    };
+    vstProfile->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {
+        Sender->SetMultiLine(Node, true);
+    };
+    vstProfile->OnMeasureItem = &MeasureNodeHeight;
+    vstProfile->OnCompareNodes = &CompareNodes;
+    vstProfile->OnGetHint = &InfoHint;
+    vstProfile->OnGetPopupMenu = [this](TQmTreeView*, TQmTreeNode* Node, int, QMenu*& Menu) {
+        if (Node && dynamic_cast<TQmProfile*>(Node->Object()))
+            Menu = pmProfiles;
+    };
+    connect(vstProfile, &TQmTreeView::FocusChanged, this, [this] { ActionsUpdate(); });
+    connect(vstProfile, &TQmTreeView::ColumnDblClick, this, [this](TQmTreeNode* Node) {
+        ActionsUpdate();
+        if (Node && actProfileEdit->isEnabled())
+            actProfileEdit->trigger();
+    });
+}
+
+void TfProfiles::FormCreate()
+{
+    for (TQmTreeView* tree : {vstGroup, vstProfile})
+        tree->header()->setFont(font());
+    // Toolbar buttons keep the width their captions need.
+    for (QToolBar* bar : {tbGroup, tbProfile})
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+// Loading and state -------------------------------------------------------------------
+
+TQmGroup* TfProfiles::CurrentGroup() const
+{
+    return dynamic_cast<TQmGroup*>(FocusedObject(vstGroup));
+}
+
+TQmProfile* TfProfiles::CurrentProfile() const
+{
+    return dynamic_cast<TQmProfile*>(FocusedObject(vstProfile));
+}
+
+void TfProfiles::LoadForm()
+{
+    TDBGroupsReadCmd::Execute(&Groups, false);
+    AddNodes(vstGroup, Groups, nullptr, true);
+    vstGroup->Sort(nullptr, 0, Qt::AscendingOrder);
+    ApplyTerms();
+    UpdateProfileTree();
+    ActionsUpdate();
+    // The first group is chosen once the tab is on the screen, after the
+    // first loading only (a paste loads again and chooses the new group).
+    if (!m_loaded) {
+        m_loaded = true;
+        tmr->start();
+    }
+}
+
+void TfProfiles::tmrTimer()
+{
+    tmr->stop();
+    tbGroup->update();
+    tbProfile->update();
+    if (UserSettings && UserSettings->GetAsInteger(QStringLiteral("AccessMode")) == 0)
+        SelectNode(vstGroup, vstGroup->GetFirst(), false, true);
+    ActionsUpdate();
+}
+
+bool TfProfiles::FormKeyDown(QKeyEvent*)
+{
+    return false;
+}
+
+void TfProfiles::resizeEvent(QResizeEvent* Event)
+{
+    TfQmForm::resizeEvent(Event);
+    FitPaneWidths(pnlGroup, pnlProfile, this, spl1, MinGroupWidth, MinProfileWidth);
+}
+
+void TfProfiles::ActionsUpdate()
+{
+    const bool group = CurrentGroup() != nullptr;
+    const bool profile = CurrentProfile() != nullptr;
+    actGroupEdit->setEnabled(group);
+    actGroupDel->setEnabled(group);
+    actProfileAdd->setEnabled(group);
+    actProfileEdit->setEnabled(profile);
+    actProfileDel->setEnabled(profile);
+    actGroupToClipbrd->setEnabled(group);
+    actProfilesFromClipbrd->setEnabled(group);
+    // The list is shown in the document window: without one nothing could
+    // come of a click.
+    actPrintProfiles->setEnabled(group && QmDocumentPresenterInstalled());
+}
+
+void TfProfiles::UpdateProfileTree()
+{
+    SetEnabledColor(vstProfile, CurrentGroup() != nullptr, WindowColor(), ButtonFaceColor());
+}
+
+void TfProfiles::ApplyTerms()
+{
+    const QString group = QStringLiteral("Group4_hi");
+    actGroupFromClipbrd->setText(Term(group, QStringLiteral("Вставить ")));
+    actGroupFromClipbrd->setToolTip(
+        Term(group, QStringLiteral("Вставить "), QStringLiteral(" из буфера обмена")));
+    actGroupToClipbrd->setText(Term(group, QStringLiteral("Скопировать ")));
+    actGroupToClipbrd->setToolTip(
+        Term(group, QStringLiteral("Скопировать "), QStringLiteral(" в буфер обмена")));
+    const QString profiles = QStringLiteral("Profiles4_low");
+    actProfilesFromClipbrd->setText(
+        Term(profiles, QStringLiteral("Вставить "), QStringLiteral(" в ")) + Term(group));
+    actProfilesFromClipbrd->setToolTip(
+        Term(profiles, QStringLiteral("Вставить "), QStringLiteral(" в буфер обмена в ")) +
+        Term(group));
+    actPrintProfiles->setToolTip(
+        Term(QStringLiteral("Profiles2_low"), QStringLiteral("Распечатать ")));
+
+    vstGroup->SetColumnTitle(0, RawTerm(QStringLiteral("Group")));
+    const QString columns[] = {QStringLiteral("LastName"), QStringLiteral("FirstName"),
+                               QStringLiteral("MiddleName"), QStringLiteral("Birthday"),
+                               QStringLiteral("ProfileID")};
+    for (int i = 0; i < 5; ++i)
+        vstProfile->SetColumnTitle(i + 1, RawTerm(columns[i]));
+    vstProfile->SetColumnVisible(4, !RawTerm(QStringLiteral("Birthday")).isEmpty());
+    vstProfile->SetColumnVisible(5, !RawTerm(QStringLiteral("ProfileID")).isEmpty());
+
+    // Each toolbar button's hint names the keys bound for the tree below it.
+    for (QToolBar* bar : {tbGroup, tbProfile}) {
+        for (QAction* action : bar->actions()) {
+            QWidget* button = bar->widgetForAction(action);
+            if (!button || action->text().isEmpty())
+                continue;
+            QString hint = action->toolTip();
+            AddShortCutToHint(button, hint, ShortCutSection, FirstTreeNameNearItem(button));
+            action->setToolTip(hint);
+        }
+    }
+}
+
+void TfProfiles::vstGroupChange(TQmTreeNode* Node)
+{
+    auto* group = dynamic_cast<TQmGroup*>(NodeObject(vstGroup, Node));
+    if (!group)
+        return;
+    ReloadProfiles(group);
+}
+
+void TfProfiles::ReloadProfiles(TQmGroup* Group)
+{
+    // The list lets go of the children before they are freed.
+    ClearTree(vstProfile);
+    Group->Profiles.Clear();
+    Group->SetAsBoolean(ReadProfiles, true);
+    TDBGroupReadCmd::Execute(Group);
+    AddNodes(vstProfile, Group->Profiles);
+    vstProfile->Sort(nullptr, 1, Qt::AscendingOrder);
+    UpdateProfileTree();
+}
+
+void TfProfiles::Run(void (TfProfiles::*Operation)())
+{
+    if (Operation)
+        RunFormHandler([&] { (this->*Operation)(); });
+    ActionsUpdate();
+}
+
+void TfProfiles::SelectAndFocus(TQmTreeView* Tree, TQmTreeNode* Node)
+{
+    SelectNode(Tree, Node, false, true);
+    Tree->setFocus();
+}
+
+// Groups ---------------------------------------------------------------------------------
+
+void TfProfiles::actGroupAddExecute()
+{
+    auto created = std::make_unique<TQmGroup>();
+    if (TfGroupParams::Execute(created.get(), &Groups) != mrOk)
+        return;
+    TQmGroup* group = Groups.Add(std::move(created));
+    if (!TDBGroupSaveCmd::Execute(group)) {
+        // Not stored, so not listed.
+        Groups.Remove(group);
+        return;
+    }
+    group->Delete(SaveProfiles);
+    TQmTreeNode* node = AddNode(vstGroup, group);
+    vstGroup->Sort(nullptr, 0, Qt::AscendingOrder);
+    SelectAndFocus(vstGroup, node);
+    UpdateProfileTree();
+}
+
+void TfProfiles::actGroupEditExecute()
+{
+    TQmGroup* group = CurrentGroup();
+    if (!group || TfGroupParams::Execute(group, &Groups) != mrOk)
+        return;
+    TDBGroupSaveCmd::Execute(group);
+    group->Delete(SaveProfiles);
+    // Read again whether the save went through or not: the list then shows
+    // the stored title and the children actually linked.
+    ReloadProfiles(group);
+    vstGroup->Sort(nullptr, 0, Qt::AscendingOrder);
+    vstGroup->setFocus();
+}
+
+void TfProfiles::actGroupDelExecute()
+{
+    TQmGroup* group = CurrentGroup();
+    if (!group || !ConfirmDelete(group->GetAsString(Title), Term(QStringLiteral("Group4_hi"))))
+        return;
+    if (!TDBGroupDelCmd::Execute(group))
+        return;
+    TQmTreeNode* node = vstGroup->FocusedNode();
+    TQmTreeNode* next = NodeAfterDelete(vstGroup, node);
+    ClearTree(vstProfile);
+    vstGroup->DeleteNode(node);
+    Groups.Remove(group);
+    SelectNode(vstGroup, next, false, true);
+    UpdateProfileTree();
+}
+
+// Children -------------------------------------------------------------------------------
+
+void TfProfiles::actProfileAddExecute()
+{
+    TQmGroup* group = CurrentGroup();
+    if (!group)
+        return;
+    auto created = std::make_unique<TQmProfile>();
+    if (TfProfileParams::Execute(created.get()) != mrOk)
+        return;
+    created->SetAsString(GroupId, group->GetAsString(Id));
+    try {
+        created->SetAsInteger(Id, GenId(QStringLiteral("GEN_D_PROFILE_ID")));
+    } catch (const EQmError&) {
+        return; // GenId has said why; the child is not stored, so not listed
+    }
+    if (!TDBProfileSaveCmd::Execute(created.get()))
+        return;
+    TQmProfile* profile = group->Profiles.Add(std::move(created));
+    vstProfile->Sort(nullptr, 1, Qt::AscendingOrder);
+    SelectAndFocus(vstProfile, AddNode(vstProfile, profile));
+}
+
+void TfProfiles::actProfileEditExecute()
+{
+    TQmProfile* profile = CurrentProfile();
+    if (!profile || TfProfileParams::Execute(profile) != mrOk)
+        return;
+    // A save that failed leaves the stored values on the screen.
+    if (!TDBProfileSaveCmd::Execute(profile))
+        TDBProfileReadCmd::Execute(profile);
+    vstProfile->Sort(nullptr, 1, Qt::AscendingOrder);
+    vstProfile->setFocus();
+}
+
+void TfProfiles::actProfileDelExecute()
+{
+    TQmGroup* group = CurrentGroup();
+    TQmProfile* profile = CurrentProfile();
+    if (!group || !profile)
+        return;
+    const QString name = (profile->GetAsString(LastName) + QLatin1Char(' ') +
+                          profile->GetAsString(FirstName) + QLatin1Char(' ') +
+                          profile->GetAsString(MiddleName))
+                             .trimmed();
+    if (!ConfirmDelete(name, QStringLiteral("профиль")))
+        return;
+    profile->SetAsString(GroupId, group->GetAsString(Id));
+    if (!TDBProfileDelCmd::Execute(profile))
+        return;
+    TQmTreeNode* node = vstProfile->FocusedNode();
+    TQmTreeNode* next = NodeAfterDelete(vstProfile, node);
+    vstProfile->DeleteNode(node);
+    SelectNode(vstProfile, next, false, true);
+    group->Profiles.Remove(profile);
+    UpdateProfileTree();
+}
+
+void TfProfiles::actPrintProfilesExecute()
+{
+    if (TQmGroup* group = CurrentGroup())
+        TfProfileReport::Execute(group);
+}

@@ -1,0 +1,96 @@
+// The profiles tab: copying a group with its children to the clipboard and
+// pasting a copied group, as a new group or into the current one.
+
+#include "desktop/QmDesktop.h"
+#include "profiles/ufProfiles.h"
+#include "profiles/ufProfilesCommon.h"
+#include "tree/QmTreeView.h"
+#include "uDBObjectsImport.h"
+#include "uObjectsClipboard.h"
+#include "uQmFormInfoThreaded.h"
+#include "uQmGlobals.h"
+#include "uQmVTVUtils.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QSet>
+
+using namespace ProfileKeys;
+
+namespace {
+
+const QString WaitCaption = QStringLiteral("Информация");
+const QString RussianLayout = QStringLiteral("00000419");
+
+} // namespace
+
+void TfProfiles::actObjectToClipboardExecute(int Tag)
+{
+    TQmGroup* group = CurrentGroup();
+    if (Tag != 1 || !group)
+        return;
+    const TQmKeyboardLayoutGuard layout(RussianLayout);
+    setEnabled(false);
+    const auto enable = qScopeGuard([this] { setEnabled(true); });
+    {
+        const TQmFormInfoGuard wait(
+            WaitCaption, QStringLiteral("Копирование в буфер обмена. Пожалуйста, подождите..."),
+            true);
+        QGuiApplication::clipboard()->setText(SClipboardGroup + ClipboardLineEnd +
+                                              group->GetClipboardText(true));
+    }
+    ShowCopyNotice(RawTerm(QStringLiteral("Group")) + QStringLiteral(" скопирована в буфер обмена."));
+}
+
+void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
+{
+    TQmGroup* group = CurrentGroup();
+    // Children go into the current group: without one there is nowhere to
+    // put them.
+    if (!CreateTop && !group)
+        return;
+    const int parentId = group ? group->GetAsInteger(Id) : 0;
+    setEnabled(false);
+    const auto enable = qScopeGuard([this] { setEnabled(true); });
+
+    QString message;
+    QSet<QString> known;
+    {
+        const TQmFormInfoGuard wait(
+            WaitCaption, QStringLiteral("Вставка из буфера обмена. Пожалуйста, подождите..."),
+            true);
+        const QString text = QGuiApplication::clipboard()->text();
+        if (!text.startsWith(SClipboardGroup)) {
+            message = SClipboardNoData + Term(QStringLiteral("Group2_low")) + QStringLiteral(".");
+        } else {
+            for (const TQmGroup* g : Groups)
+                known.insert(g->GetAsString(Id));
+            try {
+                TDBImportCmd::Import(text, parentId, CreateTop);
+            } catch (const EQmError&) {
+                // GenId has reported it; what was stored before is shown.
+            }
+            if (CreateTop) {
+                ClearTree(vstProfile);
+                ClearTree(vstGroup);
+                Groups.Clear();
+                LoadForm();
+            }
+        }
+    }
+    if (!message.isEmpty()) {
+        QmDialog.Show(message, mtInformation, mbOK, 0, QString(), false, 0, true);
+        return;
+    }
+    if (CreateTop) {
+        // The first new group in the list's order becomes the current one.
+        for (TQmTreeNode* node = vstGroup->GetFirst(); node; node = vstGroup->GetNext(node)) {
+            if (!known.contains(node->Object()->GetAsString(Id))) {
+                SelectNode(vstGroup, node, false, true);
+                break;
+            }
+        }
+    }
+    vstGroupChange(vstGroup->FocusedNode());
+}
