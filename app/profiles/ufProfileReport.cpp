@@ -201,33 +201,16 @@ void TfProfileReport::SetupTree()
     vst->AddColumn(QStringLiteral("Пароль"), 100, 60, 200);
     vst->AddColumn(QStringLiteral("Код"), 60, 50);
     vst->SetHeaderVisible(true);
+    // The password column stays empty.
     vst->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text) {
-        const TQmObject* profile = Node->Object();
-        if (!profile)
+        static const QString keys[] = {QString(), LastName, FirstName, MiddleName,
+                                       Born,      QString(), Id};
+        if (!Node->Object() || Column < 0 || Column >= int(std::size(keys)))
             return;
-        switch (Column) {
-        case 0:
+        if (Column == 0)
             Text = QString::number(Node->Index() + 1);
-            break;
-        case 1:
-            Text = profile->GetAsString(LastName);
-            break;
-        case 2:
-            Text = profile->GetAsString(FirstName);
-            break;
-        case 3:
-            Text = profile->GetAsString(MiddleName);
-            break;
-        case 4:
-            if (profile->GetAsDateTime(Born) > NoDate)
-                Text = profile->GetAsString(Born);
-            break;
-        case 6:
-            Text = profile->GetAsString(Id);
-            break;
-        default: // the password column stays empty
-            break;
-        }
+        else if (!keys[Column].isEmpty())
+            Text = ProfileText(Node->Object(), keys[Column]);
     };
     vst->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {
         Sender->InitNodeCheck(Node, TQmCheckType::TriStateCheckBox, Qt::Checked);

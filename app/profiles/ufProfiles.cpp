@@ -270,32 +270,11 @@ void TfProfiles::SetupProfileTree()
     vstProfile->AddColumn(QStringLiteral("Код"), 100, 50);
     vstProfile->SetHeaderVisible(true);
     vstProfile->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text) {
-        const TQmObject* profile = Node->Object();
-        if (!profile)
+        static const QString keys[] = {QString(), LastName, FirstName, MiddleName, Born, Id};
+        if (!Node->Object() || Column < 0 || Column >= int(std::size(keys)))
             return;
-        switch (Column) {
-        case 0:
-            Text = QString::number(Node->Index() + 1);
-            break;
-        case 1:
-            Text = profile->GetAsString(LastName);
-            break;
-        case 2:
-            Text = profile->GetAsString(FirstName);
-            break;
-        case 3:
-            Text = profile->GetAsString(MiddleName);
-            break;
-        case 4:
-            if (profile->GetAsDateTime(Born) > NoDate)
-                Text = profile->GetAsString(Born);
-            break;
-        case 5:
-            Text = profile->GetAsString(Id);
-            break;
-        default:
-            break;
-        }
+        Text = Column == 0 ? QString::number(Node->Index() + 1)
+                           : ProfileText(Node->Object(), keys[Column]);
     };
     vstProfile->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {
         Sender->SetMultiLine(Node, true);

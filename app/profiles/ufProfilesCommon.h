@@ -3,6 +3,7 @@
 // What the windows of the profiles tab share: the record keys of groups and
 // children and the raw value of a term.
 
+#include "uQmGlobals.h"
 #include "uQmTerms.h"
 
 #include <QString>
@@ -27,4 +28,13 @@ inline const QString Checked = QStringLiteral("CHECKED");
 inline QString RawTerm(const QString& Key)
 {
     return Terms ? Terms->GetAsString(Key) : QString();
+}
+
+// The text of Key of a child as the lists show it: a birth date only when it
+// reads as a date.
+inline QString ProfileText(const TQmObject* Profile, const QString& Key)
+{
+    if (Key == ProfileKeys::Born && Profile->GetAsDateTime(Key) <= NoDate)
+        return QString();
+    return Profile->GetAsString(Key);
 }

@@ -48,14 +48,6 @@ int Open(TQmGroup& Group, const std::function<void(TfProfileReport&)>& Act)
     return RunModal<TfProfileReport>([&] { return TfProfileReport::Execute(&Group); }, Act);
 }
 
-QStringList Column(TQmTreeView* Tree, int Column)
-{
-    QStringList texts;
-    for (TQmTreeNode* node = Tree->GetFirst(); node; node = Tree->GetNext(node))
-        texts.append(Tree->Text(node, Column));
-    return texts;
-}
-
 // Keeps the streams handed to the document window.
 class TRecordingDocuments
 {
@@ -105,11 +97,11 @@ void TestProfileReport::everyChildTickedAtOpening()
     QString title;
     QList<Qt::CheckState> states;
     Open(*group, [&](TfProfileReport& D) {
-        names = Column(D.vst, 1);
+        names = TreeColumn(D.vst, 1);
         title = D.lblGroup->text();
         for (TQmTreeNode* n = D.vst->GetFirst(); n; n = D.vst->GetNext(n))
             states.append(n->CheckState());
-        QVERIFY(Column(D.vst, 5) == QStringList({"", "", ""}));
+        QVERIFY(TreeColumn(D.vst, 5) == QStringList({"", "", ""}));
     });
     QCOMPARE(title, QStringLiteral("Звездочка"));
     QCOMPARE(names, QStringList({"Абрамов", "Волков", "Гусева"}));

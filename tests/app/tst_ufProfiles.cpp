@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -65,14 +64,6 @@ void Refuse(const TQmTestDatabase& Db, const QString& Table, const QString& Even
                 .arg(Table, Event));
 }
 
-QStringList Column(TQmTreeView* Tree, int Column)
-{
-    QStringList texts;
-    for (TQmTreeNode* node = Tree->GetFirst(); node; node = Tree->GetNext(node))
-        texts.append(Tree->Text(node, Column));
-    return texts;
-}
-
 QString Focused(TQmTreeView* Tree, int Column)
 {
     TQmTreeNode* node = Tree->FocusedNode();
@@ -95,36 +86,20 @@ void PressOK(QWidget& Dialog)
     QTest::mouseClick(Dialog.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
 }
 
-// The terms, the database and the tab in a host window.
+// The terms, the database and the tab.
 class TFixture
 {
 public:
     explicit TFixture(const QString& ExtraTerms = QString()) : Terms(ExtraTerms)
     {
         BuildFixture(Db);
-        new QVBoxLayout(&Host);
-        Host.resize(1000, 700);
     }
-    ~TFixture() { View.reset(); }
-
-    // A new tab, once it has chosen its first group (when there is one).
-    TfProfiles* Open()
-    {
-        View = std::make_unique<TfProfiles>(&Host);
-        Host.layout()->addWidget(View.get());
-        Host.show();
-        const bool any = Db.Value("SELECT COUNT(*) FROM d_group").toInt() > 0;
-        (void)QTest::qWaitFor([this, any] { return View->CurrentGroup() || (!any && !View->isHidden()); },
-                        5000);
-        QTest::qWait(100); // the tab's one-shot timer has run
-        return View.get();
-    }
+    TfProfiles* Open() { return Tab.Open(); }
 
     TQmProfilesTerms Terms;
     TQmTestDatabase Db;
     TQmRecordingPresenter Boxes;
-    QWidget Host;
-    std::unique_ptr<TfProfiles> View;
+    TQmProfilesTab Tab;
 };
 
 } // namespace
@@ -154,21 +129,21 @@ void TestProfiles::listsGroupsAndChildren()
 {
     TFixture f;
     TfProfiles* v = f.Open();
-    QCOMPARE(Column(v->vstGroup, 0), QStringList({"Звездочка", "Ромашка", "Солнышко"}));
+    QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Звездочка", "Ромашка", "Солнышко"}));
     QCOMPARE(v->vstGroup->ColumnTitle(0), QStringLiteral("Группа"));
     QCOMPARE(Focused(v->vstGroup, 0), QStringLiteral("Звездочка"));
-    QCOMPARE(Column(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
-    QCOMPARE(Column(v->vstProfile, 0), QStringList({"1", "2"}));
-    QCOMPARE(Column(v->vstProfile, 4), QStringList({"14.03.2018", ""}));
-    QCOMPARE(Column(v->vstProfile, 5), QStringList({"2", "4"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 0), QStringList({"1", "2"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 4), QStringList({"14.03.2018", ""}));
+    QCOMPARE(TreeColumn(v->vstProfile, 5), QStringList({"2", "4"}));
     QVERIFY(v->vstProfile->isEnabled());
 
     SelectNode(v->vstGroup, FindNode(v->vstGroup, v->Groups.FindByValue(ID, "1")));
-    QCOMPARE(Column(v->vstProfile, 1), QStringList({"Абрамов", "Волков", "Яковлева"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Абрамов", "Волков", "Яковлева"}));
     // A birth date that does not read as a date shows nothing.
     v->vstProfile->GetFirst()->Object()->SetAsString(QStringLiteral("BORN"),
                                                      QStringLiteral("вчера"));
-    QCOMPARE(Column(v->vstProfile, 4), QStringList({"", "", ""}));
+    QCOMPARE(TreeColumn(v->vstProfile, 4), QStringList({"", "", ""}));
 }
 
 void TestProfiles::emptyTermsHideColumns()
@@ -190,7 +165,7 @@ void TestProfiles::addGroup()
         D.eTitle->setText(QStringLiteral("Березка"));
         PressOK(D);
     }));
-    QCOMPARE(Column(v->vstGroup, 0), QStringList({"Березка", "Звездочка", "Ромашка", "Солнышко"}));
+    QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Березка", "Звездочка", "Ромашка", "Солнышко"}));
     QCOMPARE(Focused(v->vstGroup, 0), QStringLiteral("Березка"));
     QCOMPARE(v->CurrentGroup()->GetAsString(ID), QStringLiteral("101"));
     QCOMPARE(f.Db.Value("SELECT title FROM d_group WHERE idg = 101").toString(),
@@ -217,11 +192,11 @@ void TestProfiles::editGroupCopiesChildren()
         D.cbGroups->setCurrentIndex(D.cbGroups->findText(QStringLiteral("Солнышко")));
         PressOK(D);
     }));
-    QCOMPARE(Column(v->vstGroup, 0), QStringList({"Ромашка", "Солнышко", "Ясочка"}));
+    QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Ромашка", "Солнышко", "Ясочка"}));
     QCOMPARE(Focused(v->vstGroup, 0), QStringLiteral("Ясочка"));
     QVERIFY(v->vstGroup->hasFocus() || !QApplication::focusWidget());
     // Child 2 was in both: the children of both groups, each once.
-    QCOMPARE(Column(v->vstProfile, 5), QStringList({"2", "3", "4", "1"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 5), QStringList({"2", "3", "4", "1"}));
     QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_group_2_profile WHERE group_id = 2").toInt(), 4);
     QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_profile").toInt(), 4);
     QVERIFY(!v->CurrentGroup()->HasName(QStringLiteral("SAVE_PROFILES")));
@@ -234,7 +209,7 @@ void TestProfiles::deleteGroup()
     f.Boxes.Answers = {mrYes};
     v->actGroupDel->trigger();
     QCOMPARE(f.Boxes.Texts(), QStringList({"Удалить ГРУППУ \"Звездочка\"?"}));
-    QCOMPARE(Column(v->vstGroup, 0), QStringList({"Ромашка", "Солнышко"}));
+    QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Ромашка", "Солнышко"}));
     QCOMPARE(Focused(v->vstGroup, 0), QStringLiteral("Ромашка"));
     QCOMPARE(v->vstProfile->TotalCount(), 0);
     QCOMPARE(v->Groups.Count(), 2);
@@ -276,7 +251,7 @@ void TestProfiles::addProfile()
         PressOK(D);
     }));
     // Listed at the end, focused, stored with its link.
-    QCOMPARE(Column(v->vstProfile, 1), QStringList({"Абрамов", "Гусева", "Аксенова"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Абрамов", "Гусева", "Аксенова"}));
     QCOMPARE(Focused(v->vstProfile, 1), QStringLiteral("Аксенова"));
     QCOMPARE(Focused(v->vstProfile, 4), QStringLiteral("03.05.2019"));
     QCOMPARE(v->CurrentProfile()->GetAsString(ID), QStringLiteral("101"));
@@ -293,7 +268,7 @@ void TestProfiles::editProfile()
         D.eLastName->setText(QStringLiteral("Юдин"));
         PressOK(D);
     }));
-    QCOMPARE(Column(v->vstProfile, 1), QStringList({"Гусева", "Юдин"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Гусева", "Юдин"}));
     QCOMPARE(Focused(v->vstProfile, 1), QStringLiteral("Юдин"));
     QCOMPARE(f.Db.Value("SELECT last_name FROM d_profile WHERE idp = 2").toString(),
              QStringLiteral("Юдин"));
@@ -307,11 +282,11 @@ void TestProfiles::deleteProfileKeepsTheChildElsewhere()
     f.Boxes.Answers = {mrYes};
     v->actProfileDel->trigger();
     QCOMPARE(f.Boxes.Texts(), QStringList({"Удалить профиль \"Абрамов Борис\"?"}));
-    QCOMPARE(Column(v->vstProfile, 1), QStringList({"Гусева"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Гусева"}));
     QCOMPARE(Focused(v->vstProfile, 1), QStringLiteral("Гусева"));
     QCOMPARE(v->CurrentGroup()->Profiles.Count(), 1);
     SelectNode(v->vstGroup, FindNode(v->vstGroup, v->Groups.FindByValue(ID, "1")));
-    QCOMPARE(Column(v->vstProfile, 1), QStringList({"Абрамов", "Волков", "Яковлева"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Абрамов", "Волков", "Яковлева"}));
     QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_profile WHERE idp = 2").toInt(), 1);
 }
 
@@ -330,7 +305,7 @@ void TestProfiles::refusedChangesLeaveTheStoredRows()
         D.eTitle->setText(QStringLiteral("Березка"));
         PressOK(D);
     }));
-    QCOMPARE(Column(v->vstGroup, 0), QStringList({"Звездочка", "Ромашка", "Солнышко"}));
+    QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Звездочка", "Ромашка", "Солнышко"}));
     QCOMPARE(v->Groups.Count(), 3);
 
     // A group that is not deleted keeps its row.
@@ -344,7 +319,7 @@ void TestProfiles::refusedChangesLeaveTheStoredRows()
         D.eLastName->setText(QStringLiteral("Аксенова"));
         PressOK(D);
     }));
-    QCOMPARE(Column(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
 
     // An edit that is not stored shows the stored values again.
     SelectNode(v->vstProfile, v->vstProfile->GetFirst());
@@ -352,12 +327,12 @@ void TestProfiles::refusedChangesLeaveTheStoredRows()
         D.eLastName->setText(QStringLiteral("Юдин"));
         PressOK(D);
     }));
-    QCOMPARE(Column(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
 
     // A child whose link is not deleted keeps its row.
     f.Boxes.Answers = {mrYes};
     v->actProfileDel->trigger();
-    QCOMPARE(Column(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
     QCOMPARE(v->CurrentGroup()->Profiles.Count(), 2);
     QVERIFY(f.Boxes.Shown.size() >= 5);
 }

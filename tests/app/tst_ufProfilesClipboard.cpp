@@ -14,20 +14,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString ID = QStringLiteral("ID");
 const QString Notice = QStringLiteral("Группа скопирована в буфер обмена.");
-
-QStringList Column(TQmTreeView* Tree, int Column)
-{
-    QStringList texts;
-    for (TQmTreeNode* node = Tree->GetFirst(); node; node = Tree->GetNext(node))
-        texts.append(Tree->Text(node, Column));
-    return texts;
-}
 
 // Groups 1 "Звездочка" (children 1 Абрамов, born 14.03.2018, and 2 Гусева)
 // and 2 "Ромашка" (none).
@@ -48,14 +39,8 @@ public:
         Db.Exec("ALTER SEQUENCE GEN_D_GROUP_ID RESTART WITH 10");
         Db.Exec("ALTER SEQUENCE GEN_D_PROFILE_ID RESTART WITH 10");
         HideCopyNotice = false;
-        new QVBoxLayout(&Host);
-        View = std::make_unique<TfProfiles>(&Host);
-        Host.layout()->addWidget(View.get());
-        Host.show();
-        if (!QTest::qWaitFor([this] { return View->CurrentGroup() != nullptr; }, 5000))
-            qWarning("no group was chosen");
+        View = Tab.Open();
     }
-    ~TFixture() { View.reset(); }
 
     void Choose(int GroupId)
     {
@@ -66,8 +51,8 @@ public:
     TQmProfilesTerms Terms;
     TQmTestDatabase Db;
     TQmRecordingPresenter Boxes;
-    QWidget Host;
-    std::unique_ptr<TfProfiles> View;
+    TQmProfilesTab Tab;
+    TfProfiles* View = nullptr;
 };
 
 } // namespace
@@ -87,18 +72,18 @@ private Q_SLOTS:
 void TestProfilesClipboard::pasteAsNewGroup()
 {
     TFixture f;
-    TfProfiles* v = f.View.get();
+    TfProfiles* v = f.View;
     v->actGroupToClipbrd->trigger();
     QVERIFY(QGuiApplication::clipboard()->text().startsWith(SClipboardGroup + "\r\n"));
     QVERIFY(v->isEnabled());
 
     v->actGroupFromClipbrd->trigger();
-    QCOMPARE(Column(v->vstGroup, 0), QStringList({"Звездочка", "Звездочка (копия)", "Ромашка"}));
+    QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Звездочка", "Звездочка (копия)", "Ромашка"}));
     QCOMPARE(v->vstGroup->Text(v->vstGroup->FocusedNode(), 0), QStringLiteral("Звездочка (копия)"));
     QCOMPARE(v->CurrentGroup()->GetAsString(ID), QStringLiteral("11"));
-    QCOMPARE(Column(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
-    QCOMPARE(Column(v->vstProfile, 4), QStringList({"14.03.2018", ""}));
-    QCOMPARE(Column(v->vstProfile, 5), QStringList({"11", "12"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 4), QStringList({"14.03.2018", ""}));
+    QCOMPARE(TreeColumn(v->vstProfile, 5), QStringList({"11", "12"}));
     // The source keeps its two children and nothing else.
     QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_group_2_profile WHERE group_id = 1").toInt(), 2);
     QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_profile").toInt(), 4);
@@ -108,22 +93,22 @@ void TestProfilesClipboard::pasteAsNewGroup()
 void TestProfilesClipboard::pasteChildrenIntoAnotherGroup()
 {
     TFixture f;
-    TfProfiles* v = f.View.get();
+    TfProfiles* v = f.View;
     v->actGroupToClipbrd->trigger();
     f.Choose(2);
     QCOMPARE(v->vstProfile->TotalCount(), 0);
     v->actProfilesFromClipbrd->trigger();
-    QCOMPARE(Column(v->vstGroup, 0), QStringList({"Звездочка", "Ромашка"}));
+    QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Звездочка", "Ромашка"}));
     QCOMPARE(v->vstGroup->Text(v->vstGroup->FocusedNode(), 0), QStringLiteral("Ромашка"));
-    QCOMPARE(Column(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
-    QCOMPARE(Column(v->vstProfile, 5), QStringList({"11", "12"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 5), QStringList({"11", "12"}));
     QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_group").toInt(), 2);
 }
 
 void TestProfilesClipboard::foreignTextIsRefused()
 {
     TFixture f;
-    TfProfiles* v = f.View.get();
+    TfProfiles* v = f.View;
     for (QAction* paste : {v->actGroupFromClipbrd, v->actProfilesFromClipbrd}) {
         f.Boxes.Reset();
         QGuiApplication::clipboard()->setText(SClipboardQuest + "\r\nd_group_FIELDS\tTITLE\r\n");
@@ -140,7 +125,7 @@ void TestProfilesClipboard::foreignTextIsRefused()
 void TestProfilesClipboard::noticeSilencedForTheRun()
 {
     TFixture f;
-    TfProfiles* v = f.View.get();
+    TfProfiles* v = f.View;
     // Left to its countdown: shown again next time.
     f.Boxes.RunCountdown = true;
     v->actGroupToClipbrd->trigger();
@@ -174,7 +159,7 @@ void TestProfilesClipboard::noticeSilencedForTheRun()
 void TestProfilesClipboard::childrenNeedAGroup()
 {
     TFixture f;
-    TfProfiles* v = f.View.get();
+    TfProfiles* v = f.View;
     v->actGroupToClipbrd->trigger();
     v->vstGroup->SetFocusedNode(nullptr);
     QVERIFY(!v->actProfilesFromClipbrd->isEnabled());

@@ -1,9 +1,12 @@
 #include "QmProfilesFixture.h"
 
+#include "profiles/ufProfiles.h"
+#include "tree/QmTreeView.h"
 #include "uQmSettings.h"
 #include "uQmTerms.h"
 
 #include <QStringList>
+#include <QVBoxLayout>
 
 QString ProfilesTermLines()
 {
@@ -39,4 +42,30 @@ TQmProfilesTerms::~TQmProfilesTerms()
 {
     FinalizeQmTerms();
     FinalizeQmSettings();
+}
+
+QStringList TreeColumn(TQmTreeView* Tree, int Column)
+{
+    QStringList texts;
+    for (TQmTreeNode* node = Tree->GetFirst(); node; node = Tree->GetNext(node))
+        texts.append(Tree->Text(node, Column));
+    return texts;
+}
+
+TQmProfilesTab::TQmProfilesTab()
+{
+    new QVBoxLayout(&Host);
+    Host.resize(1000, 700);
+}
+
+TQmProfilesTab::~TQmProfilesTab() = default;
+
+TfProfiles* TQmProfilesTab::Open()
+{
+    View = std::make_unique<TfProfiles>(&Host);
+    Host.layout()->addWidget(View.get());
+    Host.show();
+    // The tab chooses its first group 50 ms after it is shown.
+    QTest::qWait(200);
+    return View.get();
 }

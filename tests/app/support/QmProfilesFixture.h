@@ -7,10 +7,15 @@
 #include "QmTestSupport.h"
 
 #include <QApplication>
+#include <QStringList>
+#include <memory>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <functional>
+
+class TfProfiles;
+class TQmTreeView;
 
 // The result given to a dialog that the test left open.
 inline constexpr int DialogLeftOpen = 99;
@@ -53,3 +58,23 @@ int RunModal(const std::function<int()>& Execute, const std::function<void(TDial
     const int result = Execute();
     return acted ? result : -1;
 }
+
+// The texts of Column in every row of Tree, in tree order.
+QStringList TreeColumn(TQmTreeView* Tree, int Column);
+
+// The profiles tab in a host window of its own.
+class TQmProfilesTab
+{
+public:
+    TQmProfilesTab();
+    ~TQmProfilesTab();
+    TQmProfilesTab(const TQmProfilesTab&) = delete;
+    TQmProfilesTab& operator=(const TQmProfilesTab&) = delete;
+
+    // A new tab on the default database, shown once its first-group timer
+    // has run (so a group is current when there is one).
+    TfProfiles* Open();
+
+    QWidget Host;
+    std::unique_ptr<TfProfiles> View;
+};
