@@ -43,6 +43,10 @@ TfGroupParams::TfGroupParams(QWidget* Parent) : TfQmDialog(Parent)
     setTabOrder(cbGroups, btnOK);
     setTabOrder(btnOK, btnCancel);
 
+    // OK ends the dialog only once SaveForm has accepted the input: a result
+    // set before a failure's message box would close the dialog while the box
+    // is open.
+    SetButtonModalResult(btnOK, mrNone);
     connect(eTitle, &QLineEdit::textChanged, this, [this] { UpdateOKEnabled(); });
     connect(chkCopyProfiles, &QCheckBox::toggled, this,
             [this](bool Checked) { cbGroups->setVisible(Checked); });
@@ -91,13 +95,13 @@ void TfGroupParams::SaveForm()
         try {
             Group->SetAsInteger(Id, GenId(QStringLiteral("GEN_D_GROUP_ID")));
         } catch (const EQmError&) {
-            SetModalResult(mrNone);
             return;
         }
     }
     Group->SetAsString(Title, eTitle->text());
     if (chkCopyProfiles->isChecked() && cbGroups->currentIndex() >= 0)
         CopyProfilesFrom(static_cast<TQmGroup*>(cbGroups->currentData().value<void*>()));
+    SetModalResult(mrOk);
 }
 
 void TfGroupParams::CopyProfilesFrom(TQmGroup* Source)

@@ -126,6 +126,10 @@ TfProfileParams::TfProfileParams(QWidget* Parent) : TfQmDialog(Parent)
     connect(eInfo, &QPlainTextEdit::textChanged, this, [this] { UpdateOKEnabled(); });
     connect(btnSecretKeyRandom, &QToolButton::clicked, this,
             [this] { eSecretKey->setText(RandomSecretKey()); });
+    // OK ends the dialog only once SaveForm has accepted the input: a result
+    // set before the refusal's message box would close the dialog while the
+    // box is open.
+    SetButtonModalResult(btnOK, mrNone);
     resize(DefaultWidth, 1);
 }
 
@@ -190,7 +194,6 @@ void TfProfileParams::SaveForm()
         if (!TryStrToDateTime(NormalizeDateStr(eBorn->text()), born) || born <= NoDate) {
             // An error box of its own: the log's box would flatten the line break.
             QmDialog.Show(BadDateText, mtError, mbOK);
-            SetModalResult(mrNone);
             return;
         }
         Profile->SetAsDateTime(Born, born);
@@ -202,4 +205,5 @@ void TfProfileParams::SaveForm()
     Profile->SetAsString(MiddleName, eMiddleName->text());
     Profile->SetAsString(Info, eInfo->toPlainText());
     Profile->SetAsString(SecretKey, eSecretKey->text());
+    SetModalResult(mrOk);
 }

@@ -53,7 +53,8 @@ QToolBar* NewToolBar(const QString& Name, const QString& Caption, QWidget* Paren
 {
     auto* bar = new QToolBar(Caption, Parent);
     bar->setObjectName(Name);
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Captions under the images: the three group buttons fit the group panel.
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     Parent->layout()->addWidget(bar);
     return bar;
 }

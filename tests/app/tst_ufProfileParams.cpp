@@ -98,6 +98,8 @@ void TestProfileParams::birthDates()
     QFETCH(QString, stored);
     TQmProfilesTerms terms;
     TQmRecordingPresenter boxes;
+    // A message box runs the event loop while it is open.
+    boxes.OnShow = [](QMessageBox&) { QCoreApplication::processEvents(); };
     TQmProfile profile;
     profile.SetAsString(QStringLiteral("LAST_NAME"), QStringLiteral("Иванова"));
     profile.SetAsString(QStringLiteral("BORN"), QStringLiteral("14.03.2018"));
