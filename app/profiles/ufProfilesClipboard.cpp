@@ -13,7 +13,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QScopeGuard>
+#include <QPointer>
 #include <QSet>
 
 using namespace ProfileKeys;
@@ -23,6 +23,29 @@ namespace {
 const QString WaitCaption = QStringLiteral("Информация");
 const QString RussianLayout = QStringLiteral("00000419");
 
+// Disables a window for the guard's lifetime; afterwards the control that had
+// the focus gets it back (disabling took it away).
+class TDisabledWhile
+{
+public:
+    explicit TDisabledWhile(QWidget* Window) : m_window(Window), m_focus(Window->focusWidget())
+    {
+        m_window->setEnabled(false);
+    }
+    ~TDisabledWhile()
+    {
+        m_window->setEnabled(true);
+        if (m_focus)
+            m_focus->setFocus();
+    }
+    TDisabledWhile(const TDisabledWhile&) = delete;
+    TDisabledWhile& operator=(const TDisabledWhile&) = delete;
+
+private:
+    QWidget* m_window;
+    QPointer<QWidget> m_focus;
+};
+
 } // namespace
 
 void TfProfiles::actObjectToClipboardExecute(int Tag)
@@ -31,8 +54,7 @@ void TfProfiles::actObjectToClipboardExecute(int Tag)
     if (Tag != 1 || !group)
         return;
     const TQmKeyboardLayoutGuard layout(RussianLayout);
-    setEnabled(false);
-    const auto enable = qScopeGuard([this] { setEnabled(true); });
+    const TDisabledWhile disabled(this);
     {
         const TQmFormInfoGuard wait(
             WaitCaption, QStringLiteral("Копирование в буфер обмена. Пожалуйста, подождите..."),
@@ -51,8 +73,7 @@ void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
     if (!CreateTop && !group)
         return;
     const int parentId = group ? group->GetAsInteger(Id) : 0;
-    setEnabled(false);
-    const auto enable = qScopeGuard([this] { setEnabled(true); });
+    const TDisabledWhile disabled(this);
 
     QString message;
     QSet<QString> known;

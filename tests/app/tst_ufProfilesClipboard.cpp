@@ -73,9 +73,14 @@ void TestProfilesClipboard::pasteAsNewGroup()
 {
     TFixture f;
     TfProfiles* v = f.View;
+    QApplication::setActiveWindow(&f.Tab.Host);
+    v->vstGroup->setFocus();
+    QTRY_VERIFY(v->vstGroup->hasFocus());
     v->actGroupToClipbrd->trigger();
     QVERIFY(QGuiApplication::clipboard()->text().startsWith(SClipboardGroup + "\r\n"));
+    // The tab is enabled again, with the focus back on the list.
     QVERIFY(v->isEnabled());
+    QCOMPARE(f.Tab.Host.focusWidget(), v->vstGroup);
 
     v->actGroupFromClipbrd->trigger();
     QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Звездочка", "Звездочка (копия)", "Ромашка"}));
