@@ -67,6 +67,7 @@ private Q_SLOTS:
     void foreignTextIsRefused();
     void noticeSilencedForTheRun();
     void childrenNeedAGroup();
+    void copyKeyLeavesTheClipboard();
 };
 
 void TestProfilesClipboard::pasteAsNewGroup()
@@ -176,6 +177,20 @@ void TestProfilesClipboard::childrenNeedAGroup()
     // A group needs none.
     v->actGroupFromClipbrd->trigger();
     QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_group").toInt(), 3);
+}
+
+void TestProfilesClipboard::copyKeyLeavesTheClipboard()
+{
+    // The main window runs the copy action on Ctrl+C, then the key reaches
+    // the focused list: the list must not replace the copied group.
+    TFixture f;
+    for (TQmTreeView* tree : {f.View->vstGroup, f.View->vstProfile}) {
+        SelectNode(tree, tree->GetFirst());
+        QGuiApplication::clipboard()->setText(QStringLiteral("скопировано"));
+        QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(tree, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("скопировано"));
+    }
 }
 
 QM_TEST_MAIN(TestProfilesClipboard)
