@@ -23,7 +23,7 @@ namespace {
 const QString CHECKED = QStringLiteral("CHECKED");
 
 // Group 1 "Звездочка" with children 1 Гусева, 2 Абрамов (password 4711) and
-// 3 Волков; child 1 was unticked the last time.
+// 3 Волков, none with a birth date; child 1 was unticked the last time.
 std::unique_ptr<TQmGroup> BuildGroup(const TQmTestDatabase& Db)
 {
     Db.Exec("INSERT INTO d_group (idg, title) VALUES (1, 'Звездочка')");
@@ -31,7 +31,9 @@ std::unique_ptr<TQmGroup> BuildGroup(const TQmTestDatabase& Db)
                                           {2, "Абрамов", "4711"},
                                           {3, "Волков", QVariant()}};
     for (const QVariantList& c : children) {
-        Db.Exec("INSERT INTO d_profile (idp, last_name, secret_key) VALUES (:i, :l, :k)", c);
+        Db.Exec("INSERT INTO d_profile (idp, last_name, secret_key, born) "
+                "VALUES (:i, :l, :k, '0100-01-01')",
+                c);
         Db.Exec("INSERT INTO d_group_2_profile (group_id, profile_id) VALUES (1, :p)", {c[0]});
     }
     auto group = std::make_unique<TQmGroup>();
