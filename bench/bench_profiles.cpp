@@ -2,9 +2,9 @@
 // embedded database: Generate (each child read again from the database) and
 // SaveToStream. Prints the fastest of the rounds.
 
-#include "QmBench.h"
-#include "generators/uRVGeneratorsProfileList.h"
-#include "uDBObjectsGroups.h"
+#include "bench/QmBench.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "reports/generators/uRVGeneratorsProfileList.h"
 
 namespace {
 
@@ -58,8 +58,6 @@ QM_BENCHMARK(profile_list)
             generator.SaveToStream(stream);
         size = stream.Size();
     });
-    Context.Report(QStringLiteral("list of %1 children, 7 columns (%2 bytes)")
-                       .arg(kChildren)
-                       .arg(size),
-                   ms);
+    Context.Report(
+        QStringLiteral("list of %1 children, 7 columns (%2 bytes)").arg(kChildren).arg(size), ms);
 }

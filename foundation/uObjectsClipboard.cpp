@@ -1,7 +1,6 @@
 // The clipboard writers of the model classes (part of the module uObjects).
 
-#include "uObjects.h"
-#include "uQmGlobalsLog.h"
+#include "foundation/uObjects.h"
 
 namespace {
 
@@ -142,12 +141,3 @@ QString TQmQuest::GetClipboardText(bool ACopy)
 // The notice after a copy -------------------------------------------------------------
 
 bool HideCopyNotice = false;
-
-void ShowCopyNotice(const QString& Msg)
-{
-    if (HideCopyNotice)
-        return;
-    if (QmDialog.Show(Msg, mtInformation, mbOK, 0, CopyNoticeCheckCaption, false,
-                      CopyNoticeCountdownSec, true) == mrOk)
-        HideCopyNotice = QmDialog.CheckBoxState;
-}

@@ -49,16 +49,6 @@ QString QuoteField(const QString& S, QChar Delimiter, QChar Quote);
 // The notice after a copy to the clipboard ----------------------------------------
 
 // True once the teacher has silenced the copy notice: one switch for the
-// copies of every tab, false when the program starts and never saved.
+// copies of every tab, false when the program starts and never saved. The
+// notice itself is ShowCopyNotice (foundation/widgets/uQmCopyNotice.h).
 extern bool HideCopyNotice;
-
-// The check box of the copy notice and its countdown in seconds.
-inline const QString CopyNoticeCheckCaption = QStringLiteral("Не показывать больше это окно");
-inline constexpr int CopyNoticeCountdownSec = 20;
-
-// Unless HideCopyNotice is set: an information box with Msg and OK, the
-// unticked check box CopyNoticeCheckCaption and a countdown of
-// CopyNoticeCountdownSec seconds, opened at the mouse. Closed with OK, the
-// check box's state becomes HideCopyNotice; closed by its countdown (or its
-// close box), HideCopyNotice stays as it was.
-void ShowCopyNotice(const QString& Msg);

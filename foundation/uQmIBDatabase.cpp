@@ -1,6 +1,7 @@
-#include "uQmIBDatabase.h"
+#include "foundation/uQmIBDatabase.h"
 
-#include "uQmIniFile.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmIniFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -128,7 +129,7 @@ namespace {
 
 void ShowError(const QString& Text)
 {
-    QmDialog.Show(Text, mtError, mbOK, 0, QString(), false, 0, false);
+    QmMessageDlg(Text, mtError, mbOK);
 }
 
 // An INI Boolean: an integer, true when not 0; anything else is Default.

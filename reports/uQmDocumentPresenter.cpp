@@ -1,4 +1,4 @@
-#include "uQmDocumentPresenter.h"
+#include "reports/uQmDocumentPresenter.h"
 
 #include <utility>
 

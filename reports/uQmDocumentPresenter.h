@@ -10,7 +10,7 @@
 // document are disabled then (QmDocumentPresenterInstalled), so a click never
 // ends in nothing.
 
-#include "uQmGlobalsObject.h"
+#include "foundation/uQmGlobalsObject.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
-#include "profiles/ufGroupParams.h"
+#include "app/profiles/ufGroupParams.h"
 
-#include "uDBObjectsGroups.h"
-#include "uObjects.h"
-#include "uQmGlobals.h"
-#include "profiles/ufProfilesCommon.h"
+#include "app/profiles/ufProfilesCommon.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "foundation/uObjects.h"
+#include "foundation/uQmGlobals.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,8 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-using namespace ProfileKeys;
 
 TfGroupParams::TfGroupParams(QWidget* Parent) : TfQmDialog(Parent)
 {
@@ -66,19 +64,20 @@ int TfGroupParams::Execute(TQmGroup* Group, TQmGroupList* Groups)
 void TfGroupParams::LoadForm()
 {
     setWindowTitle(RawTerm(QStringLiteral("Group")));
-    chkCopyProfiles->setText(QStringLiteral("Скопировать ") + RawTerm(QStringLiteral("Profiles_low")) +
-                             QStringLiteral(" из ") + RawTerm(QStringLiteral("Group2_hi")));
+    chkCopyProfiles->setText(QStringLiteral("Скопировать ") +
+                             RawTerm(QStringLiteral("Profiles_low")) + QStringLiteral(" из ") +
+                             RawTerm(QStringLiteral("Group2_hi")));
     cbGroups->setVisible(chkCopyProfiles->isChecked());
     cbGroups->clear();
     if (Groups) {
         for (TQmGroup* other : *Groups) {
             if (other != Group)
-                cbGroups->addItem(other->GetAsString(Title),
+                cbGroups->addItem(other->GetAsString(KeyTitle),
                                   QVariant::fromValue(static_cast<void*>(other)));
         }
     }
     cbGroups->setCurrentIndex(-1);
-    eTitle->setText(Group->GetAsString(Title));
+    eTitle->setText(Group->GetAsString(KeyTitle));
     TfQmDialog::LoadForm();
 }
 
@@ -91,14 +90,14 @@ void TfGroupParams::SaveForm()
 {
     // The identifier comes first: when it cannot be drawn (GenId has said
     // why) the group stays as it was and the dialog open.
-    if (Group->GetAsString(Id).isEmpty()) {
+    if (Group->GetAsString(KeyId).isEmpty()) {
         try {
-            Group->SetAsInteger(Id, GenId(QStringLiteral("GEN_D_GROUP_ID")));
+            Group->SetAsInteger(KeyId, GenId(QStringLiteral("GEN_D_GROUP_ID")));
         } catch (const EQmError&) {
             return;
         }
     }
-    Group->SetAsString(Title, eTitle->text());
+    Group->SetAsString(KeyTitle, eTitle->text());
     if (chkCopyProfiles->isChecked() && cbGroups->currentIndex() >= 0)
         CopyProfilesFrom(static_cast<TQmGroup*>(cbGroups->currentData().value<void*>()));
     SetModalResult(mrOk);
@@ -109,16 +108,16 @@ void TfGroupParams::CopyProfilesFrom(TQmGroup* Source)
     // The source's children are read into a group of their own: the source's
     // list may already hold them, and reading appends.
     TQmGroup source;
-    source.SetAsString(Id, Source->GetAsString(Id));
-    source.SetAsBoolean(ReadProfiles, true);
+    source.SetAsString(KeyId, Source->GetAsString(KeyId));
+    source.SetAsBoolean(KeyReadProfiles, true);
     TDBGroupReadCmd::Execute(&source);
     for (TQmProfile* child : source.Profiles) {
-        if (Group->Profiles.FindByValue(Id, child->GetAsString(Id)))
+        if (Group->Profiles.FindByValue(KeyId, child->GetAsString(KeyId)))
             continue;
         auto copy = std::make_unique<TQmProfile>();
         copy->Assign(*child);
-        copy->SetAsString(GroupId, Group->GetAsString(Id));
+        copy->SetAsString(KeyGroupId, Group->GetAsString(KeyId));
         Group->Profiles.Add(std::move(copy));
-        Group->SetAsBoolean(SaveProfiles, true);
+        Group->SetAsBoolean(KeySaveProfiles, true);
     }
 }

@@ -5,7 +5,7 @@
 // to the database here but the drawing of a new group's identifier; the
 // caller saves the group (with SAVE_PROFILES its copied children are linked).
 
-#include "ufQmDialog.h"
+#include "foundation/widgets/ufQmDialog.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,9 +1,10 @@
-#include "profiles/ufProfileParams.h"
+#include "app/profiles/ufProfileParams.h"
 
-#include "profiles/ufProfilesCommon.h"
-#include "uObjects.h"
-#include "uQmGlobals.h"
-#include "uQmGlobalsSecret.h"
+#include "app/profiles/ufProfilesCommon.h"
+#include "foundation/uObjects.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmGlobalsSecret.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -11,8 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
-
-using namespace ProfileKeys;
 
 const QString TfProfileParams::BadDateText =
     QStringLiteral("Неправильный формат даты!\r\nДата должна быть записана в формате "
@@ -65,8 +64,9 @@ TfProfileParams::TfProfileParams(QWidget* Parent) : TfQmDialog(Parent)
     eMiddleName = NewEdit(QStringLiteral("eMiddleName"), client);
     lblBorn = NewLabel(QStringLiteral("lblBorn"), QStringLiteral("Дата рождения"), client);
     eBorn = NewEdit(QStringLiteral("eBorn"), client);
-    lblBornExample = NewGreyLabel(QStringLiteral("lblBornExample"),
-                                  QStringLiteral("например, 22.03.2001\nили 22 марта 2001"), client);
+    lblBornExample =
+        NewGreyLabel(QStringLiteral("lblBornExample"),
+                     QStringLiteral("например, 22.03.2001\nили 22 марта 2001"), client);
     lblSecretKey = NewLabel(QStringLiteral("lblSecretKey"), QStringLiteral("Пароль"), client);
     eSecretKey = NewEdit(QStringLiteral("eSecretKey"), client);
     eSecretKey->setMaxLength(SecretKeyLength);
@@ -80,8 +80,8 @@ TfProfileParams::TfProfileParams(QWidget* Parent) : TfQmDialog(Parent)
                                                    "результатов диагностируемым в\n"
                                                    "сетевом режиме"),
                                     client);
-    lblInfo = NewLabel(QStringLiteral("lblInfo"), QStringLiteral("Дополнительная информация"),
-                       client);
+    lblInfo =
+        NewLabel(QStringLiteral("lblInfo"), QStringLiteral("Дополнительная информация"), client);
     eInfo = new QPlainTextEdit(client);
     eInfo->setObjectName(QStringLiteral("eInfo"));
     eInfo->setTabChangesFocus(true);
@@ -97,8 +97,9 @@ TfProfileParams::TfProfileParams(QWidget* Parent) : TfQmDialog(Parent)
     auto* grid = new QGridLayout(client);
     grid->setContentsMargins(0, 0, 0, 0);
     int row = 0;
-    for (auto [label, edit] : {std::pair{lblLastName, eLastName}, std::pair{lblFirstName, eFirstName},
-                               std::pair{lblMiddleName, eMiddleName}}) {
+    for (auto [label, edit] :
+         {std::pair{lblLastName, eLastName}, std::pair{lblFirstName, eFirstName},
+          std::pair{lblMiddleName, eMiddleName}}) {
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row++, 1, 1, 2);
     }
@@ -116,8 +117,8 @@ TfProfileParams::TfProfileParams(QWidget* Parent) : TfQmDialog(Parent)
     grid->setRowStretch(row - 2, 1);
 
     // The focus moves down the dialog, then to OK and Cancel.
-    QWidget* order[] = {eLastName, eFirstName, eMiddleName, eBorn, eSecretKey,
-                        btnSecretKeyRandom, eInfo, btnOK, btnCancel};
+    QWidget* order[] = {eLastName,          eFirstName, eMiddleName, eBorn,    eSecretKey,
+                        btnSecretKeyRandom, eInfo,      btnOK,       btnCancel};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -150,12 +151,12 @@ void TfProfileParams::ApplyTerms()
     lblFirstName->setText(RawTerm(QStringLiteral("FirstName")));
     lblMiddleName->setText(RawTerm(QStringLiteral("MiddleName")));
     lblBorn->setText(RawTerm(QStringLiteral("Birthday")));
-    btnSecretKeyRandom->setToolTip(Term(QStringLiteral("SecretKey_low"),
-                                        QStringLiteral("Назначить случайный ")));
+    btnSecretKeyRandom->setToolTip(
+        Term(QStringLiteral("SecretKey_low"), QStringLiteral("Назначить случайный ")));
     const bool secretKey = !RawTerm(QStringLiteral("SecretKey")).isEmpty();
-    for (QWidget* w : {static_cast<QWidget*>(btnSecretKeyRandom),
-                       static_cast<QWidget*>(lblSecretKey), static_cast<QWidget*>(lblSecretKeyInfo),
-                       static_cast<QWidget*>(eSecretKey)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(btnSecretKeyRandom), static_cast<QWidget*>(lblSecretKey),
+          static_cast<QWidget*>(lblSecretKeyInfo), static_cast<QWidget*>(eSecretKey)})
         w->setVisible(secretKey);
     const bool info = !RawTerm(QStringLiteral("ProfileInfo")).isEmpty();
     lblInfo->setVisible(info);
@@ -171,13 +172,14 @@ void TfProfileParams::LoadForm()
 {
     ApplyTerms();
     lblID->setText(Term(QStringLiteral("ProfileID"), QString(), QStringLiteral(": ")) +
-                   Profile->GetAsString(Id));
-    eLastName->setText(Profile->GetAsString(LastName));
-    eFirstName->setText(Profile->GetAsString(FirstName));
-    eMiddleName->setText(Profile->GetAsString(MiddleName));
-    eInfo->setPlainText(Profile->GetAsString(Info));
-    eSecretKey->setText(Profile->GetAsString(SecretKey));
-    eBorn->setText(Profile->GetAsDateTime(Born) > NoDate ? Profile->GetAsString(Born) : QString());
+                   Profile->GetAsString(KeyId));
+    eLastName->setText(Profile->GetAsString(KeyLastName));
+    eFirstName->setText(Profile->GetAsString(KeyFirstName));
+    eMiddleName->setText(Profile->GetAsString(KeyMiddleName));
+    eInfo->setPlainText(Profile->GetAsString(KeyInfo));
+    eSecretKey->setText(Profile->GetAsString(KeySecretKey));
+    eBorn->setText(Profile->GetAsDateTime(KeyBorn) > NoDate ? Profile->GetAsString(KeyBorn)
+                                                            : QString());
     TfQmDialog::LoadForm();
 }
 
@@ -196,14 +198,14 @@ void TfProfileParams::SaveForm()
             QmDialog.Show(BadDateText, mtError, mbOK);
             return;
         }
-        Profile->SetAsDateTime(Born, born);
+        Profile->SetAsDateTime(KeyBorn, born);
     } else {
-        Profile->Delete(Born);
+        Profile->Delete(KeyBorn);
     }
-    Profile->SetAsString(LastName, eLastName->text());
-    Profile->SetAsString(FirstName, eFirstName->text());
-    Profile->SetAsString(MiddleName, eMiddleName->text());
-    Profile->SetAsString(Info, eInfo->toPlainText());
-    Profile->SetAsString(SecretKey, eSecretKey->text());
+    Profile->SetAsString(KeyLastName, eLastName->text());
+    Profile->SetAsString(KeyFirstName, eFirstName->text());
+    Profile->SetAsString(KeyMiddleName, eMiddleName->text());
+    Profile->SetAsString(KeyInfo, eInfo->toPlainText());
+    Profile->SetAsString(KeySecretKey, eSecretKey->text());
     SetModalResult(mrOk);
 }

@@ -4,7 +4,7 @@
 // password, additional information. It writes nothing to the database; a new
 // child gets its "ID" from the caller, who saves the profile on mrOk.
 
-#include "ufQmDialog.h"
+#include "foundation/widgets/ufQmDialog.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,16 +1,17 @@
-#include "profiles/ufProfileReport.h"
+#include "app/profiles/ufProfileReport.h"
 
-#include "desktop/QmDesktop.h"
-#include "generators/uRVGeneratorsProfileList.h"
-#include "profiles/ufProfilesCommon.h"
-#include "tree/QmTreeView.h"
-#include "uQmDocumentPresenter.h"
-#include "uQmFormInfoThreaded.h"
-#include "uQmGlobals.h"
-#include "uQmSettings.h"
-#include "uQmVTVUtils.h"
-#include "uQmViewUtils.h"
-#include "udmRes.h"
+#include "app/profiles/ufProfilesCommon.h"
+#include "app/shell/udmRes.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmSettings.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "foundation/widgets/uQmViewUtils.h"
+#include "platform/desktop/QmDesktop.h"
+#include "platform/tree/QmTreeView.h"
+#include "reports/generators/uRVGeneratorsProfileList.h"
+#include "reports/uQmDocumentPresenter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,8 +25,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-using namespace ProfileKeys;
 
 namespace {
 
@@ -55,9 +54,8 @@ TfProfileReport::~TfProfileReport()
 {
     if (m_settings) {
         for (const TOption& option : m_options)
-            m_settings->SetAsString(option.IniKey, CheckBoxValue(option.Box)
-                                                       ? QStringLiteral("1")
-                                                       : QStringLiteral("0"));
+            m_settings->SetAsString(option.IniKey, CheckBoxValue(option.Box) ? QStringLiteral("1")
+                                                                             : QStringLiteral("0"));
         m_settings->SaveToIni(SettingsFileName, SettingsSection);
     }
     vst->blockSignals(true);
@@ -164,30 +162,29 @@ void TfProfileReport::BuildLayout()
     right->addStretch(1);
     root->addWidget(pnl);
 
-    auto option = [this](const char* Name, const char* Caption, const char* Key, const char* Flag,
-                         const char* TermKey) {
+    auto option = [this](const char* Name, const char* Caption, const char* Key,
+                         const QString& Flag, const char* TermKey) {
         QCheckBox* box = NewBox(QString::fromLatin1(Name), QString::fromUtf8(Caption), grpOptions);
-        m_options.append({box, QString::fromLatin1(Key), QString::fromLatin1(Flag),
-                          QString::fromLatin1(TermKey)});
+        m_options.append({box, QString::fromLatin1(Key), Flag, QString::fromLatin1(TermKey)});
         return box;
     };
     chkPrintProfileLastName = option("chkPrintProfileLastName", "Выводить фамилию",
-                                     "PrintProfileLastName", "PRINT_PROFILE_LAST_NAME", "");
-    chkPrintProfileFirstName = option("chkPrintProfileFirstName", "Выводить имя",
-                                      "PrintProfileFirstName", "PRINT_PROFILE_FIRST_NAME",
-                                      "FirstName4_low");
-    chkPrintProfileMiddleName = option("chkPrintProfileMiddleName", "Выводить отчество",
-                                       "PrintProfileMiddleName", "PRINT_PROFILE_MIDDLE_NAME",
-                                       "MiddleName4_low");
+                                     "PrintProfileLastName", KeyPrintProfileLastName, "");
+    chkPrintProfileFirstName =
+        option("chkPrintProfileFirstName", "Выводить имя", "PrintProfileFirstName",
+               KeyPrintProfileFirstName, "FirstName4_low");
+    chkPrintProfileMiddleName =
+        option("chkPrintProfileMiddleName", "Выводить отчество", "PrintProfileMiddleName",
+               KeyPrintProfileMiddleName, "MiddleName4_low");
     chkPrintProfileBirthday = option("chkPrintProfileBirthday", "Выводить дату рождения",
-                                     "PrintProfileBirthday", "PRINT_PROFILE_BORN", "Birthday4_low");
-    chkPrintProfileSecretKey = option("chkPrintProfileSecretKey", "Выводить пароль",
-                                      "PrintProfileSecretKey", "PRINT_PROFILE_SECRET_KEY",
-                                      "SecretKey4_low");
+                                     "PrintProfileBirthday", KeyPrintProfileBorn, "Birthday4_low");
+    chkPrintProfileSecretKey =
+        option("chkPrintProfileSecretKey", "Выводить пароль", "PrintProfileSecretKey",
+               KeyPrintProfileSecretKey, "SecretKey4_low");
     chkPrintProfileInfo = option("chkPrintProfileInfo", "Выводить дополнительную информацию",
-                                 "PrintProfileInfo", "PRINT_PROFILE_INFO", "ProfileInfo4_low");
+                                 "PrintProfileInfo", KeyPrintProfileInfo, "ProfileInfo4_low");
     chkPrintProfileID = option("chkPrintProfileID", "Выводить код профиля", "PrintProfileID",
-                               "PRINT_PROFILE_ID", "ProfileID4_low");
+                               KeyPrintProfileId, "ProfileID4_low");
 }
 
 void TfProfileReport::SetupTree()
@@ -203,8 +200,8 @@ void TfProfileReport::SetupTree()
     vst->SetHeaderVisible(true);
     // The password column stays empty.
     vst->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text) {
-        static const QString keys[] = {QString(), LastName, FirstName, MiddleName,
-                                       Born,      QString(), Id};
+        static const QString keys[] = {QString(), KeyLastName, KeyFirstName, KeyMiddleName,
+                                       KeyBorn,   QString(),   KeyId};
         if (!Node->Object() || Column < 0 || Column >= int(std::size(keys)))
             return;
         if (Column == 0)
@@ -239,9 +236,9 @@ void TfProfileReport::FormCreate()
 
 void TfProfileReport::ApplyTerms()
 {
-    const QString columns[] = {QStringLiteral("LastName"),  QStringLiteral("FirstName"),
+    const QString columns[] = {QStringLiteral("LastName"),   QStringLiteral("FirstName"),
                                QStringLiteral("MiddleName"), QStringLiteral("Birthday"),
-                               QStringLiteral("SecretKey"), QStringLiteral("ProfileID")};
+                               QStringLiteral("SecretKey"),  QStringLiteral("ProfileID")};
     for (int i = 0; i < 6; ++i) {
         vst->SetColumnTitle(i + 1, Term(columns[i]));
         vst->SetColumnVisible(i + 1, !RawTerm(columns[i]).isEmpty());
@@ -266,7 +263,7 @@ void TfProfileReport::ApplyTerms()
 void TfProfileReport::LoadForm()
 {
     ApplyTerms();
-    lblGroup->setText(Group ? Group->GetAsString(Title) : QString());
+    lblGroup->setText(Group ? Group->GetAsString(KeyTitle) : QString());
     ClearTree(vst);
     if (Group)
         AddNodes(vst, Group->Profiles);

@@ -6,7 +6,7 @@
 // further lists; the column options are kept in the section
 // "TfProfileReport" of the program INI from one use to the next.
 
-#include "ufQmForm.h"
+#include "foundation/widgets/ufQmForm.h"
 
 #include <QList>
 #include <memory>

@@ -1,18 +1,18 @@
-#include "profiles/ufProfiles.h"
+#include "app/profiles/ufProfiles.h"
 
-#include "profiles/ufGroupParams.h"
-#include "profiles/ufProfileParams.h"
-#include "profiles/ufProfileReport.h"
-#include "profiles/ufProfilesCommon.h"
-#include "tree/QmTreeView.h"
-#include "uDBObjectsGroups.h"
-#include "uQmDocumentPresenter.h"
-#include "uQmGlobals.h"
-#include "uQmGlobalsControls.h"
-#include "uQmSettings.h"
-#include "uQmVTVUtils.h"
-#include "uQmViewUtils.h"
-#include "udmRes.h"
+#include "app/profiles/ufGroupParams.h"
+#include "app/profiles/ufProfileParams.h"
+#include "app/profiles/ufProfileReport.h"
+#include "app/profiles/ufProfilesCommon.h"
+#include "app/shell/udmRes.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmSettings.h"
+#include "foundation/widgets/uQmGlobalsControls.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "foundation/widgets/uQmViewUtils.h"
+#include "platform/tree/QmTreeView.h"
+#include "reports/uQmDocumentPresenter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,8 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-using namespace ProfileKeys;
+#include <functional>
 
 namespace {
 
@@ -71,8 +70,8 @@ QToolButton* AddButton(QToolBar* Bar, QAction* Action, const QString& Name = QSt
 // A row's hint: the object's "INFO" trimmed, shown as plain text.
 void InfoHint(TQmTreeView*, TQmTreeNode* Node, int, QString& Hint)
 {
-    const QString info = Node && Node->Object() ? Node->Object()->GetAsString(Info).trimmed()
-                                                : QString();
+    const QString info =
+        Node && Node->Object() ? Node->Object()->GetAsString(KeyInfo).trimmed() : QString();
     if (!info.isEmpty())
         Hint = Qt::convertFromPlainText(info, Qt::WhiteSpaceNormal);
 }
@@ -124,47 +123,42 @@ TfProfiles::~TfProfiles()
 
 void TfProfiles::BuildActions()
 {
-    auto make = [this](const char* Name, const QString& Caption, int Image,
-                       void (TfProfiles::*Operation)()) {
+    // Each action runs its operation as an event handler; the enabling follows.
+    auto make = [this](const char* Name, const QString& Caption, int Image, int Tag,
+                       std::function<void()> Operation) {
         auto* action = new QAction(Image24(Image), Caption, this);
         action->setObjectName(QString::fromLatin1(Name));
-        connect(action, &QAction::triggered, this, [this, Operation] { Run(Operation); });
-        return action;
-    };
-    actGroupAdd = make("actGroupAdd", QStringLiteral("Добавить"), 0, &TfProfiles::actGroupAddExecute);
-    actGroupEdit =
-        make("actGroupEdit", QStringLiteral("Изменить"), 1, &TfProfiles::actGroupEditExecute);
-    actGroupDel = make("actGroupDel", QStringLiteral("Удалить"), 2, &TfProfiles::actGroupDelExecute);
-    actProfileAdd =
-        make("actProfileAdd", QStringLiteral("Добавить"), 0, &TfProfiles::actProfileAddExecute);
-    actProfileEdit =
-        make("actProfileEdit", QStringLiteral("Изменить"), 1, &TfProfiles::actProfileEditExecute);
-    actProfileDel =
-        make("actProfileDel", QStringLiteral("Удалить"), 2, &TfProfiles::actProfileDelExecute);
-    actPrintProfiles = make("actPrintProfiles", QStringLiteral("Распечатать"), 30,
-                            &TfProfiles::actPrintProfilesExecute);
-    actHelp = make("actHelp", QStringLiteral("Справка"), 11, nullptr);
-    SetQmTag(actHelp, 3);
-    connect(actHelp, &QAction::triggered, this, [this] { ShowHelpByTag(actHelp); });
-
-    actGroupToClipbrd =
-        make("actGroupToClipbrd", QStringLiteral("Скопировать группу в буфер обмена"), 5, nullptr);
-    actGroupFromClipbrd =
-        make("actGroupFromClipbrd", QStringLiteral("Вставить группу из буфера обмена"), 6, nullptr);
-    actProfilesFromClipbrd = make("actProfilesFromClipbrd",
-                                  QStringLiteral("Вставить профили из буфера обмена"), 6, nullptr);
-    SetQmTag(actGroupToClipbrd, 1);
-    SetQmTag(actGroupFromClipbrd, 1);
-    SetQmTag(actProfilesFromClipbrd, 2);
-    connect(actGroupToClipbrd, &QAction::triggered, this, [this] {
-        RunFormHandler([this] { actObjectToClipboardExecute(QmTag(actGroupToClipbrd)); });
-        ActionsUpdate();
-    });
-    for (QAction* paste : {actGroupFromClipbrd, actProfilesFromClipbrd})
-        connect(paste, &QAction::triggered, this, [this, paste] {
-            RunFormHandler([&] { DoObjectFromClipboardExecute(paste == actGroupFromClipbrd); });
+        SetQmTag(action, Tag);
+        connect(action, &QAction::triggered, this, [this, Operation] {
+            RunFormHandler(Operation);
             ActionsUpdate();
         });
+        return action;
+    };
+    actGroupAdd =
+        make("actGroupAdd", QStringLiteral("Добавить"), 0, 0, [this] { actGroupAddExecute(); });
+    actGroupEdit =
+        make("actGroupEdit", QStringLiteral("Изменить"), 1, 0, [this] { actGroupEditExecute(); });
+    actGroupDel =
+        make("actGroupDel", QStringLiteral("Удалить"), 2, 0, [this] { actGroupDelExecute(); });
+    actProfileAdd =
+        make("actProfileAdd", QStringLiteral("Добавить"), 0, 0, [this] { actProfileAddExecute(); });
+    actProfileEdit = make("actProfileEdit", QStringLiteral("Изменить"), 1, 0,
+                          [this] { actProfileEditExecute(); });
+    actProfileDel =
+        make("actProfileDel", QStringLiteral("Удалить"), 2, 0, [this] { actProfileDelExecute(); });
+    actGroupToClipbrd =
+        make("actGroupToClipbrd", QStringLiteral("Скопировать группу в буфер обмена"), 5, 1,
+             [this] { actObjectToClipboardExecute(QmTag(actGroupToClipbrd)); });
+    actGroupFromClipbrd =
+        make("actGroupFromClipbrd", QStringLiteral("Вставить группу из буфера обмена"), 6, 1,
+             [this] { DoObjectFromClipboardExecute(true); });
+    actProfilesFromClipbrd =
+        make("actProfilesFromClipbrd", QStringLiteral("Вставить профили из буфера обмена"), 6, 2,
+             [this] { DoObjectFromClipboardExecute(false); });
+    actPrintProfiles = make("actPrintProfiles", QStringLiteral("Распечатать"), 30, 0,
+                            [this] { actPrintProfilesExecute(); });
+    actHelp = make("actHelp", QStringLiteral("Справка"), 11, 3, [this] { ShowHelpByTag(actHelp); });
 }
 
 void TfProfiles::BuildLayout()
@@ -248,7 +242,7 @@ void TfProfiles::SetupGroupTree()
     vstGroup->SetHeaderVisible(true);
     vstGroup->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text) {
         if (Column == 0 && Node->Object())
-            Text = Node->Object()->GetAsString(Title);
+            Text = Node->Object()->GetAsString(KeyTitle);
     };
     vstGroup->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {
         Sender->SetMultiLine(Node, true);
@@ -283,7 +277,8 @@ void TfProfiles::SetupProfileTree()
     vstProfile->AddColumn(QStringLiteral("Код"), 100, 50);
     vstProfile->SetHeaderVisible(true);
     vstProfile->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text) {
-        static const QString keys[] = {QString(), LastName, FirstName, MiddleName, Born, Id};
+        static const QString keys[] = {QString(),     KeyLastName, KeyFirstName,
+                                       KeyMiddleName, KeyBorn,     KeyId};
         if (!Node->Object() || Column < 0 || Column >= int(std::size(keys)))
             return;
         Text = Column == 0 ? QString::number(Node->Index() + 1)
@@ -403,8 +398,6 @@ void TfProfiles::ApplyTerms()
     actProfilesFromClipbrd->setToolTip(
         Term(profiles, QStringLiteral("Вставить "), QStringLiteral(" в буфер обмена в ")) +
         Term(group));
-    actPrintProfiles->setToolTip(
-        Term(QStringLiteral("Profiles2_low"), QStringLiteral("Распечатать ")));
 
     vstGroup->SetColumnTitle(0, RawTerm(QStringLiteral("Group")));
     const QString columns[] = {QStringLiteral("LastName"), QStringLiteral("FirstName"),
@@ -421,7 +414,9 @@ void TfProfiles::ApplyTerms()
             QWidget* button = bar->widgetForAction(action);
             if (!button || action->text().isEmpty())
                 continue;
-            QString hint = action->toolTip();
+            QString hint = action == actPrintProfiles ? Term(QStringLiteral("Profiles2_low"),
+                                                             QStringLiteral("Распечатать "))
+                                                      : action->text();
             AddShortCutToHint(button, hint, ShortCutSection, FirstTreeNameNearItem(button));
             action->setToolTip(hint);
         }
@@ -441,18 +436,11 @@ void TfProfiles::ReloadProfiles(TQmGroup* Group)
     // The list lets go of the children before they are freed.
     ClearTree(vstProfile);
     Group->Profiles.Clear();
-    Group->SetAsBoolean(ReadProfiles, true);
+    Group->SetAsBoolean(KeyReadProfiles, true);
     TDBGroupReadCmd::Execute(Group);
     AddNodes(vstProfile, Group->Profiles);
     vstProfile->Sort(nullptr, 1, Qt::AscendingOrder);
     UpdateProfileTree();
-}
-
-void TfProfiles::Run(void (TfProfiles::*Operation)())
-{
-    if (Operation)
-        RunFormHandler([&] { (this->*Operation)(); });
-    ActionsUpdate();
 }
 
 void TfProfiles::SelectAndFocus(TQmTreeView* Tree, TQmTreeNode* Node)
@@ -474,7 +462,7 @@ void TfProfiles::actGroupAddExecute()
         Groups.Remove(group);
         return;
     }
-    group->Delete(SaveProfiles);
+    group->Delete(KeySaveProfiles);
     TQmTreeNode* node = AddNode(vstGroup, group);
     vstGroup->Sort(nullptr, 0, Qt::AscendingOrder);
     SelectAndFocus(vstGroup, node);
@@ -487,7 +475,7 @@ void TfProfiles::actGroupEditExecute()
     if (!group || TfGroupParams::Execute(group, &Groups) != mrOk)
         return;
     TDBGroupSaveCmd::Execute(group);
-    group->Delete(SaveProfiles);
+    group->Delete(KeySaveProfiles);
     // Read again whether the save went through or not: the list then shows
     // the stored title and the children actually linked.
     ReloadProfiles(group);
@@ -498,7 +486,7 @@ void TfProfiles::actGroupEditExecute()
 void TfProfiles::actGroupDelExecute()
 {
     TQmGroup* group = CurrentGroup();
-    if (!group || !ConfirmDelete(group->GetAsString(Title), Term(QStringLiteral("Group4_hi"))))
+    if (!group || !ConfirmDelete(group->GetAsString(KeyTitle), Term(QStringLiteral("Group4_hi"))))
         return;
     if (!TDBGroupDelCmd::Execute(group))
         return;
@@ -521,9 +509,9 @@ void TfProfiles::actProfileAddExecute()
     auto created = std::make_unique<TQmProfile>();
     if (TfProfileParams::Execute(created.get()) != mrOk)
         return;
-    created->SetAsString(GroupId, group->GetAsString(Id));
+    created->SetAsString(KeyGroupId, group->GetAsString(KeyId));
     try {
-        created->SetAsInteger(Id, GenId(QStringLiteral("GEN_D_PROFILE_ID")));
+        created->SetAsInteger(KeyId, GenId(QStringLiteral("GEN_D_PROFILE_ID")));
     } catch (const EQmError&) {
         return; // GenId has said why; the child is not stored, so not listed
     }
@@ -552,13 +540,13 @@ void TfProfiles::actProfileDelExecute()
     TQmProfile* profile = CurrentProfile();
     if (!group || !profile)
         return;
-    const QString name = (profile->GetAsString(LastName) + QLatin1Char(' ') +
-                          profile->GetAsString(FirstName) + QLatin1Char(' ') +
-                          profile->GetAsString(MiddleName))
-                             .trimmed();
+    const QString name =
+        (profile->GetAsString(KeyLastName) + QLatin1Char(' ') + profile->GetAsString(KeyFirstName) +
+         QLatin1Char(' ') + profile->GetAsString(KeyMiddleName))
+            .trimmed();
     if (!ConfirmDelete(name, QStringLiteral("профиль")))
         return;
-    profile->SetAsString(GroupId, group->GetAsString(Id));
+    profile->SetAsString(KeyGroupId, group->GetAsString(KeyId));
     if (!TDBProfileDelCmd::Execute(profile))
         return;
     TQmTreeNode* node = vstProfile->FocusedNode();

@@ -10,8 +10,8 @@
 // group's Profiles, every child shown. vstProfile shows the children of the
 // focused group, read again whenever its row becomes focused.
 
-#include "uObjects.h"
-#include "ufQmForm.h"
+#include "foundation/uObjects.h"
+#include "foundation/widgets/ufQmForm.h"
 
 class QAction;
 class QMenu;
@@ -107,8 +107,6 @@ private:
     void BuildLayout();
     void SetupGroupTree();
     void SetupProfileTree();
-    // Runs Operation as an event handler, then ActionsUpdate.
-    void Run(void (TfProfiles::*Operation)());
     // Lists the children of Group again, read from the database.
     void ReloadProfiles(TQmGroup* Group);
     // Selects Node (selection cleared, no scrolling) and focuses Tree.

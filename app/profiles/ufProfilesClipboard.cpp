@@ -1,22 +1,22 @@
 // The profiles tab: copying a group with its children to the clipboard and
 // pasting a copied group, as a new group or into the current one.
 
-#include "desktop/QmDesktop.h"
-#include "profiles/ufProfiles.h"
-#include "profiles/ufProfilesCommon.h"
-#include "tree/QmTreeView.h"
-#include "uDBObjectsImport.h"
-#include "uObjectsClipboard.h"
-#include "uQmFormInfoThreaded.h"
-#include "uQmGlobals.h"
-#include "uQmVTVUtils.h"
+#include "app/profiles/ufProfiles.h"
+#include "app/profiles/ufProfilesCommon.h"
+#include "foundation/uDBObjectsImport.h"
+#include "foundation/uObjectsClipboard.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/widgets/uQmCopyNotice.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "platform/desktop/QmDesktop.h"
+#include "platform/tree/QmTreeView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSet>
-
-using namespace ProfileKeys;
 
 namespace {
 
@@ -62,7 +62,8 @@ void TfProfiles::actObjectToClipboardExecute(int Tag)
         QGuiApplication::clipboard()->setText(SClipboardGroup + ClipboardLineEnd +
                                               group->GetClipboardText(true));
     }
-    ShowCopyNotice(RawTerm(QStringLiteral("Group")) + QStringLiteral(" скопирована в буфер обмена."));
+    ShowCopyNotice(RawTerm(QStringLiteral("Group")) +
+                   QStringLiteral(" скопирована в буфер обмена."));
 }
 
 void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
@@ -72,7 +73,7 @@ void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
     // put them.
     if (!CreateTop && !group)
         return;
-    const int parentId = group ? group->GetAsInteger(Id) : 0;
+    const int parentId = group ? group->GetAsInteger(KeyId) : 0;
     const TDisabledWhile disabled(this);
 
     QString message;
@@ -86,7 +87,7 @@ void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
             message = SClipboardNoData + Term(QStringLiteral("Group2_low")) + QStringLiteral(".");
         } else {
             for (const TQmGroup* g : Groups)
-                known.insert(g->GetAsString(Id));
+                known.insert(g->GetAsString(KeyId));
             try {
                 TDBImportCmd::Import(text, parentId, CreateTop);
             } catch (const EQmError&) {
@@ -107,7 +108,7 @@ void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
     if (CreateTop) {
         // The first new group in the list's order becomes the current one.
         for (TQmTreeNode* node = vstGroup->GetFirst(); node; node = vstGroup->GetNext(node)) {
-            if (!known.contains(node->Object()->GetAsString(Id))) {
+            if (!known.contains(node->Object()->GetAsString(KeyId))) {
                 SelectNode(vstGroup, node, false, true);
                 break;
             }

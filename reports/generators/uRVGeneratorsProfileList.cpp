@@ -1,34 +1,32 @@
-#include "generators/uRVGeneratorsProfileList.h"
+#include "reports/generators/uRVGeneratorsProfileList.h"
 
-#include "uDBObjectsGroups.h"
-#include "uQmGlobals.h"
-#include "uQmRVUtils.h"
-#include "uQmTerms.h"
-
-#include <array>
+#include "foundation/uDBObjectsGroups.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmKeys.h"
+#include "foundation/uQmTerms.h"
+#include "reports/uQmRVUtils.h"
 
 namespace {
 
 struct TProfileColumn
 {
-    const char* Flag;
-    const char* Property;
+    const QString& Flag;
+    const QString& Property;
     const char* TermKey;
 };
 
 // The columns after the number, in the order they are printed.
-constexpr std::array<TProfileColumn, 7> Columns = {{
-    {"PRINT_PROFILE_LAST_NAME", "LAST_NAME", "LastName"},
-    {"PRINT_PROFILE_FIRST_NAME", "FIRST_NAME", "FirstName"},
-    {"PRINT_PROFILE_MIDDLE_NAME", "MIDDLE_NAME", "MiddleName"},
-    {"PRINT_PROFILE_BORN", "BORN", "Birthday"},
-    {"PRINT_PROFILE_SECRET_KEY", "SECRET_KEY", "SecretKey"},
-    {"PRINT_PROFILE_INFO", "INFO", "ProfileInfo"},
-    {"PRINT_PROFILE_ID", "ID", "ProfileID"},
-}};
+const TProfileColumn Columns[] = {
+    {KeyPrintProfileLastName, KeyLastName, "LastName"},
+    {KeyPrintProfileFirstName, KeyFirstName, "FirstName"},
+    {KeyPrintProfileMiddleName, KeyMiddleName, "MiddleName"},
+    {KeyPrintProfileBorn, KeyBorn, "Birthday"},
+    {KeyPrintProfileSecretKey, KeySecretKey, "SecretKey"},
+    {KeyPrintProfileInfo, KeyInfo, "ProfileInfo"},
+    {KeyPrintProfileId, KeyId, "ProfileID"},
+};
 
-const QString KeyBorn = QStringLiteral("BORN");
-constexpr int TextStyle = 8;    // "Normal text"
+constexpr int TextStyle = 8;     // "Normal text"
 constexpr int HeadingStyle = 13; // "Section"
 constexpr int CentredPara = 1;
 constexpr int NumberWidth = 30;
@@ -53,10 +51,9 @@ bool TRVProfileGenerator::Generate()
         Editor().AddParagraph(QString(), TextStyle, CentredPara);
         MoveCaretToEnd(Editor());
 
-        Group->Profiles.SortByString(QStringLiteral("LAST_NAME"), false);
+        Group->Profiles.SortByString(KeyLastName, false);
         TQmObjectDynArray listed;
-        Group->Profiles.SelectByValue(QStringLiteral("CHECKED"), QStringLiteral("1"), listed,
-                                      false);
+        Group->Profiles.SelectByValue(KeyChecked, QStringLiteral("1"), listed, false);
         const int count = static_cast<int>(listed.size());
 
         TQmRichTable& table = Editor().CreateTable(count + 1, 1);
@@ -70,7 +67,7 @@ bool TRVProfileGenerator::Generate()
 
         bool anyColumn = false;
         for (const TProfileColumn& column : Columns)
-            anyColumn = anyColumn || Group->GetAsBoolean(QString::fromLatin1(column.Flag));
+            anyColumn = anyColumn || Group->GetAsBoolean(column.Flag);
         // The stored values are printed: each listed child is read once, for
         // all its columns.
         if (anyColumn) {
@@ -81,16 +78,15 @@ bool TRVProfileGenerator::Generate()
         }
 
         for (const TProfileColumn& column : Columns) {
-            if (!Group->GetAsBoolean(QString::fromLatin1(column.Flag)))
+            if (!Group->GetAsBoolean(column.Flag))
                 continue;
             table.AppendCols(1);
             const int col = table.ColCount() - 1;
-            SetTableCell(table, 0, col, Term(QString::fromLatin1(column.TermKey)), TextStyle, 0,
-                         0, 0, QmBtnFaceColor, TQmCellVAlign::Top);
-            const QString property = QString::fromLatin1(column.Property);
+            SetTableCell(table, 0, col, Term(QString::fromLatin1(column.TermKey)), TextStyle, 0, 0,
+                         0, QmBtnFaceColor, TQmCellVAlign::Top);
             for (int i = 0; i < count; ++i)
-                SetTableCell(table, i + 1, col, CellValue(listed[i], property), TextStyle, 0, 0,
-                             0, QmWhiteColor, TQmCellVAlign::Top);
+                SetTableCell(table, i + 1, col, CellValue(listed[i], column.Property), TextStyle, 0,
+                             0, 0, QmWhiteColor, TQmCellVAlign::Top);
         }
 
         table.SetBestWidth(-100);

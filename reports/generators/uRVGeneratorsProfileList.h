@@ -16,7 +16,7 @@
 // list itself is sorted so). The printed values are those stored in the
 // database: each listed child is read again before its row is written.
 
-#include "uRVGenerators.h"
+#include "reports/uRVGenerators.h"
 
 class TRVProfileGenerator : public TRVGenerator
 {

@@ -3,10 +3,10 @@
 // copied and that of an existing group kept, and the children of another
 // group linked without the ones both groups share.
 
-#include "QmProfilesFixture.h"
-#include "QmTestDatabase.h"
-#include "profiles/ufGroupParams.h"
-#include "uDBObjectsGroups.h"
+#include "app/profiles/ufGroupParams.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "tests/app/support/QmProfilesFixture.h"
+#include "tests/support/QmTestDatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,10 +3,10 @@
 // date, texts stored as typed, the random password, and the rows an empty
 // term hides.
 
-#include "QmProfilesFixture.h"
-#include "profiles/ufProfileParams.h"
-#include "uObjects.h"
-#include "uQmGlobalsSecret.h"
+#include "app/profiles/ufProfileParams.h"
+#include "foundation/uObjects.h"
+#include "foundation/uQmGlobalsSecret.h"
+#include "tests/app/support/QmProfilesFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -49,11 +49,21 @@ void TestProfileParams::okNeedsOneName_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("middle");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("nothing") << "" << "" << "" << false;
-    QTest::newRow("blanks only") << "  " << " " << "   " << false;
-    QTest::newRow("only a middle name") << "" << "" << "Петровна" << true;
-    QTest::newRow("only a first name") << "" << " Анна " << "" << true;
-    QTest::newRow("last name") << "Иванова" << "" << "" << true;
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "" << false;
+    QTest::newRow("blanks only") << "  "
+                                 << " "
+                                 << "   " << false;
+    QTest::newRow("only a middle name") << ""
+                                        << ""
+                                        << "Петровна" << true;
+    QTest::newRow("only a first name") << ""
+                                       << " Анна "
+                                       << "" << true;
+    QTest::newRow("last name") << "Иванова"
+                               << ""
+                               << "" << true;
 }
 
 void TestProfileParams::okNeedsOneName()
@@ -83,13 +93,20 @@ void TestProfileParams::birthDates_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // "BORN" afterwards; "-" for refused
-    QTest::newRow("month in words") << "22 марта 2001" << "22.03.2001";
-    QTest::newRow("short numbers") << "1.2.2001" << "01.02.2001";
-    QTest::newRow("blanks around") << "  05.11.2019 " << "05.11.2019";
-    QTest::newRow("31st of February") << "31.02.2001" << "-";
-    QTest::newRow("no date") << "завтра" << "-";
-    QTest::newRow("empty removes") << "" << "";
-    QTest::newRow("blanks remove") << "   " << "";
+    QTest::newRow("month in words") << "22 марта 2001"
+                                    << "22.03.2001";
+    QTest::newRow("short numbers") << "1.2.2001"
+                                   << "01.02.2001";
+    QTest::newRow("blanks around") << "  05.11.2019 "
+                                   << "05.11.2019";
+    QTest::newRow("31st of February") << "31.02.2001"
+                                      << "-";
+    QTest::newRow("no date") << "завтра"
+                             << "-";
+    QTest::newRow("empty removes") << ""
+                                   << "";
+    QTest::newRow("blanks remove") << "   "
+                                   << "";
 }
 
 void TestProfileParams::birthDates()

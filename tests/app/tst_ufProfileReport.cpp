@@ -4,14 +4,14 @@
 // whether a list was built or not, the list handed to the document window,
 // and a list that could not be built not shown.
 
-#include "QmProfilesFixture.h"
-#include "QmTestDatabase.h"
-#include "profiles/ufProfileReport.h"
-#include "richtext/QmRichDocument.h"
-#include "tree/QmTreeView.h"
-#include "uDBObjectsGroups.h"
-#include "uQmDocumentPresenter.h"
-#include "uQmGlobals.h"
+#include "app/profiles/ufProfileReport.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "foundation/uQmGlobals.h"
+#include "platform/richtext/QmRichDocument.h"
+#include "platform/tree/QmTreeView.h"
+#include "reports/uQmDocumentPresenter.h"
+#include "tests/app/support/QmProfilesFixture.h"
+#include "tests/support/QmTestDatabase.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,9 +27,8 @@ const QString CHECKED = QStringLiteral("CHECKED");
 std::unique_ptr<TQmGroup> BuildGroup(const TQmTestDatabase& Db)
 {
     Db.Exec("INSERT INTO d_group (idg, title) VALUES (1, 'Звездочка')");
-    const QList<QVariantList> children = {{1, "Гусева", QVariant()},
-                                          {2, "Абрамов", "4711"},
-                                          {3, "Волков", QVariant()}};
+    const QList<QVariantList> children = {
+        {1, "Гусева", QVariant()}, {2, "Абрамов", "4711"}, {3, "Волков", QVariant()}};
     for (const QVariantList& c : children) {
         Db.Exec("INSERT INTO d_profile (idp, last_name, secret_key, born) "
                 "VALUES (:i, :l, :k, '0100-01-01')",
@@ -69,7 +68,7 @@ std::unique_ptr<TQmObject> IniSection(const TQmProfilesTerms& Terms)
 {
     auto section = std::make_unique<TQmObject>();
     section->LoadFromIni(Terms.Folder.File(QStringLiteral("diagnostika.ini")),
-                        QStringLiteral("TfProfileReport"));
+                         QStringLiteral("TfProfileReport"));
     return section;
 }
 
@@ -122,7 +121,6 @@ void TestProfileReport::nothingTickedWarns()
     Open(*group, [&](TfProfileReport& D) {
         D.actCritUncheckAll->trigger();
         QTest::mouseClick(D.btnExecute, Qt::LeftButton);
-
     });
     QCOMPARE(boxes.Texts(), QStringList({"Отметьте детей для вывода на печать!"}));
     QCOMPARE(boxes.Shown[0].Icon, QMessageBox::Warning);
@@ -208,7 +206,8 @@ void TestProfileReport::closingStoresTheBoxes()
 
 void TestProfileReport::failedListIsNotShown()
 {
-    TQmProfilesTerms terms(QString(), QStringLiteral("[TfProfileReport]\nPrintProfileLastName=1\n"));
+    TQmProfilesTerms terms(QString(),
+                           QStringLiteral("[TfProfileReport]\nPrintProfileLastName=1\n"));
     TQmTestDatabase db;
     TQmRecordingPresenter boxes;
     TRecordingDocuments documents;

@@ -6,15 +6,17 @@
 // class; the enabling of every action; plain-text hints; the tab in the main
 // window.
 
-#include "QmProfilesFixture.h"
-#include "QmTestDatabase.h"
-#include "profiles/ufGroupParams.h"
-#include "profiles/ufProfileParams.h"
-#include "profiles/ufProfiles.h"
-#include "tree/QmTreeView.h"
-#include "uQmDocumentPresenter.h"
-#include "uQmVTVUtils.h"
-#include "ufMainViews.h"
+#include "app/profiles/ufGroupParams.h"
+#include "app/profiles/ufProfileParams.h"
+#include "app/profiles/ufProfiles.h"
+#include "app/shell/ufMainViews.h"
+#include "foundation/uQmGlobalsShortCuts.h"
+#include "foundation/uQmKeys.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "platform/tree/QmTreeView.h"
+#include "reports/uQmDocumentPresenter.h"
+#include "tests/app/support/QmProfilesFixture.h"
+#include "tests/support/QmTestDatabase.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -123,6 +125,7 @@ private Q_SLOTS:
     void actionEnabling();
     void hintsArePlainText();
     void mainWindowMakesTheTab();
+    void sampleInstallation();
 };
 
 void TestProfiles::listsGroupsAndChildren()
@@ -155,6 +158,19 @@ void TestProfiles::emptyTermsHideColumns()
     QCOMPARE(v->vstProfile->ColumnTitle(1), QStringLiteral("Фамилия ребенка"));
     QCOMPARE(v->actGroupToClipbrd->text(), QStringLiteral("Скопировать ГРУППУ"));
     QCOMPARE(v->actProfilesFromClipbrd->text(), QStringLiteral("Вставить детей в ГРУППУ"));
+    // Toolbar hints carry the keys of the tree below the toolbar, once, also
+    // when the terms are applied again (a group paste loads the tab again).
+    f.Terms.Folder.WriteFile(QStringLiteral("keys.ini"),
+                             QStringLiteral("[TfProfiles]\nCtrl+P=actPrintProfiles\n"
+                                            "[TfProfiles.vstGroup]\nIns=actGroupAdd\n"
+                                            "[TfProfiles.vstProfile]\nIns=actProfileAdd\n"));
+    ShortCuts().LoadFromFile(f.Terms.Folder.File(QStringLiteral("keys.ini")));
+    v->ApplyTerms();
+    v->ApplyTerms();
+    QCOMPARE(v->actPrintProfiles->toolTip(), QStringLiteral("Распечатать список детей\r\n(Ctrl+P)"));
+    QCOMPARE(v->actGroupAdd->toolTip(), QStringLiteral("Добавить\r\n(Ins)"));
+    QCOMPARE(v->actProfileAdd->toolTip(), QStringLiteral("Добавить\r\n(Ins)"));
+    FreeShortCuts();
 }
 
 void TestProfiles::addGroup()
@@ -165,7 +181,8 @@ void TestProfiles::addGroup()
         D.eTitle->setText(QStringLiteral("Березка"));
         PressOK(D);
     }));
-    QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Березка", "Звездочка", "Ромашка", "Солнышко"}));
+    QCOMPARE(TreeColumn(v->vstGroup, 0),
+             QStringList({"Березка", "Звездочка", "Ромашка", "Солнышко"}));
     QCOMPARE(Focused(v->vstGroup, 0), QStringLiteral("Березка"));
     QCOMPARE(v->CurrentGroup()->GetAsString(ID), QStringLiteral("101"));
     QCOMPARE(f.Db.Value("SELECT title FROM d_group WHERE idg = 101").toString(),
@@ -255,7 +272,8 @@ void TestProfiles::addProfile()
     QCOMPARE(Focused(v->vstProfile, 1), QStringLiteral("Аксенова"));
     QCOMPARE(Focused(v->vstProfile, 4), QStringLiteral("03.05.2019"));
     QCOMPARE(v->CurrentProfile()->GetAsString(ID), QStringLiteral("101"));
-    QCOMPARE(f.Db.Value("SELECT group_id FROM d_group_2_profile WHERE profile_id = 101").toInt(), 2);
+    QCOMPARE(f.Db.Value("SELECT group_id FROM d_group_2_profile WHERE profile_id = 101").toInt(),
+             2);
     QCOMPARE(v->CurrentGroup()->Profiles.Count(), 3);
 }
 
@@ -373,9 +391,8 @@ void TestProfiles::actionEnabling()
         TFixture f;
         if (!c.Group)
             f.Db.Exec("DELETE FROM d_group");
-        const TQmDocumentPresenter saved =
-            SetQmDocumentPresenter(c.Presenter ? TQmDocumentPresenter([](TQmMemoryStream&) {})
-                                               : TQmDocumentPresenter());
+        const TQmDocumentPresenter saved = SetQmDocumentPresenter(
+            c.Presenter ? TQmDocumentPresenter([](TQmMemoryStream&) {}) : TQmDocumentPresenter());
         TfProfiles* v = f.Open();
         if (c.Profile)
             SelectNode(v->vstProfile, v->vstProfile->GetFirst());
@@ -421,6 +438,25 @@ void TestProfiles::mainWindowMakesTheTab()
     QWidget host;
     std::unique_ptr<TfQmForm> view(ProfilesViewFactory()(&host));
     QVERIFY(qobject_cast<TfProfiles*>(view.get()));
+}
+
+void TestProfiles::sampleInstallation()
+{
+    TQmProfilesTerms terms;
+    auto db = TQmTestDatabase::Sample();
+    TQmProfilesTab tab;
+    TfProfiles* v = tab.Open();
+    QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Подготовительная группа «Звездочка»",
+                                                      "Старшая группа «Солнышко»"}));
+    // The two groups share Иванова; Орлов has no birth date; Белова has a
+    // password and two lines of information.
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Белова", "Иванова", "Орлов"}));
+    QCOMPARE(TreeColumn(v->vstProfile, 4), QStringList({"11.02.2018", "14.03.2018", ""}));
+    const TQmObject* child = v->vstProfile->GetFirst()->Object();
+    QCOMPARE(child->GetAsString(KeyInfo).split(QStringLiteral("\r\n")).size(), 2);
+    QCOMPARE(child->GetAsString(KeySecretKey).size(), 10);
+    SelectNode(v->vstGroup, v->vstGroup->GetNext(v->vstGroup->GetFirst()));
+    QVERIFY(TreeColumn(v->vstProfile, 1).contains(QStringLiteral("Иванова")));
 }
 
 QM_TEST_MAIN(TestProfiles)

@@ -4,12 +4,12 @@
 // exact message and nothing stored; the copy notice and the switch that
 // silences it for the run; children pasted without a group refused.
 
-#include "QmProfilesFixture.h"
-#include "QmTestDatabase.h"
-#include "profiles/ufProfiles.h"
-#include "tree/QmTreeView.h"
-#include "uObjectsClipboard.h"
-#include "uQmVTVUtils.h"
+#include "app/profiles/ufProfiles.h"
+#include "foundation/uObjectsClipboard.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "platform/tree/QmTreeView.h"
+#include "tests/app/support/QmProfilesFixture.h"
+#include "tests/support/QmTestDatabase.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -44,8 +44,8 @@ public:
 
     void Choose(int GroupId)
     {
-        SelectNode(View->vstGroup,
-                   FindNode(View->vstGroup, View->Groups.FindByValue(ID, QString::number(GroupId))));
+        SelectNode(View->vstGroup, FindNode(View->vstGroup, View->Groups.FindByValue(
+                                                                ID, QString::number(GroupId))));
     }
 
     TQmProfilesTerms Terms;
@@ -84,7 +84,8 @@ void TestProfilesClipboard::pasteAsNewGroup()
     QCOMPARE(f.Tab.Host.focusWidget(), v->vstGroup);
 
     v->actGroupFromClipbrd->trigger();
-    QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Звездочка", "Звездочка (копия)", "Ромашка"}));
+    QCOMPARE(TreeColumn(v->vstGroup, 0),
+             QStringList({"Звездочка", "Звездочка (копия)", "Ромашка"}));
     QCOMPARE(v->vstGroup->Text(v->vstGroup->FocusedNode(), 0), QStringLiteral("Звездочка (копия)"));
     QCOMPARE(v->CurrentGroup()->GetAsString(ID), QStringLiteral("11"));
     QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
@@ -136,8 +137,9 @@ void TestProfilesClipboard::noticeSilencedForTheRun()
     f.Boxes.RunCountdown = true;
     v->actGroupToClipbrd->trigger();
     QCOMPARE(f.Boxes.Texts(), QStringList({Notice}));
-    QCOMPARE(f.Boxes.Shown[0].CheckCaption.startsWith(QStringLiteral("Не показывать больше это окно")),
-             true);
+    QCOMPARE(
+        f.Boxes.Shown[0].CheckCaption.startsWith(QStringLiteral("Не показывать больше это окно")),
+        true);
     QVERIFY(!f.Boxes.CountdownCaptions.isEmpty());
     QVERIFY(f.Boxes.CountdownCaptions.first().contains(QStringLiteral("20")));
     QVERIFY(!HideCopyNotice);

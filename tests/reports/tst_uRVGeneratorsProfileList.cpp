@@ -4,14 +4,14 @@
 // values stored in the database; the whole document against one built by
 // hand.
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
-#include "generators/uRVGeneratorsProfileList.h"
-#include "richtext/QmRichStream.h"
-#include "uDBObjectsGroups.h"
-#include "uQmRVUtils.h"
-#include "uQmSettings.h"
-#include "uQmTerms.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "foundation/uQmSettings.h"
+#include "foundation/uQmTerms.h"
+#include "platform/richtext/QmRichStream.h"
+#include "reports/generators/uRVGeneratorsProfileList.h"
+#include "reports/uQmRVUtils.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QTextBlock>
 #include <QTextFrame>
@@ -24,9 +24,9 @@ using TRows = QList<QStringList>;
 const QString CHECKED = QStringLiteral("CHECKED");
 
 const QString Flags[] = {
-    QStringLiteral("PRINT_PROFILE_LAST_NAME"),  QStringLiteral("PRINT_PROFILE_FIRST_NAME"),
+    QStringLiteral("PRINT_PROFILE_LAST_NAME"),   QStringLiteral("PRINT_PROFILE_FIRST_NAME"),
     QStringLiteral("PRINT_PROFILE_MIDDLE_NAME"), QStringLiteral("PRINT_PROFILE_BORN"),
-    QStringLiteral("PRINT_PROFILE_SECRET_KEY"), QStringLiteral("PRINT_PROFILE_INFO"),
+    QStringLiteral("PRINT_PROFILE_SECRET_KEY"),  QStringLiteral("PRINT_PROFILE_INFO"),
     QStringLiteral("PRINT_PROFILE_ID")};
 
 // Settings and terms from a program INI in the test's application folder.
@@ -36,8 +36,7 @@ public:
     explicit TTerms(const QString& LastName = QStringLiteral("Фамилия"))
     {
         Folder.WriteFile(QStringLiteral("diagnostika.ini"),
-                         QStringLiteral("[Terminus]\nProfiles=Список детей\nLastName=") +
-                             LastName +
+                         QStringLiteral("[Terminus]\nProfiles=Список детей\nLastName=") + LastName +
                              QStringLiteral("\nFirstName=Имя\nMiddleName=Отчество\n"
                                             "Birthday=Дата рождения\nSecretKey=Пароль\n"
                                             "ProfileInfo=Дополнительная информация\n"
@@ -188,13 +187,12 @@ void TestProfileListGenerator::listsTheTickedChildren_data()
         << TRows{{"№", "Фамилия"}, {"1", "Абрамов"}, {"2", "Волков"}};
     // Regional order ignoring case: "абрамова" right after "Абрамов", not
     // after every capital letter.
-    QTest::newRow("order of last names, case ignored")
-        << all << QList<int>{0, 1}
-        << TRows{{"№", "Фамилия", "Имя"},
-                 {"1", "Абрамов", "Борис"},
-                 {"2", "абрамова", "Анна"},
-                 {"3", "Борисова", "Вера"},
-                 {"4", "Волков", "Егор"}};
+    QTest::newRow("order of last names, case ignored") << all << QList<int>{0, 1}
+                                                       << TRows{{"№", "Фамилия", "Имя"},
+                                                                {"1", "Абрамов", "Борис"},
+                                                                {"2", "абрамова", "Анна"},
+                                                                {"3", "Борисова", "Вера"},
+                                                                {"4", "Волков", "Егор"}};
     // A date only where one is stored; the password where the flag asks for
     // it; the info's two lines as two paragraphs.
     QTest::newRow("birth dates, password, info, code")

@@ -1,11 +1,12 @@
-#include "QmProfilesFixture.h"
+#include "tests/app/support/QmProfilesFixture.h"
 
-#include "profiles/ufProfiles.h"
-#include "tree/QmTreeView.h"
-#include "uQmSettings.h"
-#include "uQmTerms.h"
+#include "app/profiles/ufProfiles.h"
+#include "foundation/uQmSettings.h"
+#include "foundation/uQmTerms.h"
+#include "platform/tree/QmTreeView.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QString ProfilesTermLines()
@@ -65,7 +66,10 @@ TfProfiles* TQmProfilesTab::Open()
     View = std::make_unique<TfProfiles>(&Host);
     Host.layout()->addWidget(View.get());
     Host.show();
-    // The tab chooses its first group 50 ms after it is shown.
-    QTest::qWait(200);
+    // The tab reads its groups when it is shown and chooses the first one by
+    // its one-shot timer.
+    auto* timer = View->findChild<QTimer*>(QStringLiteral("tmr"));
+    if (!QTest::qWaitFor([timer] { return !timer->isActive(); }, 10000))
+        qWarning("the tab's timer did not run");
     return View.get();
 }

@@ -4,15 +4,15 @@
 // the tab and its dialogs use, loaded as settings and terms for the fixture's
 // lifetime; and a dialog run that acts once the dialog is on the screen.
 
-#include "QmTestSupport.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QApplication>
-#include <QStringList>
-#include <memory>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class TfProfiles;
 class TQmTreeView;
