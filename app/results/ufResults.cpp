@@ -14,6 +14,7 @@
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/desktop/QmDesktop.h"
 #include "platform/tree/QmTreeView.h"
+#include "reports/uRVReports.h"
 
 #include <QAction>
 #include <QApplication>
@@ -197,40 +198,28 @@ TfResults::~TfResults()
 
 void TfResults::BuildActions()
 {
-    auto make = [this](const char* Name, const QString& Caption, int Tag, int Image) {
+    auto make = [this](const QString& Name, const QString& Caption, int Tag, int Image) {
         auto* action = new QAction(Caption, this);
-        action->setObjectName(QString::fromLatin1(Name));
+        action->setObjectName(Name);
         SetQmTag(action, Tag);
         action->setIcon(Image24(Image));
         return action;
     };
-    actProfileDiagCard =
-        make("actProfileDiagCard", QStringLiteral("Личная диагностическая карта"), 0, 28);
-    actGroupDiagCard =
-        make("actGroupDiagCard", QStringLiteral("Групповая диагностическая карта"), 1, 28);
-    actSummaryDiagCard =
-        make("actSummaryDiagCard", QStringLiteral("Сводная таблица результатов"), 2, 28);
-    actGroupDiagCard1 =
-        make("actGroupDiagCard1", QStringLiteral("НОВАЯ Групповая диагностическая карта"), 3, 28);
-    actSummaryDiagCard1 =
-        make("actSummaryDiagCard1", QStringLiteral("НОВАЯ Сводная таблица результатов"), 4, 28);
-    actSummaryDiagCard2 =
-        make("actSummaryDiagCard2", QStringLiteral("НОВАЯ Сводная таблица результатов 2"), 5, 28);
+    for (const TRVReport& report : RVReports()) {
+        m_reportActions.emplace_back(
+            &report, make(report.ActionName, report.Caption, report.Kind, report.ImageIndex));
+    }
     actResultsToClipbrd =
-        make("actResultsToClipbrd", QStringLiteral("Скопировать результаты"), 1, 5);
+        make(QStringLiteral("actResultsToClipbrd"), QStringLiteral("Скопировать результаты"), 1, 5);
     actApplyProfileAnswers =
-        make("actApplyProfileAnswers", QStringLiteral("Назначить ответы"), 0, 59);
-    actControlsEdit = make("actControlsEdit", QStringLiteral("Редактировать диагностики"), 0, 1);
-    actHelp = make("actHelp", QStringLiteral("Справка"), 5, 11);
+        make(QStringLiteral("actApplyProfileAnswers"), QStringLiteral("Назначить ответы"), 0, 59);
+    actControlsEdit = make(QStringLiteral("actControlsEdit"), QStringLiteral("Редактировать диагностики"), 0, 1);
+    actHelp = make(QStringLiteral("actHelp"), QStringLiteral("Справка"), 5, 11);
 
-    // The reports, the copy of results, the quick answers and the level
-    // editor are not part of the program yet: their actions stay disabled.
-    for (QAction* action : {actProfileDiagCard, actGroupDiagCard, actSummaryDiagCard,
-                            actGroupDiagCard1, actSummaryDiagCard1, actSummaryDiagCard2,
-                            actResultsToClipbrd, actApplyProfileAnswers, actControlsEdit})
-        action->setEnabled(false);
+    // The copy of results, the quick answers and the level editor are not
+    // part of the program yet: their actions stay disabled (UpdateActions).
     connect(actHelp, &QAction::triggered, this,
-            [this] { RunFormHandler([this] { actHelpExecute(); }); });
+            [this] { RunOperation([this] { actHelpExecute(); }); });
 }
 
 QToolButton* TfResults::AddMenuButton(QToolBar* Bar, const QString& Name, QMenu* Menu)
@@ -260,8 +249,7 @@ void TfResults::BuildLayout()
     mnuGroupsItems = Named(new TQmMenu(this), QStringLiteral("mnuGroupsItems"));
     mnuGroups = AddMenuButton(tbProfile, QStringLiteral("mnuGroups"), mnuGroupsItems);
     mnuReportsItems = Named(new QMenu(this), QStringLiteral("mnuReportsItems"));
-    for (QAction* action : {actProfileDiagCard, actGroupDiagCard, actGroupDiagCard1,
-                            actSummaryDiagCard, actSummaryDiagCard1, actSummaryDiagCard2})
+    for (const auto& [report, action] : m_reportActions)
         mnuReportsItems->addAction(action);
     mnuReports = AddMenuButton(tbProfile, QStringLiteral("mnuReports"), mnuReportsItems);
     mnuReports->setText(QStringLiteral("Отчеты"));
@@ -377,7 +365,7 @@ void TfResults::SetupProfileTree()
             Menu = pmProfiles;
     };
     connect(vstProfile, &TQmTreeView::FocusChanged, this,
-            [this](TQmTreeNode* Node) { RunFormHandler([&] { vstProfileFocusChanged(Node); }); });
+            [this](TQmTreeNode* Node) { RunOperation([&] { vstProfileFocusChanged(Node); }); });
 }
 
 void TfResults::SetupQuestTree()
@@ -518,12 +506,8 @@ void TfResults::ApplyTerms()
     actResultsToClipbrd->setText(copy);
     actResultsToClipbrd->setToolTip(copy + QStringLiteral(" в буфер обмена"));
 
-    const std::pair<QAction*, const char*> reports[] = {
-        {actProfileDiagCard, "ProfileDiagCard"},   {actGroupDiagCard, "GroupDiagCard"},
-        {actGroupDiagCard1, "GroupDiagCard1"},     {actSummaryDiagCard, "SummaryDiagCard"},
-        {actSummaryDiagCard1, "SummaryDiagCard1"}, {actSummaryDiagCard2, "SummaryDiagCard2"}};
-    for (const auto& [action, key] : reports) {
-        const QString caption = Term(QString::fromLatin1(key));
+    for (const auto& [report, action] : m_reportActions) {
+        const QString caption = Term(report->TermKey);
         action->setText(caption);
         action->setVisible(!caption.isEmpty());
     }
@@ -570,7 +554,7 @@ TQmMenuItem* TfResults::AddMenuItem(TQmObject* Obj, TQmMenu* Parent)
     Parent->AddItem(item);
     if (kind != TQmMenuItemKind::Submenu)
         connect(item, &TQmMenuItem::Clicked, this,
-                [this](TQmMenuItem* Item) { RunFormHandler([&] { DoMenuItemClick(Item); }); });
+                [this](TQmMenuItem* Item) { RunOperation([&] { DoMenuItemClick(Item); }); });
     return item;
 }
 
@@ -893,4 +877,17 @@ void TfResults::RestoreResultState()
 void TfResults::actHelpExecute()
 {
     ShowHelpByTag(actHelp);
+}
+
+// Actions ------------------------------------------------------------------------
+
+void TfResults::UpdateActions()
+{
+    const bool childFocused = FocusedProfile() != nullptr;
+    for (const auto& [report, action] : m_reportActions)
+        action->setEnabled(RVReportEnabled(*report, FullMode(), childFocused, CurGroup != nullptr));
+    // Not part of the program yet.
+    for (QAction* action : {actResultsToClipbrd, actApplyProfileAnswers, actControlsEdit})
+        action->setEnabled(false);
+    actHelp->setEnabled(true);
 }

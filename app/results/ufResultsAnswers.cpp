@@ -69,14 +69,14 @@ void TfResults::SetupAnswerEntry()
     // A click on any cell of a row, or the space bar alone, chooses. The key
     // is kept from the tree, so it runs once and selects nothing.
     connect(vstQuest, &TQmTreeView::ColumnClick, this,
-            [this](TQmTreeNode*, int) { RunFormHandler([this] { ToggleAnswer(); }); });
+            [this](TQmTreeNode*, int) { RunOperation([this] { ToggleAnswer(); }); });
     vstQuest->OnKeyDown = [this](TQmTreeView*, int& Key, Qt::KeyboardModifiers Shift) {
         const Qt::KeyboardModifiers mods =
             Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (Key != Qt::Key_Space || mods != Qt::NoModifier)
             return;
         Key = 0;
-        RunFormHandler([this] { ToggleAnswer(); });
+        RunOperation([this] { ToggleAnswer(); });
     };
 }
 
