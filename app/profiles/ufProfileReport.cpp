@@ -96,16 +96,16 @@ void TfProfileReport::BuildActions()
     actCritCollapse = make("actCritCollapse", QStringLiteral("Свернуть"),
                            QStringLiteral("Свернуть дерево"), -1, 62);
     addActions({actExecute, actCritCheckAll, actCritUncheckAll, actCritExpand, actCritCollapse});
-    // A list needs the document window to be shown in.
-    actExecute->setEnabled(QmDocumentPresenterInstalled());
     connect(actExecute, &QAction::triggered, this,
-            [this] { RunFormHandler([this] { actExecuteExecute(); }); });
+            [this] { RunOperation([this] { actExecuteExecute(); }); });
     for (QAction* action : {actCritCheckAll, actCritUncheckAll})
-        connect(action, &QAction::triggered, this,
-                [this, action] { CheckAllNodes(vst, QmTag(action) >= 1); });
+        connect(action, &QAction::triggered, this, [this, action] {
+            RunOperation([this, action] { CheckAllNodes(vst, QmTag(action) >= 1); });
+        });
     for (QAction* action : {actCritExpand, actCritCollapse})
-        connect(action, &QAction::triggered, this,
-                [this, action] { ExpandCollapseLevel(vst, QmTag(action), true); });
+        connect(action, &QAction::triggered, this, [this, action] {
+            RunOperation([this, action] { ExpandCollapseLevel(vst, QmTag(action), true); });
+        });
 }
 
 void TfProfileReport::BuildLayout()
@@ -295,11 +295,18 @@ bool TfProfileReport::FormKeyDown(QKeyEvent* Key)
 {
     if (QAction* action =
             ActionByShortCut(this, actions(), Key->key(), Key->modifiers() & ~Qt::KeypadModifier)) {
+        RefreshActions();
         if (action->isEnabled())
             action->trigger();
         return true;
     }
     return TfQmForm::FormKeyDown(Key);
+}
+
+void TfProfileReport::UpdateActions()
+{
+    // A list needs the document window to be shown in.
+    actExecute->setEnabled(QmDocumentPresenterInstalled());
 }
 
 bool TfProfileReport::CheckBoxValue(const QCheckBox* Box)

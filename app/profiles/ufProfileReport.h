@@ -75,6 +75,8 @@ public:
     QAction* actCritCollapse = nullptr;
 
 protected:
+    // "Сформировать" only while a document window can show the list.
+    void UpdateActions() override;
     // Font size, the INI section.
     void FormCreate() override;
     // Once on the screen: the work area narrowed by a tenth on each side,

@@ -106,7 +106,7 @@ TfProfiles::TfProfiles(QWidget* Parent) : TfQmForm(Parent)
     BuildLayout();
     SetupGroupTree();
     SetupProfileTree();
-    ActionsUpdate();
+    RefreshActions();
     UpdateProfileTree();
 }
 
@@ -123,16 +123,13 @@ TfProfiles::~TfProfiles()
 
 void TfProfiles::BuildActions()
 {
-    // Each action runs its operation as an event handler; the enabling follows.
+    // Each action runs its operation through RunOperation: the enabling follows.
     auto make = [this](const char* Name, const QString& Caption, int Image, int Tag,
                        std::function<void()> Operation) {
         auto* action = new QAction(Image24(Image), Caption, this);
         action->setObjectName(QString::fromLatin1(Name));
         SetQmTag(action, Tag);
-        connect(action, &QAction::triggered, this, [this, Operation] {
-            RunFormHandler(Operation);
-            ActionsUpdate();
-        });
+        connect(action, &QAction::triggered, this, [this, Operation] { RunOperation(Operation); });
         return action;
     };
     actGroupAdd =
@@ -230,8 +227,6 @@ void TfProfiles::BuildLayout()
     pmProfiles->setObjectName(QStringLiteral("pmProfiles"));
     pmProfiles->addAction(actProfileEdit);
     pmProfiles->addAction(actProfileDel);
-    for (QMenu* menu : {pmGroups, mnuGroupClipbrd, pmProfiles})
-        connect(menu, &QMenu::aboutToShow, this, [this] { ActionsUpdate(); });
 }
 
 void TfProfiles::SetupGroupTree()
@@ -255,12 +250,10 @@ void TfProfiles::SetupGroupTree()
         if (Node && dynamic_cast<TQmGroup*>(Node->Object()))
             Menu = pmGroups;
     };
-    connect(vstGroup, &TQmTreeView::FocusChanged, this, [this](TQmTreeNode* Node) {
-        RunFormHandler([&] { vstGroupChange(Node); });
-        ActionsUpdate();
-    });
+    connect(vstGroup, &TQmTreeView::FocusChanged, this,
+            [this](TQmTreeNode* Node) { RunOperation([&] { vstGroupChange(Node); }); });
     connect(vstGroup, &TQmTreeView::ColumnDblClick, this, [this](TQmTreeNode* Node) {
-        ActionsUpdate();
+        RefreshActions();
         if (Node && actGroupEdit->isEnabled())
             actGroupEdit->trigger();
     });
@@ -295,9 +288,9 @@ void TfProfiles::SetupProfileTree()
         if (Node && dynamic_cast<TQmProfile*>(Node->Object()))
             Menu = pmProfiles;
     };
-    connect(vstProfile, &TQmTreeView::FocusChanged, this, [this] { ActionsUpdate(); });
+    connect(vstProfile, &TQmTreeView::FocusChanged, this, [this] { RefreshActions(); });
     connect(vstProfile, &TQmTreeView::ColumnDblClick, this, [this](TQmTreeNode* Node) {
-        ActionsUpdate();
+        RefreshActions();
         if (Node && actProfileEdit->isEnabled())
             actProfileEdit->trigger();
     });
@@ -332,7 +325,6 @@ void TfProfiles::LoadForm()
     vstGroup->Sort(nullptr, 0, Qt::AscendingOrder);
     ApplyTerms();
     UpdateProfileTree();
-    ActionsUpdate();
     // The first group is chosen once the tab is on the screen, after the
     // first loading only (a paste loads again and chooses the new group).
     if (!m_loaded) {
@@ -348,7 +340,6 @@ void TfProfiles::tmrTimer()
     tbProfile->update();
     if (UserSettings && UserSettings->GetAsInteger(QStringLiteral("AccessMode")) == 0)
         SelectNode(vstGroup, vstGroup->GetFirst(), false, true);
-    ActionsUpdate();
 }
 
 bool TfProfiles::FormKeyDown(QKeyEvent*)
@@ -360,6 +351,11 @@ void TfProfiles::resizeEvent(QResizeEvent* Event)
 {
     TfQmForm::resizeEvent(Event);
     FitPaneWidths(pnlGroup, pnlProfile, this, spl1, MinGroupWidth, MinProfileWidth);
+}
+
+void TfProfiles::UpdateActions()
+{
+    ActionsUpdate();
 }
 
 void TfProfiles::ActionsUpdate()

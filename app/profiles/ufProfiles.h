@@ -41,8 +41,9 @@ public:
     // Keys go on unhandled: the main window runs the actions bound to them.
     bool FormKeyDown(QKeyEvent* Key) override;
 
-    // Decides which actions are enabled. Runs after every change of a focused
-    // row, after each operation and before a popup menu shows.
+    // Decides which actions are enabled: the body of UpdateActions, so it runs
+    // on every change of a focused row, after each operation, before a popup
+    // menu shows and before the main window runs an action bound to a key.
     void ActionsUpdate();
     // vstProfile is enabled, in the window colour, only with a current group.
     void UpdateProfileTree();
@@ -95,6 +96,7 @@ public:
     QAction* actHelp = nullptr;
 
 protected:
+    void UpdateActions() override;
     // Font size of the trees' headers.
     void FormCreate() override;
     // Once after loading: the toolbars repainted and, in full mode, the first
