@@ -676,9 +676,9 @@ void TestResults::reportActionsFromTheTable()
         names << action->objectName();
         tags << QmTag(action);
     }
-    QCOMPARE(names, (QStringList{"actProfileDiagCard", "actGroupDiagCard", "actGroupDiagCard1",
-                                 "actSummaryDiagCard", "actSummaryDiagCard1",
-                                 "actSummaryDiagCard2"}));
+    QCOMPARE(names,
+             (QStringList{"actProfileDiagCard", "actGroupDiagCard", "actGroupDiagCard1",
+                          "actSummaryDiagCard", "actSummaryDiagCard1", "actSummaryDiagCard2"}));
     QCOMPARE(tags, (QList<int>{0, 1, 3, 2, 4, 5}));
 
     // No generator is built yet: with a group, a level, a criterion and a
@@ -688,8 +688,8 @@ void TestResults::reportActionsFromTheTable()
     QVERIFY(Choose(view, typeid(TQmControl), 11));
     QVERIFY(Choose(view, typeid(TQmCrit), 1));
     QVERIFY(ChooseChild(view, 2));
-    for (const QString& name : names + QStringList{"actResultsToClipbrd", "actApplyProfileAnswers",
-                                                   "actControlsEdit"})
+    for (const QString& name :
+         names + QStringList{"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit"})
         QVERIFY2(!QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));
     QVERIFY(QmChild<QAction>(view, "actHelp")->isEnabled());
 }
