@@ -2,6 +2,7 @@
 
 #include "reports/generators/uRVGeneratorsProfileDiagCard.h"
 #include "reports/generators/uRVGeneratorsSummaryDiagCard.h"
+#include "reports/uQmDocumentPresenter.h"
 #include "reports/uRVGenerators.h"
 
 namespace {
@@ -56,7 +57,7 @@ const TRVReport* FindRVReport(int Kind)
 
 bool RVReportEnabled(const TRVReport& Report, bool FullMode, bool ChildFocused, bool GroupChosen)
 {
-    if (!Report.Generator || !FullMode)
+    if (!Report.Generator || !QmDocumentPresenterInstalled() || !FullMode)
         return false;
     return Report.Needs == TRVReportNeeds::Child ? ChildFocused : GroupChosen;
 }

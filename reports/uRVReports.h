@@ -72,6 +72,7 @@ const std::vector<TRVReport>& RVReports();
 // The row of Kind; nullptr for a kind without a row.
 const TRVReport* FindRVReport(int Kind);
 
-// Whether the action of Report is enabled: the report is built, the tab is in
+// Whether the action of Report is enabled: the report is built, a document
+// presenter is installed (so that its document can be shown), the tab is in
 // full mode and what the report needs is chosen.
 bool RVReportEnabled(const TRVReport& Report, bool FullMode, bool ChildFocused, bool GroupChosen);

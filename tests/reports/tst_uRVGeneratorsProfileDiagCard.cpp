@@ -505,7 +505,7 @@ private Q_SLOTS:
         QVERIFY(doc.Tables().isEmpty());
     }
 
-    // The sample installation: every child has answers and so a table; grades,
+    // The sample installation, group 1: every child has answers and so a table; grades,
     // cells left empty (tasks and levels without answers) and problems by the
     // criteria's own bounds all show.
     void sampleInstallation()
@@ -516,6 +516,8 @@ private Q_SLOTS:
         TQmReportTestLists lists;
         lists.Read(1);
         lists.CheckAll();
+        for (TQmGroup* group : lists.Groups)
+            group->SetAsBoolean(KeyChecked, group->GetAsInteger(KeyId) == 1);
         TRVProfileDiagCardGenUniversal generator(&lists.Sections, &lists.Groups, &lists.Controls);
         QVERIFY(generator.Generate());
         TQmReportTestDocument doc(generator);

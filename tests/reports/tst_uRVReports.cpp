@@ -1,6 +1,7 @@
 // The report table: one row per kind, and the rule that enables a report's
 // action on the results tab.
 
+#include "reports/uQmDocumentPresenter.h"
 #include "reports/uRVGenerators.h"
 #include "reports/uRVReports.h"
 #include "tests/support/QmTestSupport.h"
@@ -41,22 +42,30 @@ private Q_SLOTS:
     void enabledRule_data()
     {
         QTest::addColumn<bool>("built");
+        QTest::addColumn<bool>("presenter");
         QTest::addColumn<bool>("childReport");
         QTest::addColumn<bool>("fullMode");
         QTest::addColumn<bool>("childFocused");
         QTest::addColumn<bool>("groupChosen");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("not built") << false << false << true << true << true << false;
-        QTest::newRow("child report, child") << true << true << true << true << false << true;
-        QTest::newRow("child report, no child") << true << true << true << false << true << false;
-        QTest::newRow("group report, group") << true << false << true << false << true << true;
-        QTest::newRow("group report, no group") << true << false << true << true << false << false;
-        QTest::newRow("results-only mode") << true << false << false << true << true << false;
+        QTest::newRow("not built") << false << true << false << true << true << true << false;
+        QTest::newRow("no presenter") << true << false << false << true << true << true << false;
+        QTest::newRow("child report, child")
+            << true << true << true << true << true << false << true;
+        QTest::newRow("child report, no child")
+            << true << true << true << true << false << true << false;
+        QTest::newRow("group report, group")
+            << true << true << false << true << false << true << true;
+        QTest::newRow("group report, no group")
+            << true << true << false << true << true << false << false;
+        QTest::newRow("results-only mode")
+            << true << true << false << false << true << true << false;
     }
 
     void enabledRule()
     {
         QFETCH(bool, built);
+        QFETCH(bool, presenter);
         QFETCH(bool, childReport);
         QFETCH(bool, fullMode);
         QFETCH(bool, childFocused);
@@ -65,7 +74,10 @@ private Q_SLOTS:
         TRVReport report;
         report.Generator = built ? &NoGenerator : nullptr;
         report.Needs = childReport ? TRVReportNeeds::Child : TRVReportNeeds::Group;
+        const TQmDocumentPresenter saved = SetQmDocumentPresenter(
+            presenter ? TQmDocumentPresenter([](TQmMemoryStream&) {}) : TQmDocumentPresenter());
         QCOMPARE(RVReportEnabled(report, fullMode, childFocused, groupChosen), enabled);
+        SetQmDocumentPresenter(saved);
     }
 };
 
