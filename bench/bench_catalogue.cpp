@@ -212,19 +212,13 @@ void SetReportRead(TQmObject* Crit, bool LevelAndChild)
     }
 }
 
-QStringList ReadParams()
-{
-    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-            QStringLiteral("nowait"), QStringLiteral("read")};
-}
-
 // The whole catalogue with every criterion's tasks and scale, object by
 // object, in one read transaction. Each read fills the caller's list, so that
 // freeing the objects afterwards is not measured.
 TCounts WholePerObject(TFbDatabase* Database, TQmSectionList& Sections)
 {
     TFbTransaction read(Database);
-    read.Params = ReadParams();
+    read.Params = ReadTransactionParams();
     TFbQuery ids(&read);
     ids.SetSQL(QStringLiteral("SELECT ids FROM d_section ORDER BY order_position"));
     for (ids.Open(); !ids.Eof(); ids.Next()) {
@@ -245,7 +239,7 @@ TCounts WholePerObject(TFbDatabase* Database, TQmSectionList& Sections)
 TCounts WholeBulk(TFbDatabase* Database, TQmSectionList& Sections)
 {
     TFbTransaction read(Database);
-    read.Params = ReadParams();
+    read.Params = ReadTransactionParams();
     Expect(TDBSectionsReadCmd::Execute(&Sections, &read), QStringLiteral("sections read"));
     const auto crits = AllCrits(Sections);
     for (TQmObject* crit : *crits)

@@ -26,14 +26,6 @@ std::unique_ptr<TQmIBDatabaseList> g_databaseList = [] {
 
 bool g_postRoutineAdded = false;
 
-const QStringList& ReadTransactionParams()
-{
-    static const QStringList params = {QStringLiteral("read_committed"),
-                                       QStringLiteral("rec_version"), QStringLiteral("nowait"),
-                                       QStringLiteral("read")};
-    return params;
-}
-
 const QStringList& WriteTransactionParams()
 {
     static const QStringList params = {QStringLiteral("read_committed"),
@@ -48,6 +40,16 @@ void LogToFile(const QString& Text)
 }
 
 } // namespace
+
+// Transactions ----------------------------------------------------------------------
+
+const QStringList& ReadTransactionParams()
+{
+    static const QStringList params = {QStringLiteral("read_committed"),
+                                       QStringLiteral("rec_version"), QStringLiteral("nowait"),
+                                       QStringLiteral("read")};
+    return params;
+}
 
 // Connections -----------------------------------------------------------------------
 

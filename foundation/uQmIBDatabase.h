@@ -11,6 +11,7 @@
 #include "platform/firebird/QmFirebird.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -92,6 +93,9 @@ bool OpenDatabase(TFbDatabase* Database, const QString& Section);
 // Opens Database with the settings of Section of FileName. Every failure is
 // shown in the error box (the password never) and gives false.
 bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& Section);
+
+// The parameters of the commands' read transactions.
+const QStringList& ReadTransactionParams();
 
 // The next value of the generator GeneratorName (one of the GEN_ constants) on
 // DefaultDatabase, drawn in Transaction (nullptr: in one of its own, which

@@ -211,12 +211,6 @@ QString FirstDifference(const QStringList& Expected, const QStringList& Actual)
         QVERIFY2(expected_ == actual_, qPrintable(FirstDifference(expected_, actual_)));           \
     } while (false)
 
-QStringList ReadTransactionParams()
-{
-    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-            QStringLiteral("nowait"), QStringLiteral("read")};
-}
-
 // The whole catalogue the way the section commands read it object by object.
 void ReadCataloguePerObject(TFbDatabase* Database, TQmSectionList& Sections)
 {

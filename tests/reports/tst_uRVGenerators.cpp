@@ -399,7 +399,7 @@ private Q_SLOTS:
         for (TQmObject* item : std::initializer_list<TQmObject*>{first, second, second, quality})
             list.Add(item);
 
-        TGeneratorUtils::EnsureCritsQuests(list);
+        QVERIFY(TGeneratorUtils::EnsureCritsQuests(list));
         QCOMPARE(first->Quests.Count(), 1);
         QCOMPARE(first->Quests.First()->GetAsInteger(ID), 999);
         QCOMPARE(second->Quests.Count(), 1);
