@@ -138,6 +138,25 @@ bool TGeneratorUtils::EnsureCritsQuests(const TQmObjectList& Crits)
     return missing.IsEmpty() || TDBCritsReadCmd::Execute(&missing, nullptr);
 }
 
+bool TGeneratorUtils::ReadCritsAfresh(const TQmObjectList& Crits, const QString& QuestFields,
+                                      const QString& AnswerFields, bool ReadScales)
+{
+    for (TQmObject* item : Crits) {
+        auto& crit = static_cast<TQmCrit&>(*item);
+        if (ReadScales)
+            crit.Scales.Clear();
+        crit.Quests.Clear();
+        crit.SetAsString(KeyDbSelFields, QStringLiteral("IDC, QUALITY_ID, TITLE"));
+        crit.SetAsString(KeyQuestDbSelFields, QuestFields);
+        crit.SetAsString(KeyQuestAnswerDbSelFields, AnswerFields);
+        crit.SetAsBoolean(KeyReadScales, ReadScales);
+        crit.SetAsBoolean(KeyReadQuests, true);
+        crit.Delete(KeyControlId);
+        crit.Delete(KeyProfileId);
+    }
+    return TDBCritsReadCmd::Execute(&Crits);
+}
+
 bool TGeneratorUtils::EnsureCritScales(TQmCrit& Crit)
 {
     if (!Crit.Scales.IsEmpty())

@@ -97,6 +97,12 @@ public:
     // without tasks (each read once, even when it stands twice in Crits).
     // False when the read failed.
     static bool EnsureCritsQuests(const TQmObjectList& Crits);
+    // Every criterion of Crits read afresh in one bulk read: its tasks (task
+    // columns QuestFields, answer columns AnswerFields) and, with ReadScales,
+    // its scale; what it held of either is dropped first. False when the read
+    // failed.
+    static bool ReadCritsAfresh(const TQmObjectList& Crits, const QString& QuestFields,
+                                const QString& AnswerFields, bool ReadScales);
     // When the criterion has no scale gradations: "READ_SCALES" := true and
     // the criterion is read again with its scale ("READ_QUESTS" stays as it
     // was; tasks already there are not read a second time). False when the

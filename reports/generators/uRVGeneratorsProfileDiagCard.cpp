@@ -206,18 +206,8 @@ bool TProfileCard::Run()
 
 bool TProfileCard::ReadForProblems(const TQmObjectList& Crits)
 {
-    for (TQmObject* item : Crits) {
-        auto* crit = static_cast<TQmCrit*>(item);
-        crit->Quests.Clear();
-        crit->SetAsString(KeyDbSelFields, QStringLiteral("IDC, QUALITY_ID, TITLE"));
-        crit->SetAsString(KeyQuestDbSelFields, QStringLiteral("IDQ, CRIT_ID, TITLE"));
-        crit->SetAsString(KeyQuestAnswerDbSelFields, QStringLiteral("IDQA, QUEST_ID, MARK, TITLE"));
-        crit->SetAsBoolean(KeyReadScales, false);
-        crit->SetAsBoolean(KeyReadQuests, true);
-        crit->Delete(KeyControlId);
-        crit->Delete(KeyProfileId);
-    }
-    if (!TDBCritsReadCmd::Execute(&Crits))
+    if (!TGeneratorUtils::ReadCritsAfresh(Crits, QStringLiteral("IDQ, CRIT_ID, TITLE"),
+                                          QStringLiteral("IDQA, QUEST_ID, MARK, TITLE"), false))
         return false;
     QList<int> levels;
     for (const TQmObject* item : m_levels) {

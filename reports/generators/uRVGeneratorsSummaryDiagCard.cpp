@@ -155,18 +155,8 @@ bool TRVSummaryDiagCardGenerator::ComputeQuality(TQmQuality& Quality)
 // chosen answers read once for the report.
 bool TRVSummaryDiagCardGenerator::ReadCrits(TQmQuality& Quality)
 {
-    for (TQmCrit* crit : Quality.Crits) {
-        crit->Scales.Clear();
-        crit->Quests.Clear();
-        crit->SetAsString(KeyDbSelFields, QStringLiteral("IDC, QUALITY_ID, TITLE"));
-        crit->SetAsString(KeyQuestDbSelFields, QStringLiteral("IDQ, CRIT_ID"));
-        crit->SetAsString(KeyQuestAnswerDbSelFields, QStringLiteral("IDQA, QUEST_ID, MARK"));
-        crit->SetAsBoolean(KeyReadScales, true);
-        crit->SetAsBoolean(KeyReadQuests, true);
-        crit->Delete(KeyControlId);
-        crit->Delete(KeyProfileId);
-    }
-    return TDBCritsReadCmd::Execute(&Quality.Crits);
+    return TGeneratorUtils::ReadCritsAfresh(Quality.Crits, QStringLiteral("IDQ, CRIT_ID"),
+                                            QStringLiteral("IDQA, QUEST_ID, MARK"), true);
 }
 
 // Document -------------------------------------------------------------------------

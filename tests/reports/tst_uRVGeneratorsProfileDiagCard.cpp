@@ -147,15 +147,6 @@ void ReadChecked(TQmReportTestLists& Lists)
     Lists.Find(21).SetAsBoolean(KeyChecked, false);
 }
 
-QStringList NonEmpty(const QStringList& Lines)
-{
-    QStringList result;
-    for (const QString& line : Lines)
-        if (!line.isEmpty())
-            result.append(line);
-    return result;
-}
-
 // The card with a grade row added to those of the database.
 class TCardWithRow : public TRVProfileDiagCardGenUniversal
 {
@@ -222,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(generator->Generate());
 
         TQmReportTestDocument doc(*generator);
-        QCOMPARE(NonEmpty(doc.Paragraphs()), (QStringList{"Личная диагностическая карта",
+        QCOMPARE(doc.TextParagraphs(), (QStringList{"Личная диагностическая карта",
                                                           "1) Иванова Ольга", "3) Сидоров Пётр"}));
         QCOMPARE(doc.Tables().size(), 2);
         QCOMPARE(doc.Layout(0), (HeadOff + QStringList{
@@ -283,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(generator.Generate());
 
         TQmReportTestDocument doc(generator);
-        QCOMPARE(NonEmpty(doc.Paragraphs()),
+        QCOMPARE(doc.TextParagraphs(),
                  (QStringList{"Личная диагностическая карта", "1) 301", "3) 303"}));
         const QStringList head = {
             "Показатель[1x2]|Компонент[1x2]|Начало года[4x1]|^|^|^|Конец года[2x1]|^|"

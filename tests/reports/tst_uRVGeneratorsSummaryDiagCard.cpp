@@ -107,15 +107,6 @@ void ReadChecked(TQmReportTestLists& Lists, const QList<int>& Levels)
         Lists.Find(level).SetAsBoolean(KeyChecked, Levels.contains(level));
 }
 
-QStringList NonEmpty(const QStringList& Lines)
-{
-    QStringList result;
-    for (const QString& line : Lines)
-        if (!line.isEmpty())
-            result.append(line);
-    return result;
-}
-
 } // namespace
 
 class TestRVGeneratorsSummaryDiagCard : public QObject
@@ -194,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(generator->Generate());
 
         TQmReportTestDocument doc(*generator);
-        QCOMPARE(NonEmpty(doc.Paragraphs()),
+        QCOMPARE(doc.TextParagraphs(),
                  (QStringList{"Сводная таблица результатов", "Радуга", "Раздел: Раздел",
                               "1. Качество", "1.1) Критерий 1"}));
         QCOMPARE(doc.Tables().size(), 2);

@@ -138,6 +138,13 @@ QStringList TQmReportTestDocument::Paragraphs() const
     return result;
 }
 
+QStringList TQmReportTestDocument::TextParagraphs() const
+{
+    QStringList result = Paragraphs();
+    result.removeAll(QString());
+    return result;
+}
+
 QTextTableCell TQmReportTestDocument::Cell(int Table, int Row, int Col) const
 {
     const QTextTableCell cell = m_tables.at(Table)->cellAt(Row, Col);

@@ -57,6 +57,8 @@ public:
 
     // The top-level paragraphs outside tables, in order.
     QStringList Paragraphs() const;
+    // The same without the empty ones.
+    QStringList TextParagraphs() const;
     // The tables of the document in order.
     const QList<QTextTable*>& Tables() const { return m_tables; }
     // A table row by row, cells joined by "|": a cell's paragraphs joined by
