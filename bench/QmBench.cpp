@@ -1,8 +1,9 @@
-#include "QmBench.h"
+#include "bench/QmBench.h"
 
-#include "firebird/QmFirebird.h"
-#include "uQmGlobals.h"
-#include "uQmIBDatabase.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmIBDatabase.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
+#include "platform/firebird/QmFirebird.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,9 +5,9 @@
 // 95th percentile of one click, and the same for the older way of two
 // commands each committed on its own, for comparison.
 
-#include "QmBench.h"
-#include "uDBObjects.h"
-#include "uDBObjectsChoice.h"
+#include "bench/QmBench.h"
+#include "foundation/uDBObjects.h"
+#include "foundation/uDBObjectsChoice.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

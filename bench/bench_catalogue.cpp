@@ -5,8 +5,8 @@
 // the reports read them (a few columns, with a level and a child, so that each
 // answer asks whether it was chosen).
 
-#include "QmBench.h"
-#include "uDBObjects.h"
+#include "bench/QmBench.h"
+#include "foundation/uDBObjects.h"
 
 #include <cstdio>
 #include <limits>

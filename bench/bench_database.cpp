@@ -2,8 +2,8 @@
 // single-row saves each committed on its own, and reading rows with text,
 // double and blob columns into records.
 
-#include "QmBench.h"
-#include "uQmIBDatabase.h"
+#include "bench/QmBench.h"
+#include "foundation/uQmIBDatabase.h"
 
 #include <firebird/Interface.h>
 

@@ -22,15 +22,23 @@ function(qm_target_defaults target)
         QT_NO_KEYWORDS)
 endfunction()
 
-# Builds one layer library from every source file below the layer's folder.
-# A layer without sources yet becomes an interface library, so the layering
-# (platform <- foundation <- reports <- app) holds from the first build on.
-function(qm_add_layer name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+# Builds one library of the project from the sources of its folder: the
+# folder alone, or with RECURSE the folder and all its subfolders. A library
+# without .cpp files becomes an interface library. The project root is the one
+# include root: every include is path-qualified ("foundation/uQmGlobals.h").
+#   qm_add_library(<name> [RECURSE] [EXCLUDE <file>...]
+#                  [PUBLIC <dependency>...] [PRIVATE <dependency>...])
+function(qm_add_library name)
+    cmake_parse_arguments(ARG "RECURSE" "" "EXCLUDE;PUBLIC;PRIVATE" ${ARGN})
+    set(patterns
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+    if(ARG_RECURSE)
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+    endif()
     foreach(ex IN LISTS ARG_EXCLUDE)
         list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${ex}")
     endforeach()
@@ -43,16 +51,14 @@ function(qm_add_layer name)
     if(has_cpp)
         add_library(${name} STATIC ${sources})
         qm_target_defaults(${name})
-        target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}"
-                                              "${CMAKE_SOURCE_DIR}")
-        target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+        target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+        target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
         if(QM_SANITIZER_FLAGS)
             target_link_options(${name} INTERFACE ${QM_SANITIZER_FLAGS})
         endif()
     else()
-        add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}"
-                                                 "${CMAKE_SOURCE_DIR}")
-        target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+        add_library(${name} INTERFACE ${sources})
+        target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+        target_link_libraries(${name} INTERFACE ${ARG_PUBLIC})
     endif()
 endfunction()

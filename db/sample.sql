@@ -1,7 +1,9 @@
 /* The sample installation: a small catalogue of integrative qualities with
    criteria, tasks, graded answers and scales, one group of children and a
    school year of diagnostic levels, with a few answers already recorded.
-   Runs after db/schema.sql on a new database (see scripts/run.sh). */
+   Runs after db/schema.sql on a new database, before db/sample.d/*.sql and
+   db/restart-generators.sql, which sets the generators
+   (scripts/create-sample-db.sh). */
 
 SET NAMES UTF8;
 
@@ -112,15 +114,5 @@ INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, answer_id) VALUES (2, 
 INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, answer_id) VALUES (2, 3, 17);
 INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, answer_id) VALUES (2, 3, 21);
 INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, answer_id) VALUES (2, 3, 24);
-
-ALTER SEQUENCE GEN_D_SECTION_ID RESTART WITH 1;
-ALTER SEQUENCE GEN_D_QUALITY_ID RESTART WITH 2;
-ALTER SEQUENCE GEN_D_CRIT_ID RESTART WITH 4;
-ALTER SEQUENCE GEN_D_QUEST_ID RESTART WITH 8;
-ALTER SEQUENCE GEN_D_QUEST_ANSWER_ID RESTART WITH 24;
-ALTER SEQUENCE GEN_D_SCALE_ID RESTART WITH 18;
-ALTER SEQUENCE GEN_D_GROUP_ID RESTART WITH 1;
-ALTER SEQUENCE GEN_D_PROFILE_ID RESTART WITH 6;
-ALTER SEQUENCE GEN_D_CONTROL_ID RESTART WITH 3;
 
 COMMIT;

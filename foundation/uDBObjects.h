@@ -3,9 +3,9 @@
 // The module uDBObjects: the SQL commands of the program and the codec of the
 // stored rich-text columns.
 
-#include "uDBObjectsCatalogue.h"
-#include "uDBObjectsChoice.h"
-#include "uDBObjectsCodec.h"
-#include "uDBObjectsGroups.h"
-#include "uDBObjectsImport.h"
-#include "uDBObjectsResults.h"
+#include "foundation/uDBObjectsCatalogue.h"
+#include "foundation/uDBObjectsChoice.h"
+#include "foundation/uDBObjectsCodec.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "foundation/uDBObjectsImport.h"
+#include "foundation/uDBObjectsResults.h"

@@ -1,24 +1,14 @@
-#include "uDBObjectsCatalogue.h"
+#include "foundation/uDBObjectsCatalogue.h"
 
 #include <functional>
 #include <typeinfo>
 
 // SaveObjectByClass saves a level through the level commands.
-#include "uDBObjectsGroups.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmKeys.h"
 
 namespace {
-
-const QString KeyId = QStringLiteral("ID");
-const QString KeyChecked = QStringLiteral("CHECKED");
-const QString KeyReadCrits = QStringLiteral("READ_CRITS");
-const QString KeyReadScales = QStringLiteral("READ_SCALES");
-const QString KeyReadQuests = QStringLiteral("READ_QUESTS");
-const QString KeyReadAnswers = QStringLiteral("READ_ANSWERS");
-const QString KeySelFields = QStringLiteral("DB_SEL_FIELDS");
-const QString KeyQuestSelFields = QStringLiteral("QUEST_DB_SEL_FIELDS");
-const QString KeyAnswerSelFields = QStringLiteral("QUEST_ANSWER_DB_SEL_FIELDS");
-const QString KeyControlId = QStringLiteral("CONTROL_ID");
-const QString KeyProfileId = QStringLiteral("PROFILE_ID");
 
 // Column limits of the texts, in characters.
 constexpr int TitleLimit = 2500;
@@ -171,7 +161,7 @@ bool TDBCritReadCmd::DoExecute()
 {
     return RunProtected([this] {
         ReadOwnRow(*this, Object, QStringLiteral("SELECT * FROM d_crit WHERE idc = :id"),
-                   QStringLiteral("id"), Object->GetAsString(KeySelFields));
+                   QStringLiteral("id"), Object->GetAsString(KeyDbSelFields));
         if (Object->GetAsBoolean(KeyReadQuests)) {
             SetSQL(QStringLiteral("SELECT idq FROM d_quest WHERE crit_id = :crit_id"));
             BindInteger(*this, QStringLiteral("crit_id"), Object, KeyId);
@@ -181,8 +171,8 @@ bool TDBCritReadCmd::DoExecute()
                 CopyValue(quest, KeyProfileId, Object, KeyProfileId);
                 quest->SetAsInteger(KeyId, Id);
                 quest->SetAsBoolean(KeyReadAnswers, true);
-                CopyValue(quest, KeySelFields, Object, KeyQuestSelFields);
-                CopyValue(quest, KeyAnswerSelFields, Object, KeyAnswerSelFields);
+                CopyValue(quest, KeyDbSelFields, Object, KeyQuestDbSelFields);
+                CopyValue(quest, KeyQuestAnswerDbSelFields, Object, KeyQuestAnswerDbSelFields);
                 TDBQuestReadCmd::Execute(quest, Transaction);
             });
             Commit();
@@ -196,7 +186,7 @@ bool TDBQuestReadCmd::DoExecute()
 {
     return RunProtected([this] {
         ReadOwnRow(*this, Object, QStringLiteral("SELECT * FROM d_quest WHERE idq = :id"),
-                   QStringLiteral("id"), Object->GetAsString(KeySelFields));
+                   QStringLiteral("id"), Object->GetAsString(KeyDbSelFields));
         if (Object->GetAsBoolean(KeyReadAnswers)) {
             SetSQL(QStringLiteral("SELECT idqa FROM d_quest_answer WHERE quest_id = :quest_id"));
             BindInteger(*this, QStringLiteral("quest_id"), Object, KeyId);
@@ -205,7 +195,7 @@ bool TDBQuestReadCmd::DoExecute()
                 CopyValue(answer, KeyControlId, Object, KeyControlId);
                 CopyValue(answer, KeyProfileId, Object, KeyProfileId);
                 answer->SetAsInteger(KeyId, Id);
-                CopyValue(answer, KeySelFields, Object, KeyAnswerSelFields);
+                CopyValue(answer, KeyDbSelFields, Object, KeyQuestAnswerDbSelFields);
                 TDBQuestAnswerReadCmd::Execute(answer, Transaction);
             });
         }
@@ -216,7 +206,7 @@ bool TDBQuestAnswerReadCmd::DoExecute()
 {
     return RunProtected([this] {
         ReadOwnRow(*this, Object, QStringLiteral("SELECT * FROM d_quest_answer WHERE idqa = :id"),
-                   QStringLiteral("id"), Object->GetAsString(KeySelFields));
+                   QStringLiteral("id"), Object->GetAsString(KeyDbSelFields));
         if (!Object->GetAsString(KeyControlId).isEmpty() &&
             !Object->GetAsString(KeyProfileId).isEmpty()) {
             const bool chosen = QueryHasRows(

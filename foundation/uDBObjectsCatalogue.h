@@ -38,8 +38,8 @@
 // object without ID before any statement. A delete removes its own row; the
 // schema removes what lies below it.
 
-#include "uObjects.h"
-#include "uQmIBDatabase.h"
+#include "foundation/uObjects.h"
+#include "foundation/uQmIBDatabase.h"
 
 // A command on one borrowed object of class TObj; TSelf is the command class.
 template <class TBase, class TObj, class TSelf> class TDBCatalogueCmd : public TBase

@@ -1,15 +1,7 @@
-#include "uDBObjectsChoice.h"
+#include "foundation/uDBObjectsChoice.h"
 
-#include "uDBObjectsResults.h"
-
-namespace {
-
-const QString kId = QStringLiteral("ID");
-const QString kControlId = QStringLiteral("CONTROL_ID");
-const QString kProfileId = QStringLiteral("PROFILE_ID");
-const QString kChecked = QStringLiteral("CHECKED");
-
-} // namespace
+#include "foundation/uDBObjectsResults.h"
+#include "foundation/uQmKeys.h"
 
 bool TDBQuestChoiceSaveCmd::Execute(TQmQuest* Quest, TQmQuestAnswer* Answer, bool Choose,
                                     TFbTransaction* Transaction)
@@ -21,8 +13,8 @@ bool TDBQuestChoiceSaveCmd::Execute(TQmQuest* Quest, TQmQuestAnswer* Answer, boo
             C.Choose = Choose;
         });
     if (stored) {
-        Quest->Answers.DeleteValue(kChecked);
-        Answer->SetAsBoolean(kChecked, Choose);
+        Quest->Answers.DeleteValue(KeyChecked);
+        Answer->SetAsBoolean(KeyChecked, Choose);
     }
     return stored;
 }
@@ -32,12 +24,12 @@ bool TDBQuestChoiceSaveCmd::DoExecute()
     return RunProtected([this] {
         Check(Quest && Answer && Quest->Answers.IndexOf(Answer) >= 0,
               ClassName() + QStringLiteral(". Ответ не принадлежит заданию"));
-        Check(Quest->GetAsInteger(kId) > 0, ClassName() + QStringLiteral(". Не определен ID"));
-        for (const QString& name : {kId, kControlId, kProfileId})
+        Check(Quest->GetAsInteger(KeyId) > 0, ClassName() + QStringLiteral(". Не определен ID"));
+        for (const QString& name : {KeyId, KeyControlId, KeyProfileId})
             Check(Answer->GetAsInteger(name) > 0,
                   ClassName() + QStringLiteral(". Не определен ") + name);
-        const int control = Answer->GetAsInteger(kControlId);
-        const int profile = Answer->GetAsInteger(kProfileId);
+        const int control = Answer->GetAsInteger(KeyControlId);
+        const int profile = Answer->GetAsInteger(KeyProfileId);
 
         // Every link of the task on this level for this child: also one that
         // another workplace wrote meanwhile, so one answer per task remains.
@@ -47,7 +39,7 @@ bool TDBQuestChoiceSaveCmd::DoExecute()
             "WHERE quest_id = :quest_id)"));
         ParamByName(QStringLiteral("control_id")).SetAsInteger(control);
         ParamByName(QStringLiteral("profile_id")).SetAsInteger(profile);
-        ParamByName(QStringLiteral("quest_id")).SetAsInteger(Quest->GetAsInteger(kId));
+        ParamByName(QStringLiteral("quest_id")).SetAsInteger(Quest->GetAsInteger(KeyId));
         Run();
         if (!Choose)
             return;
@@ -55,7 +47,7 @@ bool TDBQuestChoiceSaveCmd::DoExecute()
                               "answer_id) VALUES (:control_id, :profile_id, :answer_id)"));
         ParamByName(QStringLiteral("control_id")).SetAsInteger(control);
         ParamByName(QStringLiteral("profile_id")).SetAsInteger(profile);
-        ParamByName(QStringLiteral("answer_id")).SetAsInteger(Answer->GetAsInteger(kId));
+        ParamByName(QStringLiteral("answer_id")).SetAsInteger(Answer->GetAsInteger(KeyId));
         Run();
     });
 }

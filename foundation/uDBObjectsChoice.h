@@ -5,8 +5,8 @@
 // together, and the answers in memory follow only what was stored. Part of the
 // module uDBObjects.
 
-#include "uObjects.h"
-#include "uQmIBDatabase.h"
+#include "foundation/uObjects.h"
+#include "foundation/uQmIBDatabase.h"
 
 // Sets the choice of the task Quest for the level CONTROL_ID and the child
 // PROFILE_ID that Answer carries: every link of the task's answers for that

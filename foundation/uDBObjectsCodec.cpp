@@ -1,9 +1,9 @@
-#include "uDBObjectsCodec.h"
+#include "foundation/uDBObjectsCodec.h"
 
-#include "uQmGlobalsLog.h"
-#include "uQmIBDatabaseHooks.h"
-#include "uXXTEA.h"
-#include "zip/QmZip.h"
+#include "foundation/uQmGlobalsLog.h"
+#include "foundation/uQmIBDatabaseHooks.h"
+#include "foundation/uXXTEA.h"
+#include "platform/zip/QmZip.h"
 
 #include <new>
 

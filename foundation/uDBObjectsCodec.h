@@ -10,7 +10,7 @@
 // stream as it was, which keeps the two stages independent (a blob that was
 // enciphered but not packed reads back as the document itself).
 
-#include "uQmGlobalsObject.h"
+#include "foundation/uQmGlobalsObject.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,12 +1,10 @@
-#include "uDBObjectsGroups.h"
+#include "foundation/uDBObjectsGroups.h"
 
-#include "uDBObjectsResults.h"
+#include "foundation/uDBObjectsResults.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmKeys.h"
 
 namespace {
-
-const QString kId = QStringLiteral("ID");
-const QString kGroupId = QStringLiteral("GROUP_ID");
-const QString kTitle = QStringLiteral("TITLE");
 
 // The text of Name of Obj cut to Limit characters, keeping the beginning.
 QString CutText(const TQmObject* Obj, const QString& Name, int Limit)
@@ -32,7 +30,7 @@ bool TDBGroupsReadCmd::DoExecute()
         SetSQL(QStringLiteral("SELECT idg FROM d_group"));
         for (bool row = Run(); row; row = !Query->Eof()) {
             TQmGroup* group = Groups->Add(std::make_unique<TQmGroup>());
-            group->SetAsInteger(kId, FieldByName(QStringLiteral("IDG")).AsInteger());
+            group->SetAsInteger(KeyId, FieldByName(QStringLiteral("IDG")).AsInteger());
             group->SetAsBoolean(QStringLiteral("READ_PROFILES"), ReadProfiles);
             TDBGroupReadCmd::Execute(group, Transaction);
             Query->Next();
@@ -49,7 +47,7 @@ bool TDBGroupReadCmd::DoExecute()
 {
     return RunProtected([this] {
         SetSQL(QStringLiteral("SELECT * FROM d_group WHERE idg = :id"));
-        ParamByName(QStringLiteral("id")).SetAsInteger(Group->GetAsInteger(kId));
+        ParamByName(QStringLiteral("id")).SetAsInteger(Group->GetAsInteger(KeyId));
         if (Run())
             RecordToObject(Group, Query.get());
         Commit();
@@ -57,11 +55,11 @@ bool TDBGroupReadCmd::DoExecute()
             return;
         SetSQL(QStringLiteral("SELECT profile_id FROM d_group_2_profile WHERE group_id = "
                               ":group_id"));
-        ParamByName(QStringLiteral("group_id")).SetAsInteger(Group->GetAsInteger(kId));
+        ParamByName(QStringLiteral("group_id")).SetAsInteger(Group->GetAsInteger(KeyId));
         for (bool row = Run(); row; row = !Query->Eof()) {
             TQmProfile* profile = Group->Profiles.Add(std::make_unique<TQmProfile>());
-            profile->SetAsInteger(kId, FieldByName(QStringLiteral("PROFILE_ID")).AsInteger());
-            profile->SetAsString(kGroupId, Group->GetAsString(kId));
+            profile->SetAsInteger(KeyId, FieldByName(QStringLiteral("PROFILE_ID")).AsInteger());
+            profile->SetAsString(KeyGroupId, Group->GetAsString(KeyId));
             TDBProfileReadCmd::Execute(profile, Transaction);
             Query->Next();
         }
@@ -76,12 +74,12 @@ bool TDBGroupSaveCmd::Execute(TQmGroup* Group, TFbTransaction* Transaction)
 bool TDBGroupSaveCmd::DoExecute()
 {
     const bool saved = RunProtected([this] {
-        Check(!Group->GetAsString(kId).isEmpty(),
+        Check(!Group->GetAsString(KeyId).isEmpty(),
               QStringLiteral("TDBGroupSaveCmd. Не определен ID для группы"));
         SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_group (idg, title) VALUES (:idg, :title) "
                               "MATCHING (idg)"));
-        ParamByName(QStringLiteral("idg")).SetAsInteger(Group->GetAsInteger(kId));
-        ParamByName(QStringLiteral("title")).SetAsString(CutText(Group, kTitle, 2500));
+        ParamByName(QStringLiteral("idg")).SetAsInteger(Group->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("title")).SetAsString(CutText(Group, KeyTitle, 2500));
         Run();
     });
     if (saved && Group->GetAsBoolean(QStringLiteral("SAVE_PROFILES"))) {
@@ -103,10 +101,10 @@ bool TDBGroupDelCmd::Execute(TQmGroup* Group, TFbTransaction* Transaction)
 bool TDBGroupDelCmd::DoExecute()
 {
     return RunProtected([this] {
-        Check(!Group->GetAsString(kId).isEmpty(),
+        Check(!Group->GetAsString(KeyId).isEmpty(),
               QStringLiteral("TDBGroupDelCmd. Не определен ID для группы"));
         SetSQL(QStringLiteral("DELETE FROM d_group WHERE idg = :id"));
-        ParamByName(QStringLiteral("id")).SetAsInteger(Group->GetAsInteger(kId));
+        ParamByName(QStringLiteral("id")).SetAsInteger(Group->GetAsInteger(KeyId));
         Run();
     });
 }
@@ -122,13 +120,13 @@ bool TDBProfileReadCmd::Execute(TQmProfile* Profile, TFbTransaction* Transaction
 bool TDBProfileReadCmd::DoExecute()
 {
     return RunProtected([this] {
-        Check(!Profile->GetAsString(kId).isEmpty(),
+        Check(!Profile->GetAsString(KeyId).isEmpty(),
               QStringLiteral("TDBProfileReadCmd. Не задан ID для профайла"));
         SetSQL(QStringLiteral("SELECT * FROM d_profile WHERE idp = :profile_id"));
-        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Profile->GetAsInteger(kId));
+        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Profile->GetAsInteger(KeyId));
         if (Run())
             RecordToObject(Profile, Query.get());
-        Profile->SetAsString(kTitle, Profile->FullName());
+        Profile->SetAsString(KeyTitle, Profile->FullName());
     });
 }
 
@@ -143,13 +141,13 @@ bool TDBProfileSaveCmd::DoExecute()
     // The profile row and its link are committed together: a child whose link
     // fails is not left stored without being listed in any group.
     return RunProtected([this] {
-        Check(!Profile->GetAsString(kId).isEmpty(),
+        Check(!Profile->GetAsString(KeyId).isEmpty(),
               ClassName() + QStringLiteral(". Не задан ID для профайла"));
         SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_profile (idp, first_name, middle_name, "
                               "last_name, born, info, secret_key) VALUES (:idp, :first_name, "
                               ":middle_name, :last_name, :born, :info, :secret_key) MATCHING "
                               "(idp)"));
-        ParamByName(QStringLiteral("idp")).SetAsInteger(Profile->GetAsInteger(kId));
+        ParamByName(QStringLiteral("idp")).SetAsInteger(Profile->GetAsInteger(KeyId));
         for (const char* name : {"first_name", "middle_name", "last_name"}) {
             const QString param = QString::fromLatin1(name);
             ParamByName(param).SetAsString(CutText(Profile, param.toUpper(), 50));
@@ -161,13 +159,13 @@ bool TDBProfileSaveCmd::DoExecute()
         ParamByName(QStringLiteral("born"))
             .SetAsDate(Profile->GetAsDateTime(QStringLiteral("BORN")));
         Run();
-        if (Profile->GetAsString(kGroupId).isEmpty())
+        if (Profile->GetAsString(KeyGroupId).isEmpty())
             return;
         SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_group_2_profile (group_id, profile_id) "
                               "VALUES (:group_id, :profile_id) MATCHING (group_id, "
                               "profile_id)"));
-        ParamByName(QStringLiteral("group_id")).SetAsInteger(Profile->GetAsInteger(kGroupId));
-        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Profile->GetAsInteger(kId));
+        ParamByName(QStringLiteral("group_id")).SetAsInteger(Profile->GetAsInteger(KeyGroupId));
+        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Profile->GetAsInteger(KeyId));
         Run();
     });
 }
@@ -181,14 +179,14 @@ bool TDBProfileDelCmd::Execute(TQmProfile* Profile, TFbTransaction* Transaction)
 bool TDBProfileDelCmd::DoExecute()
 {
     return RunProtected([this] {
-        Check(!Profile->GetAsString(kId).isEmpty(),
+        Check(!Profile->GetAsString(KeyId).isEmpty(),
               QStringLiteral("TDBProfileDelCmd. Не задан ID для профайла"));
-        Check(!Profile->GetAsString(kGroupId).isEmpty(),
+        Check(!Profile->GetAsString(KeyGroupId).isEmpty(),
               QStringLiteral("TDBProfileDelCmd. Не задан GROUP_ID"));
         SetSQL(QStringLiteral("DELETE FROM d_group_2_profile WHERE (group_id = :group_id) AND "
                               "(profile_id = :profile_id)"));
-        ParamByName(QStringLiteral("group_id")).SetAsInteger(Profile->GetAsInteger(kGroupId));
-        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Profile->GetAsInteger(kId));
+        ParamByName(QStringLiteral("group_id")).SetAsInteger(Profile->GetAsInteger(KeyGroupId));
+        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Profile->GetAsInteger(KeyId));
         Run();
     });
 }
@@ -212,7 +210,7 @@ bool TDBControlsReadCmd::DoExecute()
         ParamByName(QStringLiteral("parent_id")).SetAsInteger(ParentId);
         for (bool row = Run(); row; row = !Query->Eof()) {
             TQmControl* control = Controls->Add(std::make_unique<TQmControl>());
-            control->SetAsInteger(kId, FieldByName(QStringLiteral("IDC")).AsInteger());
+            control->SetAsInteger(KeyId, FieldByName(QStringLiteral("IDC")).AsInteger());
             TDBControlReadCmd::Execute(control, Transaction);
             Query->Next();
         }
@@ -229,11 +227,11 @@ bool TDBControlReadCmd::DoExecute()
 {
     return RunProtected([this] {
         SetSQL(QStringLiteral("SELECT * FROM d_control WHERE idc = :id"));
-        ParamByName(QStringLiteral("id")).SetAsInteger(Control->GetAsInteger(kId));
+        ParamByName(QStringLiteral("id")).SetAsInteger(Control->GetAsInteger(KeyId));
         if (Run())
             RecordToObject(Control, Query.get());
         // The subtree below is read in a read transaction of its own.
-        TDBControlsReadCmd::Execute(&Control->Controls, Control->GetAsInteger(kId), nullptr);
+        TDBControlsReadCmd::Execute(&Control->Controls, Control->GetAsInteger(KeyId), nullptr);
         for (TQmControl* child : Control->Controls)
             child->Parent = Control;
     });
@@ -249,12 +247,12 @@ bool TDBControlSaveCmd::DoExecute()
 {
     return RunProtected([this] {
         // A level is never stored under key 0.
-        Check(Control->GetAsInteger(kId) > 0, ClassName() + QStringLiteral(". Не определен ID"));
+        Check(Control->GetAsInteger(KeyId) > 0, ClassName() + QStringLiteral(". Не определен ID"));
         SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_control (idc, title, description, "
                               "order_position, idc_parent) VALUES (:idc, :title, :description, "
                               ":order_position, :idc_parent) MATCHING (idc)"));
-        ParamByName(QStringLiteral("idc")).SetAsInteger(Control->GetAsInteger(kId));
-        ParamByName(QStringLiteral("title")).SetAsString(CutText(Control, kTitle, 2500));
+        ParamByName(QStringLiteral("idc")).SetAsInteger(Control->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("title")).SetAsString(CutText(Control, KeyTitle, 2500));
         ParamByName(QStringLiteral("description"))
             .SetAsString(CutText(Control, QStringLiteral("DESCRIPTION"), 3500));
         ParamByName(QStringLiteral("order_position"))
@@ -282,7 +280,7 @@ bool TDBControlDelCmd::DoExecute()
         for (TQmControl* child : Control->Controls)
             TDBControlDelCmd::Execute(child, nullptr);
         SetSQL(QStringLiteral("DElETE FROM d_control WHERE idc = :id"));
-        ParamByName(QStringLiteral("id")).SetAsInteger(Control->GetAsInteger(kId));
+        ParamByName(QStringLiteral("id")).SetAsInteger(Control->GetAsInteger(KeyId));
         Run();
     });
 }

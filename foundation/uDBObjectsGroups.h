@@ -11,8 +11,8 @@
 // SAVE_PROFILES (group: save its children with it), GROUP_ID (profile: the group
 // it is linked to), IDC_PARENT (level: the parent level, 0 at the top).
 
-#include "uObjects.h"
-#include "uQmIBDatabase.h"
+#include "foundation/uObjects.h"
+#include "foundation/uQmIBDatabase.h"
 
 // Groups ------------------------------------------------------------------------------
 

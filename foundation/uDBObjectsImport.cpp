@@ -1,10 +1,10 @@
-#include "uDBObjectsImport.h"
+#include "foundation/uDBObjectsImport.h"
 
-#include "uDBObjectsCatalogue.h"
-#include "uDBObjectsGroups.h"
-#include "uObjects.h"
-#include "uQmGlobals.h"
-#include "uQmIBDatabase.h"
+#include "foundation/uDBObjectsCatalogue.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "foundation/uObjects.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmIBDatabase.h"
 
 #include <QByteArray>
 #include <QList>
@@ -361,7 +361,7 @@ void ShowWarning(const QString& Message)
     if (Logger)
         Logger->LogTo(Message, 6, ltFile | ltMessageBox);
     else
-        QmDialog.Show(Message, mtWarning, mbOK);
+        QmMessageDlg(Message, mtWarning, mbOK);
 }
 
 } // namespace

@@ -1,17 +1,14 @@
-#include "uDBObjectsResults.h"
+#include "foundation/uDBObjectsResults.h"
+#include "foundation/uQmKeys.h"
 
 namespace {
-
-const QString kId = QStringLiteral("ID");
-const QString kControlId = QStringLiteral("CONTROL_ID");
-const QString kProfileId = QStringLiteral("PROFILE_ID");
 
 // The first of the three identifiers of a chosen-answer link that does not read
 // as a key (keys are above 0); empty when all three do. A link is never written
 // or looked for under key 0.
 QString MissingLinkKey(const TQmObject* Answer)
 {
-    for (const QString& name : {kId, kControlId, kProfileId})
+    for (const QString& name : {KeyId, KeyControlId, KeyProfileId})
         if (Answer->GetAsInteger(name) <= 0)
             return name;
     return QString();
@@ -20,9 +17,9 @@ QString MissingLinkKey(const TQmObject* Answer)
 // Binds the level, the child and the answer of a link statement.
 void BindLink(TDBCmd& Cmd, const TQmObject* Answer)
 {
-    Cmd.ParamByName(QStringLiteral("control_id")).SetAsInteger(Answer->GetAsInteger(kControlId));
-    Cmd.ParamByName(QStringLiteral("profile_id")).SetAsInteger(Answer->GetAsInteger(kProfileId));
-    Cmd.ParamByName(QStringLiteral("answer_id")).SetAsInteger(Answer->GetAsInteger(kId));
+    Cmd.ParamByName(QStringLiteral("control_id")).SetAsInteger(Answer->GetAsInteger(KeyControlId));
+    Cmd.ParamByName(QStringLiteral("profile_id")).SetAsInteger(Answer->GetAsInteger(KeyProfileId));
+    Cmd.ParamByName(QStringLiteral("answer_id")).SetAsInteger(Answer->GetAsInteger(KeyId));
 }
 
 } // namespace
@@ -32,7 +29,7 @@ QString GetIdListText(const TQmObjectList* List)
     QString text = QStringLiteral(";");
     if (List) {
         for (const TQmObject* item : *List)
-            text += QString::number(item->GetAsInteger(kId)) + QLatin1Char(';');
+            text += QString::number(item->GetAsInteger(KeyId)) + QLatin1Char(';');
     }
     return text;
 }
@@ -87,7 +84,7 @@ bool TDBControlDelGrades::DoExecute()
 {
     return RunProtected([this] {
         SetSQL(QStringLiteral("DELETE FROM d_ctrl_2_prof_2_answ WHERE control_id = :ctrl"));
-        ParamByName(QStringLiteral("ctrl")).SetAsInteger(Control->GetAsInteger(kId));
+        ParamByName(QStringLiteral("ctrl")).SetAsInteger(Control->GetAsInteger(KeyId));
         Run();
     });
 }
@@ -184,9 +181,10 @@ bool TDBFindCtrlWithMarkCmd::DoExecute()
     return RunProtected([this] {
         SetSQL(QStringLiteral("SELECT contr AS ID FROM find_ctrl_with_grade(:crit, "
                               ":parent_contr, :prof)"));
-        ParamByName(QStringLiteral("crit")).SetAsInteger(Crit->GetAsInteger(kId));
-        ParamByName(QStringLiteral("parent_contr")).SetAsInteger(ParentControl->GetAsInteger(kId));
-        ParamByName(QStringLiteral("prof")).SetAsInteger(Profile->GetAsInteger(kId));
+        ParamByName(QStringLiteral("crit")).SetAsInteger(Crit->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("parent_contr"))
+            .SetAsInteger(ParentControl->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("prof")).SetAsInteger(Profile->GetAsInteger(KeyId));
         for (bool row = Run(); row; row = !Query->Eof()) {
             RecordToObject(Result, Query.get());
             Query->Next();

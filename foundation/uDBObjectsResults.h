@@ -11,8 +11,8 @@
 // Every command runs through its class-level Execute, in the given transaction
 // or (nullptr) in one of its own, reports its own failure and returns false.
 
-#include "uObjects.h"
-#include "uQmIBDatabase.h"
+#include "foundation/uObjects.h"
+#include "foundation/uQmIBDatabase.h"
 
 // ";" followed by the ID of each item of List in list order, each followed by
 // ";": ";5;12;7;". An empty (or missing) list gives ";".

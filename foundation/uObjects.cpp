@@ -1,4 +1,4 @@
-#include "uObjects.h"
+#include "foundation/uObjects.h"
 
 #include <algorithm>
 

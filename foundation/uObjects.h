@@ -8,8 +8,8 @@
 // travel in clipboard text. The typed lists carry the mark aggregates of the
 // results tab and the catalogue statistics. Nothing here touches the database.
 
-#include "uObjectsClipboard.h"
-#include "uQmGlobals.h"
+#include "foundation/uObjectsClipboard.h"
+#include "foundation/uQmGlobalsObject.h"
 
 #include <QString>
 #include <QStringList>

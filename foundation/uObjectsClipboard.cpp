@@ -1,6 +1,6 @@
 // The clipboard writers of the model classes (part of the module uObjects).
 
-#include "uObjects.h"
+#include "foundation/uObjects.h"
 
 namespace {
 

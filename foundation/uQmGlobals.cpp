@@ -1,20 +1,18 @@
-#include "uQmGlobals.h"
+#include "foundation/uQmGlobals.h"
 
-#include "desktop/QmDesktop.h"
-#include "richtext/QmRichStream.h"
-#include "uQmIniFile.h"
+#include "foundation/uQmIniFile.h"
+#include "platform/desktop/QmDesktop.h"
+#include "platform/richtext/QmRichStream.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
-#include <QWidget>
 
 QString AppPath;
 QString ExeBaseName;
@@ -310,40 +308,6 @@ void ProcessMessages()
 bool IsWow64()
 {
     return false;
-}
-
-void SetWindowTopMost(QWidget* Window, bool TopMost)
-{
-    if (!Window || Window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == TopMost)
-        return;
-    const bool visible = Window->isVisible();
-    const bool noActivate = Window->testAttribute(Qt::WA_ShowWithoutActivating);
-    Window->setWindowFlag(Qt::WindowStaysOnTopHint, TopMost);
-    if (visible) {
-        Window->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        Window->show();
-        Window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
-    }
-}
-
-void ForceForegroundWindow()
-{
-    QWidget* main = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(w) && (w->isVisible() || w->isMinimized())) {
-            main = w;
-            break;
-        }
-    }
-    if (!main)
-        main = QApplication::activeWindow();
-    if (!main)
-        return;
-    if (main->isMinimized())
-        main->showNormal();
-    main->show();
-    main->raise();
-    main->activateWindow();
 }
 
 int ShellExec(QWidget* Window, const QString& Operation, const QString& FileName,

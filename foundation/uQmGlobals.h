@@ -2,15 +2,17 @@
 
 // The first of the program's own modules: the record type and its list, the
 // folders and file names the program finds its settings and logs by, the
-// program log and message box, and the small text, number, date, file and
-// window routines the other modules share.
+// program log, and the small text, number, date and file routines the other
+// modules share. No widgets here: the message box, the control helpers and the
+// window routines of the module are in the widgets library
+// (foundation/widgets/uQmGlobalsDialog.h, uQmGlobalsControls.h,
+// uQmGlobalsWindows.h).
 
-#include "QmError.h"
-#include "uQmGlobalsControls.h"
-#include "uQmGlobalsLog.h"
-#include "uQmGlobalsObject.h"
-#include "uQmGlobalsShortCuts.h"
-#include "uQmRegional.h"
+#include "foundation/uQmGlobalsLog.h"
+#include "foundation/uQmGlobalsObject.h"
+#include "foundation/uQmGlobalsShortCuts.h"
+#include "foundation/uQmRegional.h"
+#include "platform/QmError.h"
 
 #include <QString>
 #include <QStringList>
@@ -91,9 +93,6 @@ bool GetEnvVar(const QString& Name, bool Expand, QString& Value);
 void ProcessMessages();
 // Always false: there is no 32-bit emulation layer to detect here.
 bool IsWow64();
-void SetWindowTopMost(QWidget* Window, bool TopMost);
-// Brings the application's main window to the front (restored when minimised).
-void ForceForegroundWindow();
 
 // Results of ShellExec: above 32 is success.
 inline constexpr int SE_ERR_FNF = 2;

@@ -1,19 +1,11 @@
 #pragma once
 
-// The program log and the one message box of the program. Part of the module
-// uQmGlobals.
+// The program log, the types and buttons of the program's message boxes and
+// their modal results. Part of the module uQmGlobals; the box itself lives in
+// the widgets library (foundation/widgets/uQmGlobalsDialog.h).
 
 #include <QDateTime>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
-#include <memory>
-
-class QMessageBox;
-class QCheckBox;
-class QTimer;
-class TQmDialog;
 
 // Types of message boxes.
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -47,27 +39,27 @@ inline constexpr int mrAll = 8;
 inline constexpr int mrNoToAll = 9;
 inline constexpr int mrYesToAll = 10;
 
-// Shows message boxes. The program's presenter runs the box modally; tests
-// install one that records what would have been shown and answers for the
-// user, so no test ever blocks on a modal box.
-class TQmMessagePresenter
+// Shows the message boxes of the core, which has no windows of its own: the
+// widgets library installs the program's box (InitQmGlobalsWindows in
+// foundation/widgets/uQmGlobalsWindows.h), which goes through the replaceable
+// message presenter, so tests record these boxes like every other. Without a
+// presenter the text goes to standard error and nobody answers (mrCancel).
+class TQmBoxPresenter
 {
 public:
-    virtual ~TQmMessagePresenter() = default;
-    // Shows Box modally and returns the modal result of the button pressed
-    // (mrCancel for the close box or a countdown). Dialog is the TQmDialog that
-    // built the box, or nullptr for the plain boxes of the log.
-    virtual int Present(QMessageBox& Box, TQmDialog* Dialog) = 0;
+    virtual ~TQmBoxPresenter() = default;
+    // The log's box: Text with one OK button, captioned by Type.
+    virtual void ShowLogBox(const QString& Text, TMsgDlgType Type) = 0;
+    // The program's message box with Buttons; returns the modal result.
+    virtual int ShowMessage(const QString& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) = 0;
 };
 
-TQmMessagePresenter& QmMessagePresenter();
-// Installs Presenter (borrowed; nullptr restores the program's own) and returns
-// the previous one (nullptr when it was the program's own).
-TQmMessagePresenter* SetQmMessagePresenter(TQmMessagePresenter* Presenter);
+// Installs Presenter (borrowed; nullptr: no boxes) and returns the previous one.
+TQmBoxPresenter* SetQmBoxPresenter(TQmBoxPresenter* Presenter);
 
-// The modal result a button of a box stands for (set on every button the
-// program puts on a box).
-int QmButtonModalResult(const QObject* Button);
+// The program's message box, shown from the core: the modal result of the
+// button pressed.
+int QmMessageDlg(const QString& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons);
 
 // Where a log message goes.
 enum TQmLogTarget : unsigned { ltFile = 1u << 0, ltMessageBox = 1u << 1, ltException = 1u << 2 };
@@ -106,45 +98,3 @@ private:
 
 // The program log, created by the start-up of uQmGlobals.
 extern TQmLogger* Logger;
-
-// The one message box of the program: a standard message box with Russian
-// captions that can carry a check box, close itself after a countdown and
-// open at the mouse pointer.
-class TQmDialog
-{
-public:
-    TQmDialog();
-    ~TQmDialog();
-
-    // Shows the box modally and returns the modal result of the button pressed.
-    // HelpCtx is accepted and not used; an empty CheckCaption means no check
-    // box; CountdownSec 0 means no countdown.
-    int Show(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0,
-             const QString& CheckCaption = QString(), bool CheckState = false,
-             int CountdownSec = 0, bool AtCursor = false);
-
-    // The box while it is shown, and its check box (or nullptr).
-    QMessageBox* Form = nullptr;
-    QCheckBox* CheckBox = nullptr;
-    int SecondsLeft = 0;
-    QString CheckCaption;
-    QString FormCaption;
-    // The state of the check box when the box closed (false without one).
-    bool CheckBoxState = false;
-
-    // One step of the countdown (run by the box's timer every second, and once
-    // when the box opens): shows the seconds left in the check box caption or
-    // else the box caption, and closes the box with mrCancel at 0.
-    void CountdownTick();
-
-    // Caption of a box by its type.
-    static QString CaptionOf(TMsgDlgType DlgType);
-    // Top-left corner of a box of Size centred on Cursor and kept inside WorkArea.
-    static QPoint PlaceAtCursor(const QSize& Size, const QPoint& Cursor, const QRect& WorkArea);
-
-private:
-    std::unique_ptr<QTimer> m_timer;
-};
-
-// The message box instance of the program.
-extern TQmDialog QmDialog;

@@ -1,7 +1,7 @@
-#include "uQmGlobalsObject.h"
+#include "foundation/uQmGlobalsObject.h"
 
-#include "QmError.h"
-#include "uQmIniFile.h"
+#include "foundation/uQmIniFile.h"
+#include "platform/QmError.h"
 
 #include <algorithm>
 #include <cmath>

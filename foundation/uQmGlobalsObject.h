@@ -4,7 +4,7 @@
 // in-memory streams), its owning list, and the dynamic arrays of the report
 // data. Part of the module uQmGlobals.
 
-#include "uQmRegional.h"
+#include "foundation/uQmRegional.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "uQmGlobalsSecret.h"
+#include "foundation/uQmGlobalsSecret.h"
 
 #include <QRandomGenerator>
 

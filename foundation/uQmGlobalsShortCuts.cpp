@@ -1,7 +1,7 @@
-#include "uQmGlobalsShortCuts.h"
+#include "foundation/uQmGlobalsShortCuts.h"
 
-#include "uQmIniFile.h"
-#include "uQmRegional.h"
+#include "foundation/uQmIniFile.h"
+#include "foundation/uQmRegional.h"
 
 #include <QChar>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
-#include "uQmIBDatabase.h"
+#include "foundation/uQmIBDatabase.h"
 
-#include "uQmIniFile.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmIniFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -128,7 +129,7 @@ namespace {
 
 void ShowError(const QString& Text)
 {
-    QmDialog.Show(Text, mtError, mbOK, 0, QString(), false, 0, false);
+    QmMessageDlg(Text, mtError, mbOK);
 }
 
 // An INI Boolean: an integer, true when not 0; anything else is Default.
@@ -151,9 +152,9 @@ void WarnWhenReadOnly(const TFbDatabase& Database)
                   QStringLiteral(": ") + e.Message());
     }
     if (readOnly)
-        QmDialog.Show(ReadOnlyDatabaseText + CRLF + QStringLiteral("Путь к БД: ") +
-                          Database.DatabaseName,
-                      mtWarning, mbOK, 0, QString(), false, 0, false);
+        QmMessageDlg(ReadOnlyDatabaseText + CRLF + QStringLiteral("Путь к БД: ") +
+                         Database.DatabaseName,
+                     mtWarning, mbOK);
 }
 
 bool IsPasswordLine(const QString& Line)

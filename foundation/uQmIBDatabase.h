@@ -6,9 +6,9 @@
 // the routines the commands share: generator values, row copying into records
 // and blob transfer through the two hooks.
 
-#include "firebird/QmFirebird.h"
-#include "uQmGlobals.h"
-#include "uQmIBDatabaseHooks.h"
+#include "foundation/uQmGlobalsObject.h"
+#include "foundation/uQmIBDatabaseHooks.h"
+#include "platform/firebird/QmFirebird.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,4 +1,4 @@
-#include "uQmIBDatabaseHooks.h"
+#include "foundation/uQmIBDatabaseHooks.h"
 
 TQmBlobHook BlobReadHook;
 TQmBlobHook BlobWriteHook;

@@ -5,7 +5,7 @@
 // on a copy of every stream before it is bound to a blob parameter. Empty
 // unless a module installs them; the blob codec installs them at start-up.
 
-#include "uQmGlobalsObject.h"
+#include "foundation/uQmGlobalsObject.h"
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "uQmIniFile.h"
+#include "foundation/uQmIniFile.h"
 
 #include <QFile>
 #include <QSaveFile>

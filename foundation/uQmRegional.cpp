@@ -1,4 +1,4 @@
-#include "uQmRegional.h"
+#include "foundation/uQmRegional.h"
 
 #include <QCollator>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "uQmSettings.h"
+#include "foundation/uQmSettings.h"
 
-#include "uQmGlobals.h"
+#include "foundation/uQmGlobals.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

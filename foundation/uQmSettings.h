@@ -9,7 +9,7 @@
 // "Authors"). Both are read once at start and written back only when the
 // program ends normally; changes made while it runs stay in memory until then.
 
-#include "uQmGlobalsObject.h"
+#include "foundation/uQmGlobalsObject.h"
 
 #include <QString>
 #include <QStringList>

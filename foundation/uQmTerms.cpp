@@ -1,8 +1,8 @@
-#include "uQmTerms.h"
+#include "foundation/uQmTerms.h"
 
-#include "uQmGlobals.h"
-#include "uQmIniFile.h"
-#include "uQmSettings.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmIniFile.h"
+#include "foundation/uQmSettings.h"
 
 #include <QFileInfo>
 #include <memory>
@@ -21,7 +21,7 @@ const QString DefaultHelpEntry = QStringLiteral("Help\\UserManual\\Index.htm");
 
 void ShowHelpError(const QString& Text)
 {
-    QmDialog.Show(Text, mtError, mbOK);
+    QmMessageDlg(Text, mtError, mbOK);
 }
 
 } // namespace
@@ -66,7 +66,7 @@ bool ConfirmDelete(const QString& Name, const QString& Kind)
     QString quoted = Name;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     text += QLatin1Char('"') + quoted + QStringLiteral("\"?");
-    return QmDialog.Show(text, mtConfirmation, mbYes | mbCancel) == mrYes;
+    return QmMessageDlg(text, mtConfirmation, mbYes | mbCancel) == mrYes;
 }
 
 void RegisterHelpViewer(THelpViewer Viewer)

@@ -9,7 +9,7 @@
 // K + "_hi" (in upper case). A "|" inside a value stands for a line break. An
 // absent or empty term tells forms and reports to hide what it names.
 
-#include "uQmGlobalsObject.h"
+#include "foundation/uQmGlobalsObject.h"
 
 #include <QString>
 #include <functional>

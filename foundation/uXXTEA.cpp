@@ -1,4 +1,4 @@
-#include "uXXTEA.h"
+#include "foundation/uXXTEA.h"
 
 #include <new>
 

@@ -4,7 +4,7 @@
 // of L bytes becomes ceil(L / 4) + 1 little-endian 32-bit words (the last one
 // holding L), enciphered as one block and written back as 4 bytes per word.
 
-#include "uQmGlobalsObject.h"
+#include "foundation/uQmGlobalsObject.h"
 
 #include <QByteArray>
 #include <QtGlobal>

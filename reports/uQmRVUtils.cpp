@@ -1,9 +1,9 @@
-#include "uQmRVUtils.h"
+#include "reports/uQmRVUtils.h"
 
-#include "uQmViewUtils.h"
+#include "foundation/widgets/uQmViewUtils.h"
 
-#include "QmError.h"
-#include "richtext/QmRichStream.h"
+#include "platform/QmError.h"
+#include "platform/richtext/QmRichStream.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QRegularExpression>

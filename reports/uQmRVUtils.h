@@ -9,8 +9,8 @@
 // 0 as TQmRichDocument numbers them. Nothing here catches errors: a failing
 // operation passes its EQmError to the caller.
 
-#include "richtext/QmRichDocument.h"
-#include "uQmGlobalsObject.h"
+#include "foundation/uQmGlobalsObject.h"
+#include "platform/richtext/QmRichDocument.h"
 
 #include <QColor>
 #include <QString>

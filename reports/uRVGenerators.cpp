@@ -1,16 +1,11 @@
-#include "uRVGenerators.h"
+#include "reports/uRVGenerators.h"
 
-#include "richtext/QmPrintSettings.h"
-#include "uDBObjects.h"
-#include "uQmSettings.h"
+#include "foundation/uDBObjects.h"
+#include "foundation/uQmKeys.h"
+#include "foundation/uQmSettings.h"
+#include "platform/richtext/QmPrintSettings.h"
 
 namespace {
-
-const QString KeyChecked = QStringLiteral("CHECKED");
-const QString KeyReadScales = QStringLiteral("READ_SCALES");
-const QString KeyReadQuests = QStringLiteral("READ_QUESTS");
-const QString KeyReadCrits = QStringLiteral("READ_CRITS");
-const QString KeyProfile = QStringLiteral("PROFILE");
 
 bool IsChecked(const TQmObject* Object)
 {

@@ -9,8 +9,8 @@
 // lists, calls Generate, saves the document with SaveToStream and frees it.
 // A generator never frees its inputs.
 
-#include "richtext/QmRichDocument.h"
-#include "uObjects.h"
+#include "foundation/uObjects.h"
+#include "platform/richtext/QmRichDocument.h"
 
 #include <QString>
 #include <memory>

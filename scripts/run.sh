@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and starts it on its sample installation: the
 # application folder build/run/app holds the executable, the sample INI files
-# and the sample database (created from db/ when it does not exist yet).
+# and the sample database (created by scripts/create-sample-db.sh from db/ when
+# it does not exist yet).
 # Settings the program writes back stay there between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,10 +27,8 @@ cp -f "$BUILD_DIR/bin/$EXE_NAME" "$APP_DIR/"
 cp -rn sample/. "$APP_DIR/"
 
 DB_FILE="$APP_DIR/$EXE_NAME.fdb"
-if [ ! -e "$DB_FILE" ] && [ -f db/schema.sql ]; then
-    scripts_to_run=(db/schema.sql)
-    [ -f db/sample.sql ] && scripts_to_run+=(db/sample.sql)
-    scripts/create-db.sh "$DB_FILE" "${scripts_to_run[@]}"
+if [ ! -e "$DB_FILE" ]; then
+    scripts/create-sample-db.sh "$DB_FILE"
 fi
 
 exec "$APP_DIR/$EXE_NAME" "$@"

@@ -1,4 +1,4 @@
-#include "QmDesktop.h"
+#include "platform/desktop/QmDesktop.h"
 
 #include <QCoreApplication>
 #include <QCursor>

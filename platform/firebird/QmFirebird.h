@@ -12,7 +12,7 @@
 // day, counted towards zero; the fraction is the time of day, also for days
 // before the base date), the program's TDateTime.
 
-#include "QmError.h"
+#include "platform/QmError.h"
 
 #include <QByteArray>
 #include <QString>

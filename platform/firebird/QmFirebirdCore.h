@@ -5,7 +5,7 @@
 // interfaces, and the shared parts of the connection, transaction and query.
 // Only the layer's own sources include this header.
 
-#include "firebird/QmFirebird.h"
+#include "platform/firebird/QmFirebird.h"
 
 #include <firebird/Interface.h>
 

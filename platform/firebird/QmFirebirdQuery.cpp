@@ -1,4 +1,4 @@
-#include "firebird/QmFirebirdCore.h"
+#include "platform/firebird/QmFirebirdCore.h"
 
 #include <QDate>
 #include <QDateTime>

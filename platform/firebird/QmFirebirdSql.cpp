@@ -1,4 +1,4 @@
-#include "firebird/QmFirebird.h"
+#include "platform/firebird/QmFirebird.h"
 
 namespace {
 

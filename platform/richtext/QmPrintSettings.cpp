@@ -1,4 +1,4 @@
-#include "QmPrintSettings.h"
+#include "platform/richtext/QmPrintSettings.h"
 
 TQmPrintSettings& QmPrintSettings()
 {

@@ -1,7 +1,7 @@
-#include "QmRichContent.h"
+#include "platform/richtext/QmRichContent.h"
 
-#include "QmError.h"
-#include "QmRichStyles.h"
+#include "platform/QmError.h"
+#include "platform/richtext/QmRichStyles.h"
 
 #include <QCryptographicHash>
 #include <QTextCursor>

@@ -1,7 +1,7 @@
-#include "QmRichDocument.h"
+#include "platform/richtext/QmRichDocument.h"
 
-#include "QmError.h"
-#include "QmRichStream.h"
+#include "platform/QmError.h"
+#include "platform/richtext/QmRichStream.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>

@@ -11,8 +11,8 @@
 // There is no separate layout step: QTextDocument lays itself out whenever
 // sizes are asked for or it is painted.
 
-#include "QmRichStyles.h"
-#include "QmRichTable.h"
+#include "platform/richtext/QmRichStyles.h"
+#include "platform/richtext/QmRichTable.h"
 
 #include <QByteArray>
 #include <QTextCursor>

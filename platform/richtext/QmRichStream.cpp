@@ -1,7 +1,7 @@
-#include "QmRichStream.h"
+#include "platform/richtext/QmRichStream.h"
 
-#include "QmError.h"
-#include "QmRichStyles.h"
+#include "platform/QmError.h"
+#include "platform/richtext/QmRichStyles.h"
 
 #include <QBuffer>
 #include <QCborArray>

@@ -7,7 +7,7 @@
 // An empty document is an empty stream. Bytes that are not such a stream load
 // as an empty document and leave a line in the log.
 
-#include "QmRichContent.h"
+#include "platform/richtext/QmRichContent.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "QmRichStyles.h"
+#include "platform/richtext/QmRichStyles.h"
 
-#include "QmError.h"
+#include "platform/QmError.h"
 
 namespace {
 

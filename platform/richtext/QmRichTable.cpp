@@ -1,7 +1,7 @@
-#include "QmRichTable.h"
+#include "platform/richtext/QmRichTable.h"
 
-#include "QmError.h"
-#include "QmRichStyles.h"
+#include "platform/QmError.h"
+#include "platform/richtext/QmRichStyles.h"
 
 #include <QRegularExpression>
 #include <QTextCursor>

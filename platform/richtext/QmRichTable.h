@@ -7,7 +7,7 @@
 // Inserting it into its document turns it into a QTextTable; later changes to
 // the builder reach that QTextTable the next time the document is used.
 
-#include "QmRichContent.h"
+#include "platform/richtext/QmRichContent.h"
 
 #include <QColor>
 #include <QPointer>

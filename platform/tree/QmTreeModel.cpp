@@ -1,6 +1,6 @@
-#include "tree/QmTreeModel.h"
+#include "platform/tree/QmTreeModel.h"
 
-#include "QmError.h"
+#include "platform/QmError.h"
 
 #include <QPersistentModelIndex>
 #include <algorithm>

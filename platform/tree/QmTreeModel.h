@@ -6,7 +6,7 @@
 // boxes and the multi-line flags. Every change goes through the model so that
 // views and persistent indexes follow it.
 
-#include "tree/QmTreeNode.h"
+#include "platform/tree/QmTreeNode.h"
 
 #include <QAbstractItemModel>
 #include <QStringList>

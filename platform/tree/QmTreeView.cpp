@@ -1,4 +1,4 @@
-#include "tree/QmTreeView.h"
+#include "platform/tree/QmTreeView.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

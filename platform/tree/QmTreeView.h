@@ -7,7 +7,7 @@
 // tree. Handlers that answer something take their answer by reference;
 // notifications are signals.
 
-#include "tree/QmTreeModel.h"
+#include "platform/tree/QmTreeModel.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "zip/QmZip.h"
+#include "platform/zip/QmZip.h"
 
 #include <zip.h>
 

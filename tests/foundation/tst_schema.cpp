@@ -2,8 +2,8 @@
 // the commands with texts at their limits, keys, what a delete takes with it,
 // and the two selectable procedures.
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QtTest>
 

@@ -4,15 +4,15 @@
 // with what the schema removes below them, saving by exact class, and stored
 // documents through the blob codec.
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
-#include "uDBObjects.h"
-#include "uXXTEA.h"
+#include "foundation/uDBObjects.h"
+#include "foundation/uXXTEA.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QtTest>
 #include <algorithm>
 
-#include "uDBObjectsGroups.h"
+#include "foundation/uDBObjectsGroups.h"
 
 namespace {
 

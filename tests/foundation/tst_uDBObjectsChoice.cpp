@@ -2,9 +2,9 @@
 // new one change together, the answers in memory follow only what was stored,
 // and the deletion callback keeps a value whose link could not be removed.
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
-#include "uDBObjectsChoice.h"
+#include "foundation/uDBObjectsChoice.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // The codec of stored rich-text columns: Zip stage, cipher stage and the hooks
 // of the database layer.
 
-#include "QmTestSupport.h"
-#include "uDBObjectsCodec.h"
-#include "uQmIBDatabaseHooks.h"
-#include "uXXTEA.h"
-#include "zip/QmZip.h"
+#include "foundation/uDBObjectsCodec.h"
+#include "foundation/uQmIBDatabaseHooks.h"
+#include "foundation/uXXTEA.h"
+#include "platform/zip/QmZip.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QFile>
 #include <QRandomGenerator>

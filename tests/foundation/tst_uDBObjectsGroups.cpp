@@ -3,9 +3,9 @@
 // their group links, removing a child from a group, the level tree read, saved
 // and deleted level by level, and the checks of each command.
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
-#include "uDBObjectsGroups.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QtTest>
 

@@ -3,10 +3,10 @@
 // and into an object of the same kind), the columns that do not travel,
 // malformed and hostile texts, the size limits and a failing generator.
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
-#include "richtext/QmRichStream.h"
-#include "uDBObjects.h"
+#include "foundation/uDBObjects.h"
+#include "platform/richtext/QmRichStream.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QTextDocument>
 #include <QtTest>

@@ -2,9 +2,9 @@
 // links, clearing a level, the remembered results selection, and the two grade
 // queries with their identifier lists.
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
-#include "uDBObjectsResults.h"
+#include "foundation/uDBObjectsResults.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The model classes, their lists and the mark aggregates.
 
-#include "QmTestSupport.h"
-#include "uObjects.h"
+#include "foundation/uObjects.h"
+#include "tests/support/QmTestSupport.h"
 
 Q_DECLARE_METATYPE(std::shared_ptr<TQmKorvinetObject>)
 

@@ -2,9 +2,9 @@
 // criteria, scales, sections and levels; quoting; values kept on one line;
 // rich-text fields as Base64 of the stream; the copy suffix on the top object.
 
-#include "QmTestSupport.h"
-#include "richtext/QmRichStream.h"
-#include "uObjects.h"
+#include "foundation/uObjects.h"
+#include "platform/richtext/QmRichStream.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QTextDocument>
 #include <QtTest>

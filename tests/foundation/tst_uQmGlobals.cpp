@@ -1,7 +1,7 @@
 // Folders, start-up globals and the common text, number, date and file routines.
 
-#include "QmTestSupport.h"
-#include "uQmGlobals.h"
+#include "foundation/uQmGlobals.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QDir>
 #include <QFile>

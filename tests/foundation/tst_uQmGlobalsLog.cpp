@@ -1,7 +1,7 @@
 // The program log file and the one message box.
 
-#include "QmTestSupport.h"
-#include "uQmGlobals.h"
+#include "foundation/uQmGlobals.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QDir>
 #include <QFile>

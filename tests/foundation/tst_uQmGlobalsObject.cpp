@@ -1,7 +1,7 @@
 // The record type, its owning list and the report arrays.
 
-#include "QmTestSupport.h"
-#include "uQmGlobals.h"
+#include "foundation/uQmGlobals.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QFile>
 

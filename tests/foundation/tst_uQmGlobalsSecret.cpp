@@ -1,8 +1,8 @@
 // The children's results passwords: the exact comparison and the drawing of
 // new ones.
 
-#include "QmTestSupport.h"
-#include "uQmGlobalsSecret.h"
+#include "foundation/uQmGlobalsSecret.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QSet>
 #include <QtTest>

@@ -1,8 +1,9 @@
 // The keyboard shortcut table: key texts, lookup by key and by action.
 
-#include "QmTestSupport.h"
-#include "uQmGlobals.h"
-#include "uQmIniFile.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmIniFile.h"
+#include "foundation/widgets/uQmGlobalsControls.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QSet>
 

@@ -3,10 +3,10 @@
 // caller's transaction, failure reports, row copying, generators, row checks,
 // column lists and blob hooks.
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
-#include "uQmIBDatabase.h"
-#include "uQmIniFile.h"
+#include "foundation/uQmIBDatabase.h"
+#include "foundation/uQmIniFile.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // INI files: encodings, case-insensitive names, untouched lines kept.
 
-#include "QmTestSupport.h"
-#include "uQmIniFile.h"
+#include "foundation/uQmIniFile.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QFile>
 #include <QStringEncoder>

@@ -1,7 +1,7 @@
 // Pinned Russian number and date formats.
 
-#include "QmTestSupport.h"
-#include "uQmRegional.h"
+#include "foundation/uQmRegional.h"
+#include "tests/support/QmTestSupport.h"
 
 class TestQmRegional : public QObject
 {

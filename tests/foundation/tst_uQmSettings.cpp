@@ -1,9 +1,9 @@
 // User and project settings, and the tagging of outgoing links.
 
-#include "QmTestSupport.h"
-#include "uQmGlobals.h"
-#include "uQmIniFile.h"
-#include "uQmSettings.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmIniFile.h"
+#include "foundation/uQmSettings.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QFileInfo>
 

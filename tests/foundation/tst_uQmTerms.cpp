@@ -1,10 +1,10 @@
 // The term dictionary, the deletion question and the opening of help topics.
 
-#include "QmTestSupport.h"
-#include "uQmGlobals.h"
-#include "uQmIniFile.h"
-#include "uQmSettings.h"
-#include "uQmTerms.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmIniFile.h"
+#include "foundation/uQmSettings.h"
+#include "foundation/uQmTerms.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // XXTEA over word arrays, byte strings and streams.
 
-#include "QmTestSupport.h"
-#include "uXXTEA.h"
+#include "foundation/uXXTEA.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QRandomGenerator>
 

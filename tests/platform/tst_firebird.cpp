@@ -2,9 +2,9 @@
 // values both ways, conversions left to the server, prepared statements,
 // transactions and their cursors, blobs, failures.
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
-#include "firebird/QmFirebird.h"
+#include "platform/firebird/QmFirebird.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // The rich-text document: style sheet, paragraphs, items, page breaks, stored
 // documents inserted and joined, the table builder and the table split.
 
-#include "QmError.h"
-#include "QmRichTestDocs.h"
-#include "QmTestSupport.h"
-#include "richtext/QmRichDocument.h"
-#include "richtext/QmRichStream.h"
+#include "platform/QmError.h"
+#include "platform/richtext/QmRichDocument.h"
+#include "platform/richtext/QmRichStream.h"
+#include "tests/platform/support/QmRichTestDocs.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QTextBlock>
 #include <QTextDocumentFragment>

@@ -1,11 +1,11 @@
 // The document stream: lossless save and load, empty documents, damaged and
 // foreign input, and a stored document shown and printed by a text viewer.
 
-#include "QmRichTestDocs.h"
-#include "QmTestSupport.h"
-#include "richtext/QmPrintSettings.h"
-#include "richtext/QmRichDocument.h"
-#include "richtext/QmRichStream.h"
+#include "platform/richtext/QmPrintSettings.h"
+#include "platform/richtext/QmRichDocument.h"
+#include "platform/richtext/QmRichStream.h"
+#include "tests/platform/support/QmRichTestDocs.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QCborArray>
 #include <QCborMap>

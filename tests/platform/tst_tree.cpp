@@ -1,9 +1,9 @@
 // The tree model and view: structure changes seen through the model tester,
 // moves, sorting, check boxes, focus, painting, keys, popups, drag and drop.
 
-#include "QmTestSupport.h"
-#include "tree/QmTreeView.h"
-#include "uQmGlobals.h"
+#include "foundation/uQmGlobals.h"
+#include "platform/tree/QmTreeView.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 // One-entry Zip archives in memory.
 
-#include "QmTestSupport.h"
-#include "zip/QmZip.h"
+#include "platform/zip/QmZip.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <zip.h>
 

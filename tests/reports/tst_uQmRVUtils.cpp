@@ -2,9 +2,9 @@
 // the report table look, stored documents inserted, joined and loaded, and
 // the table at the caret.
 
-#include "QmTestSupport.h"
-#include "richtext/QmRichStream.h"
-#include "uQmRVUtils.h"
+#include "platform/richtext/QmRichStream.h"
+#include "reports/uQmRVUtils.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QTextBlock>
 #include <QTextTable>

@@ -2,14 +2,14 @@
 // saved and loaded back, the collection of checked objects, the reads of
 // missing tasks and scales, and the lookup in the grade rows.
 
-#include "QmTestDatabase.h"
-#include "QmTestSupport.h"
-#include "richtext/QmPrintSettings.h"
-#include "richtext/QmRichStream.h"
-#include "uDBObjects.h"
-#include "uQmRVUtils.h"
-#include "uQmSettings.h"
-#include "uRVGenerators.h"
+#include "foundation/uDBObjects.h"
+#include "foundation/uQmSettings.h"
+#include "platform/richtext/QmPrintSettings.h"
+#include "platform/richtext/QmRichStream.h"
+#include "reports/uQmRVUtils.h"
+#include "reports/uRVGenerators.h"
+#include "tests/support/QmTestDatabase.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QTextBlock>
 #include <QTextTable>

@@ -1,6 +1,6 @@
-#include "QmTestDatabase.h"
+#include "tests/support/QmTestDatabase.h"
 
-#include "QmTestSupport.h"
+#include "tests/support/QmTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +28,19 @@ TProcessFiles& ProcessFiles()
     return files;
 }
 
+// Runs one of the database scripts of scripts/ in the lock folder of the
+// process; raises EQmError with its output when it fails.
+void RunDatabaseScript(const QString& Script, const QStringList& Args)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("bash"), QStringList{QmSourceDir() + Script} + Args);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        throw EQmError(QStringLiteral("The test database cannot be made: ") +
+                       QString::fromLocal8Bit(process.readAll()));
+}
+
 } // namespace
 
 QString TQmTestDatabase::LockFolder()
@@ -48,15 +61,8 @@ void TQmTestDatabase::CreateDatabaseFile(const QString& FileName)
     TProcessFiles& files = ProcessFiles();
     if (files.TemplateFile.isEmpty()) {
         const QString target = files.Template.filePath(QStringLiteral("schema.fdb"));
-        QProcess isql;
-        isql.setProcessChannelMode(QProcess::MergedChannels);
-        isql.start(QStringLiteral("bash"),
-                   {QmSourceDir() + QStringLiteral("/scripts/create-db.sh"), target,
-                    QmSourceDir() + QStringLiteral("/db/schema.sql")});
-        if (!isql.waitForFinished(120000) || isql.exitStatus() != QProcess::NormalExit ||
-            isql.exitCode() != 0)
-            throw EQmError(QStringLiteral("The test database cannot be made: ") +
-                           QString::fromLocal8Bit(isql.readAll()));
+        RunDatabaseScript(QStringLiteral("/scripts/create-db.sh"),
+                          {target, QmSourceDir() + QStringLiteral("/db/schema.sql")});
         files.TemplateFile = target;
     }
     QFile::remove(FileName);
@@ -65,11 +71,24 @@ void TQmTestDatabase::CreateDatabaseFile(const QString& FileName)
     QFile::setPermissions(FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-TQmTestDatabase::TQmTestDatabase(bool Open)
+TQmTestDatabase::TQmTestDatabase(bool Open) : TQmTestDatabase(&CreateDatabaseFile, Open) {}
+
+std::unique_ptr<TQmTestDatabase> TQmTestDatabase::Sample(const QStringList& ExtraScripts)
+{
+    const auto create = [&ExtraScripts](const QString& FileName) {
+        LockFolder();
+        QFile::remove(FileName);
+        RunDatabaseScript(QStringLiteral("/scripts/create-sample-db.sh"),
+                          QStringList{FileName} + ExtraScripts);
+    };
+    return std::unique_ptr<TQmTestDatabase>(new TQmTestDatabase(create, true));
+}
+
+TQmTestDatabase::TQmTestDatabase(const std::function<void(const QString&)>& Create, bool Open)
     : m_fileName(m_dir.filePath(QStringLiteral("test.fdb"))),
       m_entry(std::make_unique<TQmIBDatabase>())
 {
-    CreateDatabaseFile(m_fileName);
+    Create(m_fileName);
     m_entry->Database->DatabaseName = m_fileName;
     m_entry->Database->Params =
         QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};

@@ -12,12 +12,14 @@
 // Every test process keeps the embedded engine's lock files in a folder of
 // its own (FIREBIRD_LOCK), so test processes run in parallel.
 
-#include "uQmIBDatabase.h"
+#include "foundation/uQmIBDatabase.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class TQmTestDatabase
@@ -26,6 +28,9 @@ public:
     // Creates the database file and, when Open, opens it as DefaultDatabase.
     // Raises EQmError when the database cannot be made.
     explicit TQmTestDatabase(bool Open = true);
+    // The sample database instead (scripts/create-sample-db.sh: schema, sample
+    // rows, db/sample.d, ExtraScripts, generators moved past the keys), open.
+    static std::unique_ptr<TQmTestDatabase> Sample(const QStringList& ExtraScripts = {});
     ~TQmTestDatabase();
     TQmTestDatabase(const TQmTestDatabase&) = delete;
     TQmTestDatabase& operator=(const TQmTestDatabase&) = delete;
@@ -54,6 +59,8 @@ public:
     static void CreateDatabaseFile(const QString& FileName);
 
 private:
+    TQmTestDatabase(const std::function<void(const QString&)>& Create, bool Open);
+
     QTemporaryDir m_dir;
     QString m_fileName;
     std::unique_ptr<TQmIBDatabase> m_entry;

@@ -1,6 +1,7 @@
-#include "QmTestSupport.h"
+#include "tests/support/QmTestSupport.h"
 
-#include "richtext/QmRichStream.h"
+#include "foundation/widgets/uQmGlobalsWindows.h"
+#include "platform/richtext/QmRichStream.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -147,6 +148,7 @@ void QmTestInit()
 {
     PinRegionalSettings();
     QCoreApplication::setApplicationName(QStringLiteral("diagnostika-tests"));
+    InitQmGlobalsWindows();
     g_appFolder = std::make_unique<TQmTestAppFolder>();
 }
 

@@ -4,8 +4,9 @@
 // temporary application folder, with message boxes and link opening recorded
 // instead of shown.
 
-#include "desktop/QmDesktop.h"
-#include "uQmGlobals.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
+#include "platform/desktop/QmDesktop.h"
 
 #include <QApplication>
 #include <QList>

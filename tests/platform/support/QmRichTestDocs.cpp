@@ -1,6 +1,6 @@
-#include "QmRichTestDocs.h"
+#include "tests/platform/support/QmRichTestDocs.h"
 
-#include "richtext/QmRichContent.h"
+#include "platform/richtext/QmRichContent.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 // Sample rich-text documents for the tests of the rich-text layer.
 
-#include "richtext/QmRichDocument.h"
+#include "platform/richtext/QmRichDocument.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,0 +1,205 @@
+#pragma once
+
+// The results tab. The teacher chooses a group, one elementary diagnostic
+// level, either one criterion or a whole integrative quality, and a child;
+// the tab then lists the tasks of that criterion or quality with their
+// answers for that child and level. The choice is remembered in the database
+// (full mode) and restored when the tab is made again.
+//
+// "AccessMode" 0 is the full mode; 1 is the results-only mode, in which the
+// group, level and criterion or quality come only from the remembered choice
+// and only the child can be picked.
+
+#include "foundation/uObjects.h"
+#include "foundation/widgets/ufQmForm.h"
+
+#include <typeinfo>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class TQmMenu;
+class TQmMenuItem;
+class TQmTreeNode;
+class TQmTreeView;
+
+class TfResults : public TfQmForm
+{
+    Q_OBJECT
+
+public:
+    explicit TfResults(QWidget* Parent = nullptr);
+    ~TfResults() override;
+
+    // Texts of the window.
+    static const QString RefuseParentLevelText;
+    static const QString NoItemsText;
+
+    // The model -------------------------------------------------------------
+
+    // The whole catalogue: sections with their qualities (each with its own
+    // scale) and criteria; a criterion's tasks and scale are read when it is
+    // shown.
+    TQmSectionList SectionList;
+    // All groups, without their children until one is chosen.
+    TQmGroupList GroupList;
+    // The top diagnostic levels, each owning its child levels.
+    TQmControlList ControlList;
+
+    // The choice; each borrowed from the lists above. CurControl is always a
+    // level without child levels.
+    TQmGroup* CurGroup = nullptr;
+    TQmControl* CurControl = nullptr;
+    TQmSection* CurSection = nullptr;
+    TQmQuality* CurQuality = nullptr;
+    // nullptr while a whole quality is shown.
+    TQmCrit* CurCrit = nullptr;
+    // True once the remembered choice has been applied; only then is a new
+    // choice remembered.
+    bool StateRestored = false;
+
+    // The child of the focused row of vstProfile.
+    TQmProfile* FocusedProfile() const;
+    // The task of the focused row of vstQuest (the row itself or its parent).
+    TQmQuest* FocusedQuest() const;
+    // Full mode ("AccessMode" 0), results-only mode ("AccessMode" 1).
+    bool FullMode() const { return m_accessMode == 0; }
+    bool ResultsOnlyMode() const { return m_accessMode == 1; }
+
+    // Operations --------------------------------------------------------------
+
+    // Reads the catalogue, the groups and the levels and builds the menus.
+    void LoadForm() override;
+    // Keys go on to the controls unhandled: the main window runs the actions
+    // bound to them.
+    bool FormKeyDown(QKeyEvent* Key) override;
+
+    // The click of a group, level, quality or criterion item; nothing for
+    // nullptr.
+    void DoMenuItemClick(TQmMenuItem* Item);
+    // Clears and fills vstQuest for the present choice.
+    void LoadQuests();
+    // The info line, the group label and the colours and hints of the menus.
+    void UpdateInfoLabels();
+    // Writes the choice (full mode, once the remembered one was applied).
+    void SaveResultState();
+    // Applies the remembered choice.
+    void RestoreResultState();
+
+    // Answer entry (ufResultsAnswers.cpp) ---------------------------------------
+
+    // Chooses the answer of the focused row, or clears it when it was chosen:
+    // the task's old choice and the new one are stored together, and the tree
+    // shows what is stored. Nothing for a task row or no row.
+    void ToggleAnswer();
+    // The deletion callback of the answers: removes the link of Item when it
+    // is an answer whose Name reads true; raises when that fails, so the
+    // value stays as stored.
+    void DeleteCheckedAnswer(TQmObject* Item, const QString& Name);
+    // The count of answered tasks and the sum and average of the chosen
+    // marks with their gradations.
+    void UpdateStatusBar();
+
+    void BuildCritMenu();
+    void BuildGroupMenu();
+    // Levels; the item of the level whose ID is SelectedId is clicked (-1:
+    // none).
+    void BuildControlMenu(int SelectedId);
+    // An item for Obj in Parent (nullptr for sections, qualities, criteria,
+    // levels and groups in no other class).
+    TQmMenuItem* AddMenuItem(TQmObject* Obj, TQmMenu* Parent);
+    // A header at the top of Parent; "Нет элементов" when Parent is empty.
+    TQmMenuItem* AddMenuHeader(const QString& Caption, TQmMenu* Parent);
+    // Depth first, each item before its subitems: the item whose object is
+    // exactly of class Class with the integer "ID" Id; nullptr when none.
+    static TQmMenuItem* FindMenuItem(int Id, const std::type_info& Class, TQmMenu* Menu);
+    // Captions from the term dictionary.
+    void ApplyTerms();
+
+    // The font of the menu items: mnuCrit's font in Style, in "Segoe UI" when
+    // installed, else "Tahoma".
+    QFont MenuFont(bool Bold) const;
+
+    // Components ----------------------------------------------------------
+
+    QWidget* pnlProfile = nullptr;
+    QToolBar* tbProfile = nullptr;
+    QToolButton* mnuGroups = nullptr;
+    TQmMenu* mnuGroupsItems = nullptr;
+    QToolButton* mnuReports = nullptr;
+    QMenu* mnuReportsItems = nullptr;
+    QLabel* lblGroup = nullptr;
+    TQmTreeView* vstProfile = nullptr;
+    QStatusBar* sbProfile = nullptr;
+    QMenu* pmProfiles = nullptr;
+    QSplitter* spl1 = nullptr;
+    QWidget* pnlQuest = nullptr;
+    QToolBar* tbParams = nullptr;
+    QToolButton* mnuCrit = nullptr;
+    TQmMenu* mnuCritItems = nullptr;
+    QToolButton* mnuCtrl = nullptr;
+    TQmMenu* mnuCtrlItems = nullptr;
+    QToolButton* btnApplyAnswers = nullptr;
+    QToolButton* btnHelp = nullptr;
+    QWidget* pnlCtrlInfo = nullptr;
+    QLabel* lblCrit = nullptr;
+    QLabel* lblQuality = nullptr;
+    QLabel* lblSection = nullptr;
+    QLabel* lblControl = nullptr;
+    TQmTreeView* vstQuest = nullptr;
+    QStatusBar* sbQuest = nullptr;
+    QLabel* lblMarksAvg = nullptr;
+    QLabel* lblMarksSum = nullptr;
+    QLabel* lblCheckedAnswers = nullptr;
+
+    // Actions: the reports, the copy, the quick answers, the level editor and
+    // help.
+    QAction* actProfileDiagCard = nullptr;
+    QAction* actGroupDiagCard = nullptr;
+    QAction* actSummaryDiagCard = nullptr;
+    QAction* actGroupDiagCard1 = nullptr;
+    QAction* actSummaryDiagCard1 = nullptr;
+    QAction* actSummaryDiagCard2 = nullptr;
+    QAction* actResultsToClipbrd = nullptr;
+    QAction* actApplyProfileAnswers = nullptr;
+    QAction* actControlsEdit = nullptr;
+    QAction* actHelp = nullptr;
+
+    // The level menu's last item, which opens the level editor.
+    TQmMenuItem* ControlsEditItem = nullptr;
+
+protected:
+    // Trees, font size, access mode, the timer of the restore.
+    void FormCreate() override;
+    // Restores the remembered choice once the window is on screen and loaded.
+    void tmrTimer() override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void BuildLayout();
+    void BuildActions();
+    QToolButton* AddMenuButton(QToolBar* Bar, const QString& Name, QMenu* Menu);
+    void SetupProfileTree();
+    void SetupQuestTree();
+    // Bold tasks, chosen answers in colour with their picture, clicks and the
+    // space bar choosing answers.
+    void SetupAnswerEntry();
+    // The results password of a child in results-only mode; true when the
+    // child's tasks may be shown.
+    bool CheckSecretKey(TQmProfile* Profile);
+    void ApplyAccessMode();
+    // Adds Level's item and, below it, those of its child levels.
+    void AddControlItems(TQmControl* Level, TQmMenu* Parent, int SelectedId);
+    void LoadGroupProfiles();
+    void LoadCritQuests(TQmCrit* Crit);
+    void vstProfileFocusChanged(TQmTreeNode* Node);
+    void actHelpExecute();
+    void SetMenuCaptionColor(QToolButton* Button, bool Chosen);
+
+    int m_accessMode = 0;
+    bool m_loaded = false;
+};

@@ -1,0 +1,126 @@
+#include "app/shell/uQmProgram.h"
+
+#include "app/shell/udmRes.h"
+#include "app/shell/ufMain.h"
+#include "foundation/uDBObjectsCodec.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmIBDatabase.h"
+#include "foundation/uQmSettings.h"
+#include "foundation/uQmTerms.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
+#include "foundation/widgets/uQmGlobalsControls.h"
+#include "foundation/widgets/uQmGlobalsWindows.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QProxyStyle>
+#include <QToolTip>
+#include <memory>
+
+namespace {
+
+// The wake-up delay of tool tips.
+class TToolTipStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                  QStyleHintReturn* ReturnData) const override
+    {
+        if (Hint == SH_ToolTip_WakeUpDelay)
+            return ToolTipWakeUpDelay;
+        return QProxyStyle::styleHint(Hint, Option, Widget, ReturnData);
+    }
+};
+
+// Shows a control's own tool tip for ToolTipShowTime; item views keep their
+// own handling of the hints of their rows.
+class TToolTipTime : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::ToolTip || !Watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(Watched);
+        const QString tip = widget->toolTip();
+        if (tip.isEmpty())
+            return false;
+        const auto* help = static_cast<QHelpEvent*>(Event);
+        QToolTip::showText(help->globalPos(), tip, widget, QRect(), ToolTipShowTime);
+        return true;
+    }
+};
+
+} // namespace
+
+void StartModules(const QString& ExeFilePath)
+{
+    InitQmGlobals(ExeFilePath);
+    InitQmGlobalsWindows();
+    InitQmSettings();
+    InitQmTerms();
+    InstallBlobCodec();
+}
+
+QString SettingsNotSavedText(const QStringList& Files)
+{
+    return QStringLiteral("Не удалось сохранить настройки программы в файл:") + CRLF +
+           Files.join(CRLF) + CRLF +
+           QStringLiteral("Изменения настроек, сделанные за время работы, потеряны. "
+                          "Проверьте, можно ли записывать в папку программы.");
+}
+
+void StopModules()
+{
+    FinalizeQmFormInfo();
+    FinalizeQmTerms();
+    // The log file already holds a line for each file.
+    if (const QStringList notSaved = FinalizeQmSettings(); !notSaved.isEmpty())
+        QmMessageDlg(SettingsNotSavedText(notSaved), mtError, mbOK);
+    FinalizeQmIBDatabase();
+    FinalizeQmControls();
+    FinalizeQmGlobals();
+}
+
+void SetupToolTips()
+{
+    static bool done = false;
+    if (done || !qApp)
+        return;
+    done = true;
+    QApplication::setStyle(new TToolTipStyle); // owned by the application
+    qApp->installEventFilter(new TToolTipTime(qApp));
+}
+
+int RunProgram(const QString& ExeFilePath)
+{
+    StartModules(ExeFilePath);
+    int exitCode = 0;
+    // The windows outlive the modules' shutdown, as they do in every program
+    // of this kind: they are freed last.
+    std::unique_ptr<TdmRes> res;
+    std::unique_ptr<TfMain> mainWindow;
+    bool connected = false;
+    RunFormHandler([&] {
+        connected = DatabaseList && DatabaseList->Add(true)->Connect(QStringLiteral("Database"));
+    });
+    if (connected) {
+        RunFormHandler([&] {
+            AllowedDomains = TaggedDomains;
+            res = std::make_unique<TdmRes>();
+            // The tool tip style goes first, so the window is polished once.
+            SetupToolTips();
+            mainWindow = std::make_unique<TfMain>();
+            mainWindow->show();
+        });
+        if (mainWindow)
+            exitCode = QApplication::exec();
+    }
+    StopModules();
+    mainWindow.reset();
+    res.reset();
+    return exitCode;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+// Routines the views and the report dialogs share: bodies of tree events that
+// several trees bind (row colour by object class, ordering by position, row
+// height, check marks stored into the objects, keys kept from the tree), the
+// renumbering and moving of ordered siblings, checking every node, splitter
+// and pane width rules, the keys shown in toolbar hints, the lookup of an
+// action through the shortcut table and the help buttons.
+
+#include "platform/tree/QmTreeView.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QObject;
+class QSplitter;
+class QWidget;
+class TQmObject;
+
+// Colours ----------------------------------------------------------------------
+
+// Colours stored in the database and given as numbers are Windows colour
+// values 0x00BBGGRR: red in the lowest byte, blue in the third.
+QColor WinColorToQColor(quint32 WinColor);
+quint32 QColorToWinColor(const QColor& Color);
+
+// Row colours of the catalogue trees.
+inline constexpr quint32 SectionRowColor = 0x6FDDFF; // red FF, green DD, blue 6F
+inline constexpr quint32 QualityRowColor = 0xB1DDD1; // red D1, green DD, blue B1
+inline constexpr quint32 QuestRowColor = 0xD8E9EC;   // red EC, green E9, blue D8
+
+// Tags -------------------------------------------------------------------------
+
+// The number a control or an action carries to pick the variant of a shared
+// handler (help topic, report kind, direction...), kept as its property "Tag";
+// 0 when none was set.
+int QmTag(const QObject* Object);
+void SetQmTag(QObject* Object, int Tag);
+
+// Tree event bodies ------------------------------------------------------------
+
+// Before-erase handler body: a section, quality or task row (subclasses
+// included) is filled with its class colour; any other row keeps both values.
+void ColorRowByClass(TQmTreeView* Sender, TQmTreeNode* Node, QColor& ItemColor,
+                     TQmItemEraseAction& EraseAction);
+// Compare handler bodies: when both nodes carry objects, Result := the first
+// object's "ORDER_POSITION" (or "ORDER_IN_QUALITY") minus the second's, as
+// integers; otherwise Result stays as it is.
+void CompareByOrderPosition(TQmTreeView* Sender, TQmTreeNode* Node1, TQmTreeNode* Node2, int Column,
+                            int& Result);
+void CompareByOrderInQuality(TQmTreeView* Sender, TQmTreeNode* Node1, TQmTreeNode* Node2,
+                             int Column, int& Result);
+// Measure handler body: the height of column 0's text laid out on as many
+// lines as it needs, plus 4; never below the tree's default row height.
+void MeasureNodeHeight(TQmTreeView* Sender, TQmTreeNode* Node, int& NodeHeight);
+// Check handler body: the node's object gets "CHECKED" "1" when the node is
+// plainly checked, "0" when unchecked or mixed.
+void StoreNodeChecked(TQmTreeView* Sender, TQmTreeNode* Node);
+// Hint handler body: the tree's own hint stays.
+inline void TreeGetHint(TQmTreeView*, TQmTreeNode*, int, QString&) {}
+// Key handler body: Ctrl+Up and Ctrl+Down (Ctrl alone) are kept from the tree,
+// so that they reach the move actions instead of moving the focus.
+void SwallowCtrlUpDown(TQmTreeView* Sender, int& Key, Qt::KeyboardModifiers Shift);
+
+// Tree operations --------------------------------------------------------------
+
+// Called with each object whose position changed (the views pass
+// SaveObjectByClass, which saves it at once).
+using TQmSaveObjectCallback = std::function<void(TQmObject* Obj)>;
+
+// Numbers the children of ParentNode (none: the top level) 100, 200, 300... in
+// tree order, descending into every child that has children (each sibling set
+// numbered from 100 again). Only an object whose "ORDER_POSITION" changes gets
+// the new number and goes to SaveCallback (when given).
+void RenumberChildren(TQmTreeNode* ParentNode, TQmTreeView* Tree,
+                      const TQmSaveObjectCallback& SaveCallback);
+// Moves the focused node with its subtree one place among its siblings:
+// before its previous sibling when Direction is below 1, else after its next
+// sibling; then scrolls it into view. Without a sibling that way, or without
+// a focused node, nothing happens (the node never leaves its parent).
+void MoveNode(TQmTreeView* Tree, int Direction);
+// Checks (Checked) or unchecks every node that has a check box, each change
+// through the tree's normal check handling so its check events run. Then the
+// first node is focused when none is, a focused node hidden in a collapsed
+// branch hands the focus to its parent, and the focused node is selected
+// alone and scrolled into view centred.
+void CheckAllNodes(TQmTreeView* Tree, bool Checked);
+
+// Form helpers -----------------------------------------------------------------
+
+// Whether a splitter may move to NewSize: only while more than MinRest pixels
+// of Form's client width stay right of it (client width - (NewSize + the
+// splitter's handle width) > MinRest).
+void AllowSplitterMove(const QSplitter* Splitter, int& NewSize, bool& Accept, const QWidget* Form,
+                       int MinRest);
+// When the right pane is narrower than WantedRight: Rest := client width of
+// Form - the splitter's handle width - WantedRight; when the left pane is wider
+// than MinLeft and Rest is above the splitter's minimum pane size, the right
+// pane gets WantedRight and the left pane Rest. Otherwise nothing changes.
+void FitPaneWidths(QWidget* LeftPane, QWidget* RightPane, const QWidget* Form, QSplitter* Splitter,
+                   int MinLeft, int WantedRight);
+// The smallest width the splitter leaves a pane.
+inline constexpr int SplitterMinSize = 30;
+
+// The keys the shortcut table binds to Item's action in Section (and
+// Section.SubSection) go on a second hint line: Hint + CR LF + "(" + keys + ")".
+// Nothing changes without an action or without keys. Item is an action, or a
+// toolbar button or menu that shows one.
+void AddShortCutToHint(QObject* Item, QString& Hint, const QString& Section,
+                       const QString& SubSection);
+// The action of ActionList that the shortcut table binds to the key in the
+// section of Form's class name, the focused control's own section first;
+// nullptr when none.
+QAction* ActionByShortCut(const QWidget* Form, const QList<QAction*>& ActionList, int Key,
+                          Qt::KeyboardModifiers Shift);
+// The name of the tree a toolbar item serves: from the item to its toolbar,
+// up through the toolbar's parents to the first panel (a frame that is no
+// scrolling control, or a group box), form or tab page, and there the name of
+// the first directly contained tree; empty when there is none.
+QString FirstTreeNameNearItem(const QObject* Item);
+// Opens the help topic numbered by Sender's tag, errors shown.
+void ShowHelpByTag(const QObject* Sender);
