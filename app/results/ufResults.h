@@ -10,6 +10,7 @@
 // group, level and criterion or quality come only from the remembered choice
 // and only the child can be picked.
 
+#include "app/results/uQmElidedLabel.h"
 #include "foundation/uObjects.h"
 #include "foundation/widgets/ufQmForm.h"
 
@@ -18,6 +19,8 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPainter;
+class QRect;
 class QSplitter;
 class QStatusBar;
 class QToolBar;
@@ -146,15 +149,17 @@ public:
     QToolButton* btnApplyAnswers = nullptr;
     QToolButton* btnHelp = nullptr;
     QWidget* pnlCtrlInfo = nullptr;
-    QLabel* lblCrit = nullptr;
-    QLabel* lblQuality = nullptr;
-    QLabel* lblSection = nullptr;
-    QLabel* lblControl = nullptr;
+    TQmElidedLabel* lblCrit = nullptr;
+    TQmElidedLabel* lblQuality = nullptr;
+    TQmElidedLabel* lblSection = nullptr;
+    // "Выберите ребенка" while the rest is chosen and no child is.
+    TQmElidedLabel* lblChooseProfile = nullptr;
+    TQmElidedLabel* lblControl = nullptr;
     TQmTreeView* vstQuest = nullptr;
     QStatusBar* sbQuest = nullptr;
-    QLabel* lblMarksAvg = nullptr;
-    QLabel* lblMarksSum = nullptr;
-    QLabel* lblCheckedAnswers = nullptr;
+    TQmElidedLabel* lblMarksAvg = nullptr;
+    TQmElidedLabel* lblMarksSum = nullptr;
+    TQmElidedLabel* lblCheckedAnswers = nullptr;
 
     // Actions: the reports, the copy, the quick answers, the level editor and
     // help.
@@ -178,6 +183,9 @@ protected:
     // Restores the remembered choice once the window is on screen and loaded.
     void tmrTimer() override;
     void resizeEvent(QResizeEvent* Event) override;
+    // The trees' column widths follow their fonts; a tree that gains or loses
+    // the keyboard focus repaints the frame of its focused row.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void BuildLayout();
@@ -185,6 +193,12 @@ private:
     QToolButton* AddMenuButton(QToolBar* Bar, const QString& Name, QMenu* Menu);
     void SetupProfileTree();
     void SetupQuestTree();
+    // The number and mark columns as wide as their texts in the present font.
+    void FitColumnsToFont();
+    // The frame of the focused row of a tree that has the keyboard focus (a
+    // cell painting handler of both trees).
+    static void PaintFocusFrame(TQmTreeView* Tree, QPainter* Painter, TQmTreeNode* Node, int Column,
+                                const QRect& Cell);
     // Bold tasks, chosen answers in colour with their picture, clicks and the
     // space bar choosing answers.
     void SetupAnswerEntry();
