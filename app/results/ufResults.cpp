@@ -14,6 +14,7 @@
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/desktop/QmDesktop.h"
 #include "platform/tree/QmTreeView.h"
+#include "reports/uRVReports.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,40 +108,29 @@ TfResults::~TfResults()
 
 void TfResults::BuildActions()
 {
-    auto make = [this](const char* Name, const QString& Caption, int Tag, int Image) {
+    auto make = [this](const QString& Name, const QString& Caption, int Tag, int Image) {
         auto* action = new QAction(Caption, this);
-        action->setObjectName(QString::fromLatin1(Name));
+        action->setObjectName(Name);
         SetQmTag(action, Tag);
         action->setIcon(Image24(Image));
         return action;
     };
-    actProfileDiagCard =
-        make("actProfileDiagCard", QStringLiteral("Личная диагностическая карта"), 0, 28);
-    actGroupDiagCard =
-        make("actGroupDiagCard", QStringLiteral("Групповая диагностическая карта"), 1, 28);
-    actSummaryDiagCard =
-        make("actSummaryDiagCard", QStringLiteral("Сводная таблица результатов"), 2, 28);
-    actGroupDiagCard1 =
-        make("actGroupDiagCard1", QStringLiteral("НОВАЯ Групповая диагностическая карта"), 3, 28);
-    actSummaryDiagCard1 =
-        make("actSummaryDiagCard1", QStringLiteral("НОВАЯ Сводная таблица результатов"), 4, 28);
-    actSummaryDiagCard2 =
-        make("actSummaryDiagCard2", QStringLiteral("НОВАЯ Сводная таблица результатов 2"), 5, 28);
+    for (const TRVReport& report : RVReports()) {
+        m_reportActions.emplace_back(
+            &report, make(report.ActionName, report.Caption, report.Kind, report.ImageIndex));
+    }
     actResultsToClipbrd =
-        make("actResultsToClipbrd", QStringLiteral("Скопировать результаты"), 1, 5);
+        make(QStringLiteral("actResultsToClipbrd"), QStringLiteral("Скопировать результаты"), 1, 5);
     actApplyProfileAnswers =
-        make("actApplyProfileAnswers", QStringLiteral("Назначить ответы"), 0, 59);
-    actControlsEdit = make("actControlsEdit", QStringLiteral("Редактировать диагностики"), 0, 1);
-    actHelp = make("actHelp", QStringLiteral("Справка"), 5, 11);
+        make(QStringLiteral("actApplyProfileAnswers"), QStringLiteral("Назначить ответы"), 0, 59);
+    actControlsEdit =
+        make(QStringLiteral("actControlsEdit"), QStringLiteral("Редактировать диагностики"), 0, 1);
+    actHelp = make(QStringLiteral("actHelp"), QStringLiteral("Справка"), 5, 11);
 
-    // The reports, the copy of results, the quick answers and the level
-    // editor are not part of the program yet: their actions stay disabled.
-    for (QAction* action : {actProfileDiagCard, actGroupDiagCard, actSummaryDiagCard,
-                            actGroupDiagCard1, actSummaryDiagCard1, actSummaryDiagCard2,
-                            actResultsToClipbrd, actApplyProfileAnswers, actControlsEdit})
-        action->setEnabled(false);
+    // The copy of results, the quick answers and the level editor are not
+    // part of the program yet: their actions stay disabled (UpdateActions).
     connect(actHelp, &QAction::triggered, this,
-            [this] { RunFormHandler([this] { actHelpExecute(); }); });
+            [this] { RunOperation([this] { actHelpExecute(); }); });
 }
 
 // Creation and loading -----------------------------------------------------------
@@ -237,12 +227,8 @@ void TfResults::ApplyTerms()
     actResultsToClipbrd->setText(copy);
     actResultsToClipbrd->setToolTip(copy + QStringLiteral(" в буфер обмена"));
 
-    const std::pair<QAction*, const char*> reports[] = {
-        {actProfileDiagCard, "ProfileDiagCard"},   {actGroupDiagCard, "GroupDiagCard"},
-        {actGroupDiagCard1, "GroupDiagCard1"},     {actSummaryDiagCard, "SummaryDiagCard"},
-        {actSummaryDiagCard1, "SummaryDiagCard1"}, {actSummaryDiagCard2, "SummaryDiagCard2"}};
-    for (const auto& [action, key] : reports) {
-        const QString caption = Term(QString::fromLatin1(key));
+    for (const auto& [report, action] : m_reportActions) {
+        const QString caption = Term(report->TermKey);
         action->setText(caption);
         action->setVisible(!caption.isEmpty());
     }
@@ -290,7 +276,7 @@ TQmMenuItem* TfResults::AddMenuItem(TQmObject* Obj, TQmMenu* Parent)
     Parent->AddItem(item);
     if (kind != TQmMenuItemKind::Submenu)
         connect(item, &TQmMenuItem::Clicked, this,
-                [this](TQmMenuItem* Item) { RunFormHandler([&] { DoMenuItemClick(Item); }); });
+                [this](TQmMenuItem* Item) { RunOperation([&] { DoMenuItemClick(Item); }); });
     return item;
 }
 
@@ -441,7 +427,7 @@ void TfResults::LoadGroupProfiles()
     if (!CurGroup)
         return;
     CurGroup->Profiles.Clear();
-    CurGroup->SetAsBoolean(QStringLiteral("READ_PROFILES"), true);
+    CurGroup->SetAsBoolean(KeyReadProfiles, true);
     TDBGroupReadCmd::Execute(CurGroup);
     AddNodes(vstProfile, CurGroup->Profiles);
     vstProfile->Sort(nullptr, 1, Qt::AscendingOrder);
@@ -514,12 +500,12 @@ void TfResults::LoadQuests()
 void TfResults::LoadCritQuests(TQmCrit* Crit)
 {
     // The read marks each answer the child chose on the level.
-    Crit->SetAsString(QStringLiteral("CONTROL_ID"), CurControl->GetAsString(KeyId));
-    Crit->SetAsString(QStringLiteral("PROFILE_ID"), FocusedProfile()->GetAsString(KeyId));
+    Crit->SetAsString(KeyControlId, CurControl->GetAsString(KeyId));
+    Crit->SetAsString(KeyProfileId, FocusedProfile()->GetAsString(KeyId));
     Crit->Quests.Clear();
     Crit->Scales.Clear();
-    Crit->SetAsBoolean(QStringLiteral("READ_QUESTS"), true);
-    Crit->SetAsBoolean(QStringLiteral("READ_SCALES"), true);
+    Crit->SetAsBoolean(KeyReadQuests, true);
+    Crit->SetAsBoolean(KeyReadScales, true);
     TDBCritReadCmd::Execute(Crit, nullptr);
     for (TQmQuest* quest : Crit->Quests)
         AddNode(vstQuest, quest, nullptr, false);
@@ -575,14 +561,14 @@ void TfResults::SaveResultState()
     if (!FullMode() || !StateRestored)
         return;
     TQmObject state;
-    const std::pair<const char*, const TQmObject*> ids[] = {{"GROUP_ID", CurGroup},
-                                                            {"PROFILE_ID", FocusedProfile()},
-                                                            {"CRIT_ID", CurCrit},
-                                                            {"QUALITY_ID", CurQuality},
-                                                            {"CONTROL_ID", CurControl}};
+    const std::pair<const QString&, const TQmObject*> ids[] = {{KeyGroupId, CurGroup},
+                                                               {KeyProfileId, FocusedProfile()},
+                                                               {KeyCritId, CurCrit},
+                                                               {KeyQualityId, CurQuality},
+                                                               {KeyControlId, CurControl}};
     for (const auto& [key, obj] : ids) {
         if (obj)
-            state.SetAsString(QString::fromLatin1(key), obj->GetAsString(KeyId));
+            state.SetAsString(key, obj->GetAsString(KeyId));
     }
     TDBResultStateSaveCmd::Execute(&state);
 }
@@ -595,18 +581,16 @@ void TfResults::RestoreResultState()
     TDBResultStateReadCmd::Execute(&state);
     if (state.Values().Count() == 0)
         return;
-    DoMenuItemClick(FindMenuItem(state.GetAsInteger(QStringLiteral("GROUP_ID")), typeid(TQmGroup),
-                                 mnuGroupsItems));
-    DoMenuItemClick(FindMenuItem(state.GetAsInteger(QStringLiteral("CONTROL_ID")),
-                                 typeid(TQmControl), mnuCtrlItems));
-    if (state.GetAsInteger(QStringLiteral("CRIT_ID")) < 1)
-        DoMenuItemClick(FindMenuItem(state.GetAsInteger(QStringLiteral("QUALITY_ID")),
-                                     typeid(TQmQuality), mnuCritItems));
+    DoMenuItemClick(FindMenuItem(state.GetAsInteger(KeyGroupId), typeid(TQmGroup), mnuGroupsItems));
+    DoMenuItemClick(
+        FindMenuItem(state.GetAsInteger(KeyControlId), typeid(TQmControl), mnuCtrlItems));
+    if (state.GetAsInteger(KeyCritId) < 1)
+        DoMenuItemClick(
+            FindMenuItem(state.GetAsInteger(KeyQualityId), typeid(TQmQuality), mnuCritItems));
     else
-        DoMenuItemClick(FindMenuItem(state.GetAsInteger(QStringLiteral("CRIT_ID")), typeid(TQmCrit),
-                                     mnuCritItems));
+        DoMenuItemClick(FindMenuItem(state.GetAsInteger(KeyCritId), typeid(TQmCrit), mnuCritItems));
     if (FullMode() && CurGroup) {
-        const QString profileId = state.GetAsString(QStringLiteral("PROFILE_ID"));
+        const QString profileId = state.GetAsString(KeyProfileId);
         if (TQmProfile* profile =
                 profileId.isEmpty() ? nullptr : CurGroup->Profiles.FindByValue(KeyId, profileId))
             SelectObject(vstProfile, profile);
@@ -616,4 +600,17 @@ void TfResults::RestoreResultState()
 void TfResults::actHelpExecute()
 {
     ShowHelpByTag(actHelp);
+}
+
+// Actions ------------------------------------------------------------------------
+
+void TfResults::UpdateActions()
+{
+    const bool childFocused = FocusedProfile() != nullptr;
+    for (const auto& [report, action] : m_reportActions)
+        action->setEnabled(RVReportEnabled(*report, FullMode(), childFocused, CurGroup != nullptr));
+    // Not part of the program yet.
+    for (QAction* action : {actResultsToClipbrd, actApplyProfileAnswers, actControlsEdit})
+        action->setEnabled(false);
+    actHelp->setEnabled(true);
 }

@@ -15,6 +15,8 @@
 #include "foundation/widgets/ufQmForm.h"
 
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -29,6 +31,7 @@ class TQmMenu;
 class TQmMenuItem;
 class TQmTreeNode;
 class TQmTreeView;
+struct TRVReport;
 
 class TfResults : public TfQmForm
 {
@@ -161,14 +164,9 @@ public:
     TQmElidedLabel* lblMarksSum = nullptr;
     TQmElidedLabel* lblCheckedAnswers = nullptr;
 
-    // Actions: the reports, the copy, the quick answers, the level editor and
-    // help.
-    QAction* actProfileDiagCard = nullptr;
-    QAction* actGroupDiagCard = nullptr;
-    QAction* actSummaryDiagCard = nullptr;
-    QAction* actGroupDiagCard1 = nullptr;
-    QAction* actSummaryDiagCard1 = nullptr;
-    QAction* actSummaryDiagCard2 = nullptr;
+    // Actions: the copy, the quick answers, the level editor and help; the
+    // report actions are made from the report table (reports/uRVReports.h),
+    // named as its rows.
     QAction* actResultsToClipbrd = nullptr;
     QAction* actApplyProfileAnswers = nullptr;
     QAction* actControlsEdit = nullptr;
@@ -180,6 +178,8 @@ public:
 protected:
     // Trees, font size, access mode, the timer of the restore.
     void FormCreate() override;
+    // The enabled state of the actions for the present choice and focus.
+    void UpdateActions() override;
     // Restores the remembered choice once the window is on screen and loaded.
     void tmrTimer() override;
     void resizeEvent(QResizeEvent* Event) override;
@@ -216,4 +216,6 @@ private:
 
     int m_accessMode = 0;
     bool m_loaded = false;
+    // The report actions, one per row of the report table, in its order.
+    std::vector<std::pair<const TRVReport*, QAction*>> m_reportActions;
 };

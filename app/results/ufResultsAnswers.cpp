@@ -70,7 +70,7 @@ void TfResults::SetupAnswerEntry()
     // A click on any cell of a row, or the space bar alone, chooses. The key
     // is kept from the tree, so it runs once and selects nothing.
     connect(vstQuest, &TQmTreeView::ColumnClick, this,
-            [this](TQmTreeNode*, int) { RunFormHandler([this] { ToggleAnswer(); }); });
+            [this](TQmTreeNode*, int) { RunOperation([this] { ToggleAnswer(); }); });
     vstQuest->OnKeyDown = [this](TQmTreeView* Sender, int& Key, Qt::KeyboardModifiers Shift) {
         const Qt::KeyboardModifiers mods =
             Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -78,7 +78,7 @@ void TfResults::SetupAnswerEntry()
             return;
         if (Key == Qt::Key_Space) {
             Key = 0;
-            RunFormHandler([this] { ToggleAnswer(); });
+            RunOperation([this] { ToggleAnswer(); });
         } else if (Key == Qt::Key_Down && !Sender->FocusedNode()) {
             // The first step goes to the first answer, which the space bar
             // can choose, not to the task above it.
@@ -132,7 +132,7 @@ void TfResults::UpdateStatusBar()
 
 bool TfResults::CheckSecretKey(TQmProfile* Profile)
 {
-    if (!ResultsOnlyMode() || Profile->GetAsString(QStringLiteral("SECRET_KEY")).isEmpty())
+    if (!ResultsOnlyMode() || Profile->GetAsString(KeySecretKey).isEmpty())
         return true;
     if (TfCheckSecretKey::Execute(Profile) == mrOk)
         return true;

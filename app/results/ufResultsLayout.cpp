@@ -247,8 +247,7 @@ void TfResults::BuildLayout()
     mnuGroupsItems = Named(new TQmMenu(this), QStringLiteral("mnuGroupsItems"));
     mnuGroups = AddMenuButton(tbProfile, QStringLiteral("mnuGroups"), mnuGroupsItems);
     mnuReportsItems = Named(new QMenu(this), QStringLiteral("mnuReportsItems"));
-    for (QAction* action : {actProfileDiagCard, actGroupDiagCard, actGroupDiagCard1,
-                            actSummaryDiagCard, actSummaryDiagCard1, actSummaryDiagCard2})
+    for (const auto& [report, action] : m_reportActions)
         mnuReportsItems->addAction(action);
     mnuReports = AddMenuButton(tbProfile, QStringLiteral("mnuReports"), mnuReportsItems);
     mnuReports->setText(QStringLiteral("Отчеты"));
@@ -361,10 +360,10 @@ void TfResults::SetupProfileTree()
             Text = QString::number(Node->Index() + 1);
             return;
         }
-        Text = profile->GetAsString(QStringLiteral("LAST_NAME")) + QLatin1Char(' ') +
-               profile->GetAsString(QStringLiteral("FIRST_NAME")) + QLatin1Char(' ') +
-               profile->GetAsString(QStringLiteral("MIDDLE_NAME"));
-        const QString born = QStringLiteral("BORN");
+        Text = profile->GetAsString(KeyLastName) + QLatin1Char(' ') +
+               profile->GetAsString(KeyFirstName) + QLatin1Char(' ') +
+               profile->GetAsString(KeyMiddleName);
+        const QString born = KeyBorn;
         if (profile->GetAsDateTime(born) > NoDate)
             Text += QStringLiteral(" (") + profile->GetAsString(born) + QLatin1Char(')');
     };
@@ -387,7 +386,7 @@ void TfResults::SetupProfileTree()
     new TFocusOutline(vstProfile);
     vstProfile->header()->installEventFilter(this);
     connect(vstProfile, &TQmTreeView::FocusChanged, this,
-            [this](TQmTreeNode* Node) { RunFormHandler([&] { vstProfileFocusChanged(Node); }); });
+            [this](TQmTreeNode* Node) { RunOperation([&] { vstProfileFocusChanged(Node); }); });
 }
 
 void TfResults::SetupQuestTree()
@@ -405,9 +404,9 @@ void TfResults::SetupQuestTree()
         if (Column == 0)
             Text = obj->GetAsString(KeyTitle);
         else if (Column == 1 && dynamic_cast<const TQmQuestAnswer*>(obj))
-            Text = obj->GetAsString(QStringLiteral("MARK"));
+            Text = obj->GetAsString(KeyMark);
         else if (Column == 2 && dynamic_cast<const TQmQuest*>(obj))
-            Text = obj->GetAsString(QStringLiteral("ORDER_IN_QUALITY"));
+            Text = obj->GetAsString(KeyOrderInQuality);
     };
     // A task's answers become its child rows when its row is made.
     vstQuest->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {

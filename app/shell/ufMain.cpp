@@ -386,6 +386,9 @@ bool TfMain::FormKeyDown(QKeyEvent* Key)
         if (ShortCuts().FindAction(key, shift, section, subSection, name)) {
             if (QAction* action = FindActionByName(name, view->findChildren<QAction*>())) {
                 found = true;
+                // The view decides first whether the action may run now; a
+                // disabled action does not trigger.
+                view->RefreshActions();
                 action->trigger();
             }
         }

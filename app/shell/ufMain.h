@@ -50,8 +50,10 @@ public:
     // Stores the spin box value as the user setting "DefaultFontSize".
     void SaveForm() override;
     // Runs the action that the shortcut table binds to the key for the view
-    // on screen (the focused control's section first); Ctrl+F1 without such
-    // an action opens help topic 1. The key goes on to the focused control.
+    // on screen (the focused control's section first), after the view's
+    // UpdateActions, so an action its rules disable does not run; Ctrl+F1
+    // without such an action opens help topic 1. The key goes on to the
+    // focused control.
     bool FormKeyDown(QKeyEvent* Key) override;
 
     // The views that exist (nullptr for the others).

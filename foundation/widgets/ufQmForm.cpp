@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -104,11 +105,17 @@ TfQmForm::TfQmForm(QWidget* Parent, Qt::WindowFlags Flags)
     tmr->setObjectName(QStringLiteral("tmr"));
     tmr->setInterval(50);
     tmr->setSingleShot(true);
-    connect(tmr, &QTimer::timeout, this, [this] { RunFormHandler([this] { tmrTimer(); }); });
+    connect(tmr, &QTimer::timeout, this, [this] { RunOperation([this] { tmrTimer(); }); });
+    if (qApp)
+        m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
+                                    [this](QWidget*, QWidget* Now) { FocusChanged(Now); });
 }
 
 TfQmForm::~TfQmForm()
 {
+    // The focus moves while the controls are freed, when this is no form any
+    // more.
+    disconnect(m_focusConnection);
     // A form freed while it is shown modally ends its modal loop.
     if (m_loop)
         m_loop->exit();
@@ -119,6 +126,50 @@ void TfQmForm::LoadForm() {}
 void TfQmForm::SaveForm() {}
 
 void TfQmForm::FormCreate() {}
+
+void TfQmForm::UpdateActions() {}
+
+void TfQmForm::RefreshActions()
+{
+    // An action changed by UpdateActions may move the focus, which asks again.
+    if (m_updatingActions)
+        return;
+    m_updatingActions = true;
+    RunFormHandler([this] { UpdateActions(); });
+    m_updatingActions = false;
+}
+
+bool TfQmForm::RunOperation(const std::function<void()>& Handler)
+{
+    const QPointer<TfQmForm> alive(this);
+    const bool done = RunFormHandler(Handler);
+    if (alive)
+        RefreshActions();
+    return done;
+}
+
+void TfQmForm::WatchMenu(QMenu* Menu)
+{
+    if (Menu)
+        connect(Menu, &QMenu::aboutToShow, this, &TfQmForm::RefreshActions, Qt::UniqueConnection);
+}
+
+void TfQmForm::WatchOwnMenus()
+{
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        QWidget* owner = menu->parentWidget();
+        while (owner && !qobject_cast<TfQmForm*>(owner))
+            owner = owner->parentWidget();
+        if (owner == this)
+            WatchMenu(menu);
+    }
+}
+
+void TfQmForm::FocusChanged(QWidget* Now)
+{
+    if (Now && m_created && (Now == this || isAncestorOf(Now)))
+        RefreshActions();
+}
 
 void TfQmForm::FormClose(TCloseAction& Action)
 {
@@ -144,6 +195,7 @@ void TfQmForm::setVisible(bool Visible)
     if (Visible && !m_created) {
         m_created = true;
         RunFormHandler([this] { FormCreate(); });
+        WatchOwnMenus();
     }
     QWidget::setVisible(Visible);
 }
@@ -153,7 +205,7 @@ void TfQmForm::showEvent(QShowEvent* Event)
     QWidget::showEvent(Event);
     if (m_loadPending) {
         m_loadPending = false;
-        RunFormHandler([this] { LoadForm(); });
+        RunOperation([this] { LoadForm(); });
     }
 }
 

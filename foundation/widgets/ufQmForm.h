@@ -4,8 +4,9 @@
 // is shown (LoadForm) and writes them back when asked (SaveForm); it sees the
 // keys pressed in it before its controls do (FormKeyDown, Ctrl+W closes); it
 // answers the program's message 2024 by coming to the front; it carries a
-// 50 ms one-shot timer for work that must wait until it is on the screen; and
-// it can be shown modally, ending with a modal result (mrOk, mrCancel...).
+// 50 ms one-shot timer for work that must wait until it is on the screen; it
+// can be shown modally, ending with a modal result (mrOk, mrCancel...); and
+// one function, UpdateActions, decides which of its actions are enabled.
 
 #include <QWidget>
 #include <functional>
@@ -15,6 +16,7 @@ class QCloseEvent;
 class QEventLoop;
 class QHideEvent;
 class QKeyEvent;
+class QMenu;
 class QShowEvent;
 class QTimer;
 
@@ -70,9 +72,27 @@ public:
     // the button's other handlers run (mrNone: the button sets nothing).
     void SetButtonModalResult(QAbstractButton* Button, int ModalResult);
 
+    // Runs UpdateActions now; a failure in it is reported as a failed event
+    // is. The form runs it itself when the focus moves to or within it, before
+    // a menu of the form shows, and after each RunOperation (LoadForm and the
+    // timer's handler run through it too); the main window runs it before it
+    // triggers an action bound to a key.
+    void RefreshActions();
+    // Runs Handler as RunFormHandler does, then RefreshActions. Every handler
+    // of a view that may change what is enabled goes through here: actions,
+    // buttons, menu items, the focused row of a tree, a choice made.
+    bool RunOperation(const std::function<void()>& Handler);
+    // RefreshActions before Menu shows. The menus of the form that exist when
+    // it is first shown are watched already; menus made later are given here.
+    void WatchMenu(QMenu* Menu);
+
     void setVisible(bool Visible) override;
 
 protected:
+    // Decides which actions of the form are enabled (and, where a rule says
+    // so, visible) from the form's present state: the one place of these
+    // rules. Empty here.
+    virtual void UpdateActions();
     // Runs once, right before the form is first shown, when the descendants'
     // constructors have built their controls (a constructor cannot reach the
     // overrides of its descendants). Empty here.
@@ -96,10 +116,15 @@ protected:
 private:
     void BringToFront();
     void EndModalWhenSet();
+    void FocusChanged(QWidget* Now);
+    // Watches the menus whose nearest form is this one.
+    void WatchOwnMenus();
 
     QEventLoop* m_loop = nullptr;
     int m_modalResult = 0;
     bool m_created = false;
     bool m_loadPending = true;
     bool m_closing = false;
+    bool m_updatingActions = false;
+    QMetaObject::Connection m_focusConnection;
 };

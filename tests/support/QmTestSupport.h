@@ -105,6 +105,18 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The descendant of Parent named Name of class T; raises EQmError (the test
+// fails) when there is none. Tests reach the controls of a view this way, so
+// views keep their widgets private.
+template <class T>
+T* QmChild(const QObject* Parent, const QString& Name)
+{
+    T* child = Parent ? Parent->findChild<T*>(Name) : nullptr;
+    if (!child)
+        throw EQmError(QStringLiteral("No control named ") + Name);
+    return child;
+}
+
 // The source tree and the test data folder.
 QString QmSourceDir();
 QString QmTestDataDir();

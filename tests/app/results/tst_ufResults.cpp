@@ -266,6 +266,7 @@ private Q_SLOTS:
     void restoreWritesNothing_data();
     void restoreWritesNothing();
     void resultsOnlyMode();
+    void reportActionsFromTheTable();
     void mainWindowResultsTab();
 };
 
@@ -298,9 +299,9 @@ void TestResults::menusFromCatalogueGroupsAndLevels()
     QCOMPARE(view->mnuCtrl->text(), QStringLiteral("Выбрать этап"));
     QCOMPARE(view->vstQuest->ColumnTitle(0), QStringLiteral("Задание / Ответ"));
     QCOMPARE(view->actResultsToClipbrd->text(), QStringLiteral("Скопировать результаты ребенка"));
-    QCOMPARE(view->actProfileDiagCard->text(), QStringLiteral("Карта ребенка"));
-    QVERIFY(view->actProfileDiagCard->isVisible());
-    QVERIFY(!view->actSummaryDiagCard->isVisible());
+    QCOMPARE(QmChild<QAction>(view, "actProfileDiagCard")->text(), QStringLiteral("Карта ребенка"));
+    QVERIFY(QmChild<QAction>(view, "actProfileDiagCard")->isVisible());
+    QVERIFY(!QmChild<QAction>(view, "actSummaryDiagCard")->isVisible());
 
     // Nothing chosen: the child list and the task tree are disabled, the
     // menus ask for a choice in blue.
@@ -659,6 +660,38 @@ void TestResults::resultsOnlyMode()
     QCOMPARE(view->vstQuest->TotalCount(), 4 + 5);
     QVERIFY(!view->vstQuest->ColumnVisible(2));
     QVERIFY(fixture.State().isEmpty());
+}
+
+void TestResults::reportActionsFromTheTable()
+{
+    TFixture fixture(0);
+    TfResults* view = fixture.Open();
+    QVERIFY(view);
+
+    // One action per row of the report table, in the menu in the order of
+    // the kinds 0, 1, 3, 2, 4, 5, each tagged with its kind.
+    QStringList names;
+    QList<int> tags;
+    for (QAction* action : QmChild<QMenu>(view, "mnuReportsItems")->actions()) {
+        names << action->objectName();
+        tags << QmTag(action);
+    }
+    QCOMPARE(names,
+             (QStringList{"actProfileDiagCard", "actGroupDiagCard", "actGroupDiagCard1",
+                          "actSummaryDiagCard", "actSummaryDiagCard1", "actSummaryDiagCard2"}));
+    QCOMPARE(tags, (QList<int>{0, 1, 3, 2, 4, 5}));
+
+    // No generator is built yet: with a group, a level, a criterion and a
+    // child chosen in full mode every report stays disabled, as do the copy,
+    // the quick answers and the level editor; help is enabled.
+    QVERIFY(Choose(view, typeid(TQmGroup), 1));
+    QVERIFY(Choose(view, typeid(TQmControl), 11));
+    QVERIFY(Choose(view, typeid(TQmCrit), 1));
+    QVERIFY(ChooseChild(view, 2));
+    for (const QString& name :
+         names + QStringList{"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit"})
+        QVERIFY2(!QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));
+    QVERIFY(QmChild<QAction>(view, "actHelp")->isEnabled());
 }
 
 void TestResults::mainWindowResultsTab()

@@ -8,6 +8,7 @@
 #include "app/results/uQmElidedLabel.h"
 #include "app/results/ufResults.h"
 #include "app/shell/uQmMenuItems.h"
+#include "foundation/uQmKeys.h"
 #include "foundation/uQmSettings.h"
 #include "foundation/uQmTerms.h"
 #include "foundation/widgets/uQmVTVUtils.h"
@@ -73,8 +74,8 @@ public:
     bool Choose(int Crit, int Child)
     {
         const auto click = [this](const char* Menu, const std::type_info& Class, int Id) {
-            TQmMenuItem* item =
-                TfResults::FindMenuItem(Id, Class, View->findChild<TQmMenu*>(QLatin1String(Menu)));
+            TQmMenuItem* item = TfResults::FindMenuItem(
+                Id, Class, QmChild<TQmMenu>(View.get(), QLatin1String(Menu)));
             if (item)
                 item->trigger();
             return item != nullptr;
@@ -86,18 +87,17 @@ public:
             return false;
         if (Child == 0)
             return true;
-        TQmProfile* profile =
-            View->CurGroup->Profiles.FindByValue(QStringLiteral("ID"), QString::number(Child));
+        TQmProfile* profile = View->CurGroup->Profiles.FindByValue(KeyId, QString::number(Child));
         return SelectObject(Tree("vstProfile"), profile) != nullptr;
     }
 
     TQmTreeView* Tree(const char* Name) const
     {
-        return View->findChild<TQmTreeView*>(QLatin1String(Name));
+        return QmChild<TQmTreeView>(View.get(), QLatin1String(Name));
     }
     TQmElidedLabel* Label(const char* Name) const
     {
-        return View->findChild<TQmElidedLabel*>(QLatin1String(Name));
+        return QmChild<TQmElidedLabel>(View.get(), QLatin1String(Name));
     }
 
     // Clicks the row of the answer with Id as a teacher does.
@@ -106,7 +106,7 @@ public:
         TQmTreeView* tree = Tree("vstQuest");
         for (TQmTreeNode* node = tree->GetFirst(); node; node = tree->GetNext(node)) {
             if (!dynamic_cast<TQmQuestAnswer*>(node->Object()) ||
-                node->Object()->GetAsInteger(QStringLiteral("ID")) != Id)
+                node->Object()->GetAsInteger(KeyId) != Id)
                 continue;
             tree->ScrollIntoView(node, false);
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
@@ -387,11 +387,11 @@ void TestResultsLayout::keyboardReachesAndChoosesTheFirstAnswer()
     QVERIFY(answer);
     QCOMPARE(first, tasks->GetFirst()->FirstChild());
     QTest::keyClick(tasks, Qt::Key_Space);
-    QVERIFY(answer->GetAsBoolean(QStringLiteral("CHECKED")));
+    QVERIFY(answer->GetAsBoolean(KeyChecked));
     QCOMPARE(fixture.Db
                  ->Value(QStringLiteral("SELECT COUNT(*) FROM d_ctrl_2_prof_2_answ WHERE "
                                         "control_id = :c AND profile_id = :p AND answer_id = :a"),
-                         {SampleLevel, ChildWithoutAnswers, answer->GetAsInteger("ID")})
+                         {SampleLevel, ChildWithoutAnswers, answer->GetAsInteger(KeyId)})
                  .toInt(),
              1);
 
@@ -426,8 +426,8 @@ void TestResultsLayout::askForAChildUntilOneIsChosen()
     QVERIFY(hint->isVisible());
     QCOMPARE(hint->text(), QStringLiteral("Выберите ребенка"));
     QVERIFY(fixture.StatusTexts().join(QString()).isEmpty());
-    TQmProfile* profile = view->CurGroup->Profiles.FindByValue(
-        QStringLiteral("ID"), QString::number(ChildWithoutAnswers));
+    TQmProfile* profile =
+        view->CurGroup->Profiles.FindByValue(KeyId, QString::number(ChildWithoutAnswers));
     QVERIFY(SelectObject(fixture.Tree("vstProfile"), profile));
     QVERIFY(!hint->isVisible());
     QCOMPARE(fixture.Label("lblCheckedAnswers")->text(),

@@ -6,6 +6,7 @@
 #include "app/results/ufResultsStatus.h"
 #include "foundation/uDBObjects.h"
 #include "foundation/uObjects.h"
+#include "foundation/uQmKeys.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
@@ -150,14 +151,14 @@ void TestResultsStatus::sampleScalesHoldEveryFigure()
     for (TQmSection* section : sections) {
         for (TQmQuality* quality : section->Qualities) {
             // The base sample's own (the rows other topics add have keys from 1000 on).
-            if (quality->GetAsInteger(QStringLiteral("ID")) >= 1000)
+            if (quality->GetAsInteger(KeyId) >= 1000)
                 continue;
             ++qualities;
             QVERIFY(!quality->Scales.IsEmpty());
             QList<TQmQuest*> quests;
             for (TQmCrit* crit : quality->Crits) {
-                crit->SetAsBoolean(QStringLiteral("READ_QUESTS"), true);
-                crit->SetAsBoolean(QStringLiteral("READ_SCALES"), true);
+                crit->SetAsBoolean(KeyReadQuests, true);
+                crit->SetAsBoolean(KeyReadScales, true);
                 QVERIFY(TDBCritReadCmd::Execute(crit, nullptr));
                 QVERIFY(!crit->Scales.IsEmpty());
                 for (TQmQuest* quest : crit->Quests)
@@ -166,7 +167,7 @@ void TestResultsStatus::sampleScalesHoldEveryFigure()
             // The tasks are numbered 1, 2, 3 ... in their quality.
             QList<int> numbers;
             for (const TQmQuest* quest : quests)
-                numbers << quest->GetAsInteger(QStringLiteral("ORDER_IN_QUALITY"));
+                numbers << quest->GetAsInteger(KeyOrderInQuality);
             std::sort(numbers.begin(), numbers.end());
             for (int i = 0; i < numbers.size(); ++i)
                 QCOMPARE(numbers[i], i + 1);
@@ -183,8 +184,7 @@ void TestResultsStatus::sampleScalesHoldEveryFigure()
                     const int chosen = rest % options - 1;
                     rest /= options;
                     for (int a = 0; a < quest->Answers.Count(); ++a)
-                        quest->Answers.Items(a)->SetAsBoolean(QStringLiteral("CHECKED"),
-                                                              a == chosen);
+                        quest->Answers.Items(a)->SetAsBoolean(KeyChecked, a == chosen);
                 }
                 QList<const TQmCrit*> shown = {nullptr};
                 for (const TQmCrit* crit : quality->Crits)

@@ -62,7 +62,16 @@ public:
     }
 
     QStringList Ran;
+    // The view's one rule: the actions named here are disabled.
+    QStringList Disabled;
     static int Alive;
+
+protected:
+    void UpdateActions() override
+    {
+        for (QAction* action : findChildren<QAction*>())
+            action->setEnabled(!Disabled.contains(action->objectName()));
+    }
 };
 int TfTestView::Alive = 0;
 
@@ -301,18 +310,27 @@ void TestMain::keysRunTheViewsActions()
     QTest::keyClick(vstQuality, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(view->Ran, (QStringList{"actQuestDel", "actQualityDel"}));
 
+    // The view's rules run before the key is routed: an action they disable
+    // now does not run, and runs again once they enable it.
+    view->Disabled = QStringList{"actQualityDel"};
+    QTest::keyClick(vstQuality, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(view->Ran.size(), 2);
+    view->Disabled.clear();
+    QTest::keyClick(vstQuality, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(view->Ran, (QStringList{"actQuestDel", "actQualityDel", "actQualityDel"}));
+
     // Ctrl+F1 bound to nothing opens help topic 1.
     QTest::keyClick(vstQuality, Qt::Key_F1, Qt::ControlModifier);
     QCOMPARE(opener.Opened.size(), 1);
     QVERIFY(opener.Opened[0].endsWith(QStringLiteral("Help/topic1.pdf")));
-    QCOMPARE(view->Ran.size(), 2);
+    QCOMPARE(view->Ran.size(), 3);
 
     // On a tab without a view nothing runs.
     main->tc->setCurrentIndex(TfMain::tabResults);
     main->tc->setCurrentIndex(TfMain::tabProfiles);
     main->tc->setFocus();
     QTest::keyClick(main->tc, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(view->Ran.size(), 2);
+    QCOMPARE(view->Ran.size(), 3);
 }
 
 void TestMain::fontSize_data()

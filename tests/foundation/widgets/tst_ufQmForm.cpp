@@ -1,12 +1,14 @@
 // The base form: loading once per real showing, the key preview and Ctrl+W,
-// message 2024, modal showing with its modal result and close veto, and
-// failures of handlers.
+// message 2024, modal showing with its modal result and close veto, failures
+// of handlers, and when UpdateActions runs.
 
 #include "foundation/uQmGlobals.h"
 #include "foundation/widgets/ufQmForm.h"
 #include "tests/support/QmTestSupport.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
@@ -275,6 +277,86 @@ private Q_SLOTS:
         timer->start();
         QTRY_COMPARE(ticks, 1);
         QVERIFY(!timer->isActive());
+    }
+
+    void UpdateActionsRunsAtEveryTrigger()
+    {
+        // One rule: actSave is enabled while Dirty. Each step changes the
+        // state without telling the form, then does what should make the form
+        // apply its rule.
+        class TActionsForm : public TProbeForm
+        {
+        public:
+            TActionsForm()
+            {
+                Other = new QLineEdit(this);
+                layout()->addWidget(Other);
+                Save = new QAction(this);
+                Menu = new QMenu(this);
+                Menu->addAction(Save);
+            }
+            QLineEdit* Other = nullptr;
+            QAction* Save = nullptr;
+            QMenu* Menu = nullptr;
+            bool Dirty = false;
+            bool Fail = false;
+            int Updates = 0;
+
+        protected:
+            void UpdateActions() override
+            {
+                ++Updates;
+                if (Fail)
+                    throw EQmError(QStringLiteral("Правило не сработало"));
+                Save->setEnabled(Dirty);
+            }
+        } form;
+        TQmRecordingPresenter boxes;
+        QCOMPARE(form.Updates, 0);
+
+        // After LoadForm (and as the window takes the focus).
+        form.Dirty = true;
+        form.Save->setEnabled(false);
+        ShowActive(form);
+        QVERIFY(form.Updates >= 1);
+        QVERIFY(form.Save->isEnabled());
+
+        form.Dirty = false;
+        form.RefreshActions();
+        QVERIFY(!form.Save->isEnabled());
+
+        // After an operation.
+        QVERIFY(form.RunOperation([&] { form.Dirty = true; }));
+        QVERIFY(form.Save->isEnabled());
+
+        // On a change of focus within the form.
+        form.Dirty = false;
+        form.Other->setFocus();
+        QTRY_VERIFY(!form.Save->isEnabled());
+
+        // Before a menu of the form shows.
+        form.Dirty = true;
+        form.Menu->popup(form.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(form.Save->isEnabled());
+        form.Menu->close();
+
+        // A menu made later, once it is watched.
+        auto* later = new QMenu(&form);
+        later->addAction(form.Save);
+        form.Dirty = false;
+        later->popup(form.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(form.Save->isEnabled());
+        later->close();
+        form.WatchMenu(later);
+        later->popup(form.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(!form.Save->isEnabled());
+        later->close();
+
+        // A failing rule is reported like a failed handler and goes no further.
+        QVERIFY(boxes.Shown.isEmpty());
+        form.Fail = true;
+        form.RefreshActions();
+        QCOMPARE(boxes.Texts(), QStringList{"Правило не сработало"});
     }
 };
 
