@@ -183,8 +183,7 @@ protected:
     // Restores the remembered choice once the window is on screen and loaded.
     void tmrTimer() override;
     void resizeEvent(QResizeEvent* Event) override;
-    // The trees' column widths follow their fonts; a tree that gains or loses
-    // the keyboard focus repaints the frame of its focused row.
+    // The trees' column widths follow their fonts.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -148,8 +148,9 @@ void TfResults::PaintFocusFrame(TQmTreeView* Tree, QPainter* Painter, TQmTreeNod
 namespace {
 
 // An outline around a tree's rows while the tree has the keyboard focus, so
-// the focus shows also while no row is focused. It lies over the viewport,
-// lets every mouse event through and paints only its border.
+// the focus shows also while no row is focused; it repaints the rows when the
+// focus comes or goes, for the frame of the focused row. It lies over the
+// viewport, lets every mouse event through and paints only its border.
 class TFocusOutline : public QWidget
 {
 public:
@@ -173,6 +174,9 @@ protected:
         switch (Event->type()) {
         case QEvent::FocusIn:
         case QEvent::FocusOut:
+            // The frame of the focused row comes and goes with the focus.
+            m_tree->viewport()->update();
+            [[fallthrough]];
         case QEvent::Resize:
         case QEvent::Move:
             setGeometry(m_tree->viewport()->geometry());
@@ -438,15 +442,9 @@ void TfResults::resizeEvent(QResizeEvent* Event)
 
 bool TfResults::eventFilter(QObject* Watched, QEvent* Event)
 {
-    for (TQmTreeView* tree : {vstProfile, vstQuest}) {
-        if (!tree || (Watched != tree && Watched != tree->header()))
-            continue;
-        if (Event->type() == QEvent::FontChange)
-            FitColumnsToFont();
-        else if (Watched == tree &&
-                 (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut))
-            tree->viewport()->update(); // the frame of the focused row
-    }
+    // Watches the two trees and their headers.
+    if (Event->type() == QEvent::FontChange)
+        FitColumnsToFont();
     return TfQmForm::eventFilter(Watched, Event);
 }
 
