@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <cstdio>
+#include <grp.h>
 #include <linux/capability.h>
 #include <memory>
 #include <sys/syscall.h>
@@ -37,11 +38,22 @@ const char* const kNoOverrideVariable = "QM_TEST_NO_PERMISSION_OVERRIDE";
 // as it is to a teacher's account.
 void DropPermissionOverride()
 {
+    // The engine run as root hands its lock files to the firebird group and
+    // sets their modes (which needs the owner's right, kept): the process
+    // joins that group so it can still open the ones made before.
+    if (const group* firebird = getgrnam("firebird")) {
+        gid_t groups[64];
+        const int count = getgroups(63, groups);
+        if (count >= 0) {
+            groups[count] = firebird->gr_gid;
+            setgroups(count + 1, groups);
+        }
+    }
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2] = {};
     if (syscall(SYS_capget, &header, data) != 0)
         return;
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
         data[cap / 32].effective &= ~(1u << (cap % 32));
         data[cap / 32].permitted &= ~(1u << (cap % 32));
     }
@@ -69,7 +81,8 @@ void RunChildProgram()
                 mainShown = true;
                 watch.stop();
                 if (qEnvironmentVariableIsSet(kFontVariable))
-                    main->seFontSize->setValue(qEnvironmentVariableIntValue(kFontVariable));
+                    QmChild<QSpinBox>(main, "seFontSize")
+                        ->setValue(qEnvironmentVariableIntValue(kFontVariable));
                 main->close();
                 return;
             }
