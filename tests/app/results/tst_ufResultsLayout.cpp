@@ -13,6 +13,7 @@
 #include "foundation/uQmTerms.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "platform/tree/QmTreeView.h"
+#include "tests/app/support/QmResultsTest.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
@@ -33,71 +34,48 @@ constexpr int SampleQuality = 1;
 constexpr int SampleCrit = 1;
 constexpr int ChildWithoutAnswers = 4;
 
+// The sample's program INI, with its whole vocabulary.
+QString SampleProgramIni()
+{
+    QFile file(QmSourceDir() + QStringLiteral("/sample/diagnostika.ini"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 // The sample installation (its database and its program INI) at a font size,
 // and the tab in a host window of a given size.
 class TFixture
 {
 public:
-    TFixture(int FontSize, const QSize& HostSize) : Db(TQmTestDatabase::Sample())
+    TFixture(int FontSize, const QSize& HostSize)
+        : Db(TQmTestDatabase::Sample()), Host(SampleProgramIni(), HostSize)
     {
-        QFile::copy(QmSourceDir() + QStringLiteral("/sample/diagnostika.ini"),
-                    Folder.File(QStringLiteral("diagnostika.ini")));
-        QFile::setPermissions(Folder.File(QStringLiteral("diagnostika.ini")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        InitQmSettings();
-        InitQmTerms();
         UserSettings->SetAsInteger(QStringLiteral("DefaultFontSize"), FontSize);
-        auto* layout = new QVBoxLayout(&Host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        Host.resize(HostSize);
-    }
-    ~TFixture()
-    {
-        View.reset();
-        FinalizeQmTerms();
-        FinalizeQmSettings();
     }
 
     TfResults* Open()
     {
-        View = std::make_unique<TfResults>(&Host);
-        Host.layout()->addWidget(View.get());
-        Host.show();
-        if (!QTest::qWaitForWindowExposed(&Host) ||
-            !QTest::qWaitFor([this] { return View->StateRestored; }))
-            return nullptr;
-        return View.get();
+        View = OpenResults(Host);
+        return View;
     }
 
     // Chooses group, level and the criterion (or with Crit 0 the quality)
     // through their menu items, then the child (0: none).
-    bool Choose(int Crit, int Child)
+    bool Choose(int Crit, int Child) const
     {
-        const auto click = [this](const char* Menu, const std::type_info& Class, int Id) {
-            TQmMenuItem* item = TfResults::FindMenuItem(
-                Id, Class, QmChild<TQmMenu>(View.get(), QLatin1String(Menu)));
-            if (item)
-                item->trigger();
-            return item != nullptr;
-        };
-        if (!click("mnuGroupsItems", typeid(TQmGroup), SampleGroup) ||
-            !click("mnuCtrlItems", typeid(TQmControl), SampleLevel) ||
-            !(Crit ? click("mnuCritItems", typeid(TQmCrit), Crit)
-                   : click("mnuCritItems", typeid(TQmQuality), SampleQuality)))
-            return false;
-        if (Child == 0)
-            return true;
-        TQmProfile* profile = View->CurGroup->Profiles.FindByValue(KeyId, QString::number(Child));
-        return SelectObject(Tree("vstProfile"), profile) != nullptr;
+        return ::Choose(View, typeid(TQmGroup), SampleGroup) &&
+               ::Choose(View, typeid(TQmControl), SampleLevel) &&
+               (Crit ? ::Choose(View, typeid(TQmCrit), Crit)
+                     : ::Choose(View, typeid(TQmQuality), SampleQuality)) &&
+               (Child == 0 || ChooseChild(View, Child));
     }
 
     TQmTreeView* Tree(const char* Name) const
     {
-        return QmChild<TQmTreeView>(View.get(), QLatin1String(Name));
+        return QmChild<TQmTreeView>(View, QLatin1String(Name));
     }
     TQmElidedLabel* Label(const char* Name) const
     {
-        return QmChild<TQmElidedLabel>(View.get(), QLatin1String(Name));
+        return QmChild<TQmElidedLabel>(View, QLatin1String(Name));
     }
 
     // Clicks the row of the answer with Id as a teacher does.
@@ -135,11 +113,10 @@ public:
         return shown;
     }
 
-    TQmTestAppFolder Folder;
     std::unique_ptr<TQmTestDatabase> Db;
     TQmRecordingPresenter Boxes;
-    QWidget Host;
-    std::unique_ptr<TfResults> View;
+    TQmTestViewHost Host;
+    TfResults* View = nullptr;
 };
 
 // What must not move while the status texts change: the children list, the
@@ -350,8 +327,8 @@ void TestResultsLayout::keyboardReachesAndChoosesTheFirstAnswer()
     TfResults* view = fixture.Open();
     QVERIFY(view);
     QVERIFY(fixture.Choose(SampleCrit, ChildWithoutAnswers));
-    fixture.Host.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&fixture.Host));
+    fixture.Host.Host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.Host.Host));
     TQmTreeView* children = fixture.Tree("vstProfile");
     TQmTreeView* tasks = fixture.Tree("vstQuest");
     children->setFocus(Qt::OtherFocusReason);
@@ -426,9 +403,7 @@ void TestResultsLayout::askForAChildUntilOneIsChosen()
     QVERIFY(hint->isVisible());
     QCOMPARE(hint->text(), QStringLiteral("Выберите ребенка"));
     QVERIFY(fixture.StatusTexts().join(QString()).isEmpty());
-    TQmProfile* profile =
-        view->CurGroup->Profiles.FindByValue(KeyId, QString::number(ChildWithoutAnswers));
-    QVERIFY(SelectObject(fixture.Tree("vstProfile"), profile));
+    QVERIFY(ChooseChild(view, ChildWithoutAnswers));
     QVERIFY(!hint->isVisible());
     QCOMPARE(fixture.Label("lblCheckedAnswers")->text(),
              QStringLiteral("Назначено ответов: 0 из 2"));
