@@ -247,17 +247,17 @@ QList<int> TQmElidedLabelRow::Widths(const QList<TItem>& Shown, int Room)
         if (!priorities.contains(item.Priority))
             priorities << item.Priority;
     std::sort(priorities.begin(), priorities.end());
-    for (int priority : priorities) {
-        QList<int> indexes;
-        for (int i = 0; i < Shown.size(); ++i)
-            if (Shown[i].Priority == priority)
-                indexes << i;
-        fill(indexes, least);
+    // First every text whole in its lines, then on as few lines as the room
+    // allows, each time in the order of the priorities.
+    for (const QList<int>* target : {&least, &whole}) {
+        for (int priority : priorities) {
+            QList<int> indexes;
+            for (int i = 0; i < Shown.size(); ++i)
+                if (Shown[i].Priority == priority)
+                    indexes << i;
+            fill(indexes, *target);
+        }
     }
-    QList<int> all;
-    for (int i = 0; i < Shown.size(); ++i)
-        all << i;
-    fill(all, whole);
     return widths;
 }
 

@@ -52,9 +52,10 @@ private:
 // Lays elided labels out side by side, left to right, in the width it is
 // given. Each label gets at least its minimum; then, label by label in the
 // order of their priorities (0 first; equal priorities share in proportion),
-// the width that holds its whole text in its lines; then what is left, in
-// proportion, up to the width of its whole text on one line. A label that
-// gets less is cut (and whole in its tool tip). Hidden labels take no room.
+// the width that holds its whole text in its lines; then, again in the order
+// of their priorities, what is left up to the width of its whole text on one
+// line. A label that gets less is cut (and whole in its tool tip). Hidden
+// labels take no room.
 class TQmElidedLabelRow : public QLayout
 {
 public:

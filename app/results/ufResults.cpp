@@ -192,6 +192,7 @@ void TfResults::tmrTimer()
         return;
     }
     RestoreResultState();
+    FitProfilePanelToFont();
 }
 
 bool TfResults::FormKeyDown(QKeyEvent* Key)

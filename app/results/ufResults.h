@@ -193,6 +193,10 @@ private:
     void SetupQuestTree();
     // The number and mark columns as wide as their texts in the present font.
     void FitColumnsToFont();
+    // Once the tab is loaded and on screen, and after a font change: the
+    // children panel as wide as its toolbar needs, while the tasks panel
+    // keeps room for its criterion and level buttons. Never narrower.
+    void FitProfilePanelToFont();
     // The frame of the focused row of a tree that has the keyboard focus (a
     // cell painting handler of both trees).
     static void PaintFocusFrame(TQmTreeView* Tree, QPainter* Painter, TQmTreeNode* Node, int Column,
@@ -214,6 +218,9 @@ private:
 
     int m_accessMode = 0;
     bool m_loaded = false;
+    // The children panel is fitted to its toolbar on the first show and
+    // after each font change.
+    bool m_fitProfilePanel = true;
     // The report actions, one per row of the report table, in its order.
     std::vector<std::pair<const TRVReport*, QAction*>> m_reportActions;
 };

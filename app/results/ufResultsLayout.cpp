@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
+#include <QStyle>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -389,6 +390,7 @@ void TfResults::SetupProfileTree()
     vstProfile->installEventFilter(this);
     new TFocusOutline(vstProfile);
     vstProfile->header()->installEventFilter(this);
+    tbProfile->installEventFilter(this);
     connect(vstProfile, &TQmTreeView::FocusChanged, this,
             [this](TQmTreeNode* Node) { RunOperation([&] { vstProfileFocusChanged(Node); }); });
 }
@@ -442,10 +444,36 @@ void TfResults::resizeEvent(QResizeEvent* Event)
 
 bool TfResults::eventFilter(QObject* Watched, QEvent* Event)
 {
-    // Watches the two trees and their headers.
-    if (Event->type() == QEvent::FontChange)
+    // Watches the two trees, their headers and the children's toolbar, which
+    // is laid out anew once the tab is on screen with its size.
+    const QEvent::Type type = Event->type();
+    if (Watched == tbProfile) {
+        if (type == QEvent::FontChange)
+            m_fitProfilePanel = true;
+        if (type == QEvent::FontChange || type == QEvent::Resize || type == QEvent::Show)
+            FitProfilePanelToFont();
+    } else if (type == QEvent::FontChange) {
         FitColumnsToFont();
+    }
     return TfQmForm::eventFilter(Watched, Event);
+}
+
+void TfResults::FitProfilePanelToFont()
+{
+    const QList<int> sizes = spl1 ? spl1->sizes() : QList<int>();
+    if (!m_fitProfilePanel || !m_loaded || !isVisible() || sizes.size() != 2 || sizes[0] <= 0 ||
+        sizes[1] <= 0)
+        return;
+    m_fitProfilePanel = false;
+    const int total = sizes[0] + sizes[1];
+    const QMargins margins = tbParams->layout()->contentsMargins();
+    const int buttons = mnuCrit->sizeHint().width() + mnuCtrl->sizeHint().width() +
+                        tbParams->style()->pixelMetric(QStyle::PM_ToolBarExtensionExtent) +
+                        3 * tbParams->layout()->spacing() + margins.left() + margins.right();
+    const int left =
+        std::min(tbProfile->sizeHint().width(), total - std::max(MinQuestWidth, buttons));
+    if (left > sizes[0])
+        spl1->setSizes({left, total - left});
 }
 
 void TfResults::FitColumnsToFont()

@@ -33,6 +33,8 @@ constexpr int SampleLevel = 2;
 constexpr int SampleQuality = 1;
 constexpr int SampleCrit = 1;
 constexpr int ChildWithoutAnswers = 4;
+// A children panel the user made narrower than its toolbar at 12 points.
+constexpr int DraggedChildrenWidth = 210;
 
 // The sample's program INI, with its whole vocabulary.
 QString SampleProgramIni()
@@ -190,6 +192,7 @@ private Q_SLOTS:
     void gradesReadableAt1024();
     void labelsNeverOverlap_data();
     void labelsNeverOverlap();
+    void fontChangeWidensTheChildrenPanelOnce();
     void keyboardReachesAndChoosesTheFirstAnswer();
     void askForAChildUntilOneIsChosen();
 };
@@ -272,9 +275,13 @@ void TestResultsLayout::labelsNeverOverlap_data()
 {
     QTest::addColumn<int>("fontSize");
     QTest::addColumn<QSize>("size");
+    // Whether the criterion and level buttons both fit beside a children
+    // panel wide enough for its own toolbar (at 1024 pixels and 20 points
+    // the buttons alone are wider than the tab).
+    QTest::addColumn<bool>("allTools");
     for (const int size : {8, 12, 20}) {
-        QTest::addRow("font %d at 1024x768", size) << size << QSize(1014, 700);
-        QTest::addRow("font %d at 1920x1080", size) << size << QSize(1910, 1010);
+        QTest::addRow("font %d at 1024x768", size) << size << QSize(1014, 700) << (size < 20);
+        QTest::addRow("font %d at 1920x1080", size) << size << QSize(1910, 1010) << true;
     }
 }
 
@@ -282,6 +289,7 @@ void TestResultsLayout::labelsNeverOverlap()
 {
     QFETCH(int, fontSize);
     QFETCH(QSize, size);
+    QFETCH(bool, allTools);
     TFixture fixture(fontSize, size);
     TfResults* view = fixture.Open();
     QVERIFY(view);
@@ -316,9 +324,48 @@ void TestResultsLayout::labelsNeverOverlap()
     TQmTreeView* tasks = fixture.Tree("vstQuest");
     QVERIFY(tasks->columnWidth(1) >=
             tasks->header()->fontMetrics().horizontalAdvance(QStringLiteral("Балл")));
-    // The criterion and level buttons follow the font.
-    QCOMPARE(view->findChild<QWidget*>(QStringLiteral("mnuCrit"))->font().pointSize(), fontSize);
-    QCOMPARE(view->findChild<QWidget*>(QStringLiteral("mnuCtrl"))->font().pointSize(), fontSize);
+    // The criterion and level buttons follow the font; the criterion button
+    // is always in view, the children's toolbar and the level button too
+    // where the tab can hold them.
+    for (const char* name : {"mnuCrit", "mnuCtrl"})
+        QCOMPARE(QmChild<QWidget>(view, QLatin1String(name))->font().pointSize(), fontSize);
+    QVERIFY(QmChild<QWidget>(view, "mnuCrit")->isVisible());
+    if (allTools) {
+        const TGeometry geometry = GeometryOf(view);
+        QVERIFY2(geometry.HiddenTools.isEmpty() ||
+                     geometry.HiddenTools == QStringList{QStringLiteral("btnHelp")},
+                 qPrintable(Describe(geometry)));
+        QVERIFY(QmChild<QWidget>(view, "mnuCtrl")->isVisible());
+    }
+}
+
+void TestResultsLayout::fontChangeWidensTheChildrenPanelOnce()
+{
+    TFixture fixture(8, QSize(1014, 700));
+    TfResults* view = fixture.Open();
+    QVERIFY(view);
+    QVERIFY(fixture.Choose(SampleCrit, ChildWithoutAnswers));
+    auto* splitter = QmChild<QSplitter>(view, "spl1");
+    const int before = splitter->sizes().at(0);
+    QVERIFY(GeometryOf(view).HiddenTools.isEmpty());
+
+    // The main window sets the size on the two panels.
+    for (const char* panel : {"pnlProfile", "pnlQuest"}) {
+        auto* widget = QmChild<QWidget>(view, QLatin1String(panel));
+        QFont font = widget->font();
+        font.setPointSize(12);
+        widget->setFont(font);
+    }
+    QTRY_VERIFY(QmChild<QWidget>(view, "mnuReports")->isVisible());
+    QVERIFY(splitter->sizes().at(0) > before);
+    QVERIFY(QmChild<QWidget>(view, "mnuCtrl")->isVisible());
+
+    // A width the user gives the panel stays, answers or not.
+    splitter->setSizes({DraggedChildrenWidth, splitter->sizes().at(0) + splitter->sizes().at(1) -
+                                              DraggedChildrenWidth});
+    QVERIFY(fixture.ClickAnswer(2));
+    QCoreApplication::processEvents();
+    QCOMPARE(splitter->sizes().at(0), DraggedChildrenWidth);
 }
 
 void TestResultsLayout::keyboardReachesAndChoosesTheFirstAnswer()
