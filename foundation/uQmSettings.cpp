@@ -24,8 +24,8 @@ std::unique_ptr<TQmObject> g_projectSettings;
 const QString MainSection = QStringLiteral("Main");
 
 // Writes Settings into section "Main" of FileName; false when the file could
-// not be written. A record that holds nothing creates no file that was not
-// there.
+// not be written (logged). A record that holds nothing creates no file that
+// was not there.
 bool SaveSettings(const TQmObject& Settings, const QString& FileName)
 {
     if (FileName.isEmpty())
@@ -118,16 +118,16 @@ void InitQmSettings()
 
 QStringList FinalizeQmSettings()
 {
-    QStringList notSaved;
+    QStringList failed;
     if (g_userSettings && !SaveSettings(*g_userSettings, SettingsFileName))
-        notSaved << SettingsFileName;
+        failed.append(SettingsFileName);
     if (g_projectSettings && !SaveSettings(*g_projectSettings, GlobalIniFileName))
-        notSaved << GlobalIniFileName;
+        failed.append(GlobalIniFileName);
     UserSettings = nullptr;
     ProjectSettings = nullptr;
     g_userSettings.reset();
     g_projectSettings.reset();
-    return notSaved;
+    return failed;
 }
 
 QString TagUrl(const QString& Url, const QString& R1, const QString& R2, const QString& R3)

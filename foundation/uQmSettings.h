@@ -34,7 +34,8 @@ extern const QString RSSFeedURL;
 // is replaced, for the rest of the run, by AppPath + "Project/Global.ini".
 void InitQmSettings();
 // Writes both records back to the files chosen at start and frees them.
-// Returns the files that could not be written (each also goes to the log).
+// Returns the files that could not be written (each also logged); a file that
+// could not be written keeps its old content whole.
 QStringList FinalizeQmSettings();
 
 // Url with the parameters r1, r2, r3 and partner added to its query (before a

@@ -36,6 +36,12 @@ void FbPrepareEnvironment();
 // The lock folder the embedded engine of this process uses.
 QString FbLockFolder();
 
+// Closes every open connection. Runs by itself on every way out of a process
+// that opened one (a normal end, exit(), std::terminate), before the embedded
+// engine's own shutdown, which would otherwise wait for minutes on an
+// attachment left open.
+void FbDetachAll();
+
 // A failure reported by the client library: besides the formatted text, the
 // library's error codes in the order it gave them (isc_... values of
 // iberror.h), the texts they carry and the system's error number, so that a

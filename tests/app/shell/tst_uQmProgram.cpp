@@ -18,6 +18,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <csignal>
+#include <unistd.h>
 #include <QSpinBox>
 #include <QTimer>
 #include <cstdio>
@@ -31,6 +33,8 @@ namespace {
 
 const char* const kExeVariable = "QM_TEST_RUN_PROGRAM";
 const char* const kFontVariable = "QM_TEST_SET_FONT_SIZE";
+// Set: the child ends itself with this signal instead of closing the window.
+const char* const kSignalVariable = "QM_TEST_SEND_SIGNAL";
 const char* const kNoOverrideVariable = "QM_TEST_NO_PERMISSION_OVERRIDE";
 
 // The process gives up the right to read and write files whatever their
@@ -83,7 +87,10 @@ void RunChildProgram()
                 if (qEnvironmentVariableIsSet(kFontVariable))
                     QmChild<QSpinBox>(main, "seFontSize")
                         ->setValue(qEnvironmentVariableIntValue(kFontVariable));
-                main->close();
+                if (qEnvironmentVariableIsSet(kSignalVariable))
+                    ::kill(::getpid(), qEnvironmentVariableIntValue(kSignalVariable));
+                else
+                    main->close();
                 return;
             }
         });
@@ -111,8 +118,10 @@ struct TRun
 };
 
 // Starts the program in a child process for the application folder Folder;
-// with ReadOnlyRights it may write only where the permissions allow.
-TRun RunInChild(const QString& Folder, int FontSize = 0, bool ReadOnlyRights = false)
+// Signal: the child ends itself with it instead of closing the window; with
+// ReadOnlyRights it may write only where the permissions allow.
+TRun RunInChild(const QString& Folder, int FontSize = 0, int Signal = 0,
+                bool ReadOnlyRights = false)
 {
     TRun run;
     QProcess child;
@@ -120,6 +129,8 @@ TRun RunInChild(const QString& Folder, int FontSize = 0, bool ReadOnlyRights = f
     environment.insert(QString::fromLatin1(kExeVariable), Folder + QStringLiteral("/diagnostika"));
     if (FontSize > 0)
         environment.insert(QString::fromLatin1(kFontVariable), QString::number(FontSize));
+    if (Signal > 0)
+        environment.insert(QString::fromLatin1(kSignalVariable), QString::number(Signal));
     if (ReadOnlyRights)
         environment.insert(QString::fromLatin1(kNoOverrideVariable), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
@@ -198,6 +209,7 @@ public:
 private Q_SLOTS:
     void databaseNotOpened_data();
     void databaseNotOpened();
+    void normalRunWritesSettings_data();
     void normalRunWritesSettings();
     void secondStartGetsTheFailureBox();
     void failureBoxNamesTheCause_data();
@@ -239,8 +251,19 @@ void TestProgram::databaseNotOpened()
     QCOMPARE(IniMain(folder.Path(), QStringLiteral("DefaultFontSize")), QStringLiteral("14"));
 }
 
+void TestProgram::normalRunWritesSettings_data()
+{
+    // A logout (SIGTERM) or Ctrl+C (SIGINT) once went to the database engine
+    // and the program ran on; now it ends as a close of the window does.
+    QTest::addColumn<int>("signal");
+    QTest::newRow("window closed") << 0;
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
 void TestProgram::normalRunWritesSettings()
 {
+    QFETCH(int, signal);
     TQmTestAppFolder folder;
     TQmTestDatabase::CreateDatabaseFile(folder.File(QStringLiteral("diagnostika.fdb")));
     folder.WriteFile(
@@ -249,7 +272,7 @@ void TestProgram::normalRunWritesSettings()
                        "[Database]\nUseCurrentDir=1\nCurrentDirDBName=diagnostika.fdb\n"
                        "DBLogin=SYSDBA\nDBCharSet=UTF8\n"));
 
-    const TRun run = RunInChild(folder.Path(), 12);
+    const TRun run = RunInChild(folder.Path(), 12, signal);
     QVERIFY(run.Finished);
     QCOMPARE(run.Boxes, QStringList());
     QVERIFY(run.MainShown);
@@ -330,7 +353,7 @@ void TestProgram::failureBoxNamesTheCause()
     if (damage == QLatin1String("read-only"))
         readOnly = std::make_unique<TReadOnlyFolder>(folder.Path());
 
-    const TRun run = RunInChild(folder.Path(), 0, readOnly != nullptr);
+    const TRun run = RunInChild(folder.Path(), 0, 0, readOnly != nullptr);
     QVERIFY(run.Finished);
     QCOMPARE(run.ExitCode, 0);
     QVERIFY(!run.MainShown);
@@ -378,7 +401,7 @@ void TestProgram::settingsNotWrittenAreReportedAtTheEnd()
     TRun run;
     {
         const TReadOnlyFolder readOnly(folder.Path());
-        run = RunInChild(folder.Path(), 14, true);
+        run = RunInChild(folder.Path(), 14, 0, true);
     }
     QVERIFY(run.Finished);
     QCOMPARE(run.ExitCode, 0);
