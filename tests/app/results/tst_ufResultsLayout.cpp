@@ -1,17 +1,15 @@
 // The results tab as a teacher meets it, on the sample installation: the
 // layout stays where it is while answers change the status texts; the grades
 // are readable whole at 1024 pixels with font size 10, and otherwise whole in
-// their tool tips; no two labels overlap at any font size; the keyboard goes
+// their tool tips; no two labels overlap at any font size, and the children
+// panel widens to its toolbar after a font change; the keyboard goes
 // from the children to the tasks and chooses the first answer, with the
 // focused row framed; the tab asks for a child while none is chosen.
 
 #include "app/results/uQmElidedLabel.h"
 #include "app/results/ufResults.h"
-#include "app/shell/uQmMenuItems.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/uQmSettings.h"
-#include "foundation/uQmTerms.h"
-#include "foundation/widgets/uQmVTVUtils.h"
 #include "platform/tree/QmTreeView.h"
 #include "tests/app/support/QmResultsTest.h"
 #include "tests/support/QmTestDatabase.h"
@@ -20,7 +18,6 @@
 #include <QHeaderView>
 #include <QSplitter>
 #include <QToolBar>
-#include <QVBoxLayout>
 #include <memory>
 
 namespace {
