@@ -54,8 +54,9 @@ void TfResults::SetupAnswerEntry()
         ItemColor = WinColorToQColor(ChosenAnswerColor);
         EraseAction = TQmItemEraseAction::Color;
     };
-    vstQuest->OnAfterCellPaint = [](TQmTreeView*, QPainter* Painter, TQmTreeNode* Node, int Column,
-                                    const QRect& CellRect) {
+    vstQuest->OnAfterCellPaint = [](TQmTreeView* Sender, QPainter* Painter, TQmTreeNode* Node,
+                                    int Column, const QRect& CellRect) {
+        PaintFocusFrame(Sender, Painter, Node, Column, CellRect);
         if (Column != 0 || !IsChosenAnswer(Node))
             return;
         const QPixmap image = Image24(ChosenAnswerImage).pixmap(24, 24);
@@ -70,13 +71,24 @@ void TfResults::SetupAnswerEntry()
     // is kept from the tree, so it runs once and selects nothing.
     connect(vstQuest, &TQmTreeView::ColumnClick, this,
             [this](TQmTreeNode*, int) { RunOperation([this] { ToggleAnswer(); }); });
-    vstQuest->OnKeyDown = [this](TQmTreeView*, int& Key, Qt::KeyboardModifiers Shift) {
+    vstQuest->OnKeyDown = [this](TQmTreeView* Sender, int& Key, Qt::KeyboardModifiers Shift) {
         const Qt::KeyboardModifiers mods =
             Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (Key != Qt::Key_Space || mods != Qt::NoModifier)
+        if (mods != Qt::NoModifier)
             return;
-        Key = 0;
-        RunOperation([this] { ToggleAnswer(); });
+        if (Key == Qt::Key_Space) {
+            Key = 0;
+            RunOperation([this] { ToggleAnswer(); });
+        } else if (Key == Qt::Key_Down && !Sender->FocusedNode()) {
+            // The first step goes to the first answer, which the space bar
+            // can choose, not to the task above it.
+            TQmTreeNode* quest = Sender->GetFirst();
+            if (TQmTreeNode* first = quest ? quest->FirstChild() : nullptr) {
+                Key = 0;
+                Sender->SetFocusedNode(first);
+                Sender->ScrollIntoView(first, false);
+            }
+        }
     };
 }
 

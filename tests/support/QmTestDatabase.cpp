@@ -20,6 +20,7 @@ struct TProcessFiles
     QTemporaryDir Lock;
     QTemporaryDir Template;
     QString TemplateFile;
+    QString SampleFile;
 };
 
 TProcessFiles& ProcessFiles()
@@ -78,8 +79,21 @@ std::unique_ptr<TQmTestDatabase> TQmTestDatabase::Sample(const QStringList& Extr
     const auto create = [&ExtraScripts](const QString& FileName) {
         LockFolder();
         QFile::remove(FileName);
-        RunDatabaseScript(QStringLiteral("/scripts/create-sample-db.sh"),
-                          QStringList{FileName} + ExtraScripts);
+        if (!ExtraScripts.isEmpty()) {
+            RunDatabaseScript(QStringLiteral("/scripts/create-sample-db.sh"),
+                              QStringList{FileName} + ExtraScripts);
+            return;
+        }
+        // The plain sample is made once per process, then copied.
+        TProcessFiles& files = ProcessFiles();
+        if (files.SampleFile.isEmpty()) {
+            const QString target = files.Template.filePath(QStringLiteral("sample.fdb"));
+            RunDatabaseScript(QStringLiteral("/scripts/create-sample-db.sh"), {target});
+            files.SampleFile = target;
+        }
+        if (!QFile::copy(files.SampleFile, FileName))
+            throw EQmError(QStringLiteral("The sample database cannot be copied to ") + FileName);
+        QFile::setPermissions(FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
     return std::unique_ptr<TQmTestDatabase>(new TQmTestDatabase(create, true));
 }

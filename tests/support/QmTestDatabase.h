@@ -29,7 +29,8 @@ public:
     // Raises EQmError when the database cannot be made.
     explicit TQmTestDatabase(bool Open = true);
     // The sample database instead (scripts/create-sample-db.sh: schema, sample
-    // rows, db/sample.d, ExtraScripts, generators moved past the keys), open.
+    // rows, db/sample.d, ExtraScripts, generators moved past the keys), open;
+    // without ExtraScripts it is made once per process, then copied.
     static std::unique_ptr<TQmTestDatabase> Sample(const QStringList& ExtraScripts = {});
     ~TQmTestDatabase();
     TQmTestDatabase(const TQmTestDatabase&) = delete;
