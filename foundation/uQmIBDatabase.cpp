@@ -140,12 +140,57 @@ bool ReadIniBool(const TQmIniFile& Ini, const QString& Section, const QString& K
     return ok ? value != 0 : Default;
 }
 
+// An open database set read-only at the engine level is said so at once, not
+// by the engine's English text at the first answer stored.
+void WarnWhenReadOnly(const TFbDatabase& Database)
+{
+    bool readOnly = false;
+    try {
+        readOnly = Database.ReadOnly();
+    } catch (const EQmError& e) {
+        LogToFile(QStringLiteral("Не удалось узнать режим БД ") + Database.DatabaseName +
+                  QStringLiteral(": ") + e.Message());
+    }
+    if (readOnly)
+        QmMessageDlg(ReadOnlyDatabaseText + CRLF + QStringLiteral("Путь к БД: ") +
+                         Database.DatabaseName,
+                     mtWarning, mbOK);
+}
+
 bool IsPasswordLine(const QString& Line)
 {
     return Line.trimmed().startsWith(QStringLiteral("password="), Qt::CaseInsensitive);
 }
 
 } // namespace
+
+QString OpenFailureCause(const std::exception& Error)
+{
+    QString cause;
+    if (const auto* fbError = dynamic_cast<const EFbError*>(&Error)) {
+        switch (FbOpenFailureOf(*fbError)) {
+        case TFbOpenFailure::InUse:
+            cause = QStringLiteral("база данных уже открыта другой копией программы.");
+            break;
+        case TFbOpenFailure::Damaged:
+            cause = QStringLiteral("файл базы данных поврежден или не является базой данных.");
+            break;
+        case TFbOpenFailure::NoPermission:
+            cause = QStringLiteral("нет прав на запись в файл базы данных или в его папку.");
+            break;
+        case TFbOpenFailure::Missing:
+            cause = QStringLiteral("файл базы данных не найден.");
+            break;
+        case TFbOpenFailure::Other:
+            break;
+        }
+    }
+    if (cause.isEmpty()) {
+        const auto* qmError = dynamic_cast<const EQmError*>(&Error);
+        cause = (qmError ? qmError->Message() : QString::fromLocal8Bit(Error.what())).simplified();
+    }
+    return QStringLiteral("Причина: ") + cause;
+}
 
 bool OpenDatabase(TFbDatabase* Database, const QString& Section)
 {
@@ -187,7 +232,6 @@ bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& 
                                        QStringLiteral("password=") + password,
                                        QStringLiteral("lc_ctype=") + charSet};
         Database->Open();
-        return true;
     } catch (const std::exception& e) {
         // The connection parameters are shown without the password line.
         QString params;
@@ -206,9 +250,12 @@ bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& 
                                  "Параметры подключения:\r\n"
                                  "Путь к БД: %3\r\n"
                                  "%4")
-                      .arg(FileName, Section, name, params));
+                      .arg(FileName, Section, name, params) +
+                  CRLF + OpenFailureCause(e));
         return false;
     }
+    WarnWhenReadOnly(*Database);
+    return true;
 }
 
 // Shared routines -------------------------------------------------------------------

@@ -87,10 +87,22 @@ extern TFbDatabase* DefaultDatabase;
 // Frees the connections (the program's end; also done when the process ends).
 void FinalizeQmIBDatabase();
 
+// The box shown when a database opens that is set read-only at the engine
+// level: the program runs, but nothing it would write can be saved.
+inline const QString ReadOnlyDatabaseText = QStringLiteral(
+    "База данных открыта только для чтения: ответы и другие изменения не будут сохранены.");
+
+// The last line of the box of a database that did not open: "Причина: " and,
+// in Russian, the common causes (another copy of the program has it open;
+// the file is damaged or no database; no permission to write the file or its
+// folder; no such file), else the engine's own text on one line.
+QString OpenFailureCause(const std::exception& Error);
+
 // OpenFromIni with the program INI.
 bool OpenDatabase(TFbDatabase* Database, const QString& Section);
 // Opens Database with the settings of Section of FileName. Every failure is
-// shown in the error box (the password never) and gives false.
+// shown in the error box (the password never) with its cause and gives false.
+// A database set read-only is opened, and a warning box says so.
 bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& Section);
 
 // The next value of the generator GeneratorName (one of the GEN_ constants) on

@@ -212,7 +212,9 @@ void TestIBDatabase::openFromIniFailures_data()
                     {"DBName", "ignored.fdb"}}
         << QStringLiteral("Файл БД отсутсвует!\r\n<app>missing.fdb");
     QTest::newRow("all keys absent")
-        << true << TIniKeys() << noConnection + QStringLiteral("\r\nuser_name=\r\nlc_ctype=\r\n");
+        << true << TIniKeys()
+        << noConnection + QStringLiteral("\r\nuser_name=\r\nlc_ctype=\r\n\r\n"
+                                         "Причина: файл базы данных не найден.");
     QTest::newRow("no such database, password left out")
         << true
         << TIniKeys{{"DBName", "/no/such/folder/base.fdb"},
@@ -220,7 +222,8 @@ void TestIBDatabase::openFromIniFailures_data()
                     {"DBPassword", "Pa55word"},
                     {"DBCharSet", "UTF8"}}
         << noConnection +
-               QStringLiteral("/no/such/folder/base.fdb\r\nuser_name=SYSDBA\r\nlc_ctype=UTF8\r\n");
+               QStringLiteral("/no/such/folder/base.fdb\r\nuser_name=SYSDBA\r\nlc_ctype=UTF8\r\n"
+                              "\r\nПричина: файл базы данных не найден.");
 }
 
 void TestIBDatabase::openFromIniFailures()
