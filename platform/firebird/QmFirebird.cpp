@@ -61,7 +61,22 @@ TFbOpenFailure FbOpenFailureOf(const EFbError& Error)
         if (!Error.Arguments().isEmpty() && Error.Arguments().first() == QLatin1String("read"))
             return TFbOpenFailure::Damaged;
     }
+    if (Error.HasCode(isc_login))
+        return TFbOpenFailure::LoginRefused;
+    for (const long code : {isc_network_error, isc_net_connect_err, isc_net_lookup_err})
+        if (Error.HasCode(code))
+            return TFbOpenFailure::Unreachable;
     return TFbOpenFailure::Other;
+}
+
+TFbWriteFailure FbWriteFailureOf(const EFbError& Error)
+{
+    for (const long code : {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_lock_timeout})
+        if (Error.HasCode(code))
+            return TFbWriteFailure::Conflict;
+    if (Error.HasCode(isc_foreign_key))
+        return TFbWriteFailure::MissingReference;
+    return TFbWriteFailure::Other;
 }
 
 namespace QmFb {

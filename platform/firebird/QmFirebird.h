@@ -70,9 +70,21 @@ enum class TFbOpenFailure
     InUse,        // another process has the database open
     Damaged,      // the file is cut short, damaged or no database at all
     NoPermission, // the file or its folder may not be written (or read)
-    Missing       // there is no such file
+    Missing,      // there is no such file
+    Unreachable,  // no server answers at the host and port of the name
+    LoginRefused  // the server refused the user name or the password
 };
 TFbOpenFailure FbOpenFailureOf(const EFbError& Error);
+
+// What made a statement or a commit fail, as far as the library's codes tell.
+enum class TFbWriteFailure
+{
+    Other,           // anything else: the library's text says what
+    Conflict,        // another transaction changes or holds the same row (no
+                     // waiting: lock conflict, update conflict, deadlock)
+    MissingReference // a row the change refers to is gone (foreign key)
+};
+TFbWriteFailure FbWriteFailureOf(const EFbError& Error);
 
 // Types of result fields.
 enum class TFbFieldType
