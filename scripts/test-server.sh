@@ -13,6 +13,8 @@
 # printed.
 #
 # Extra arguments go to ctest (the default selects the label "server").
+# "--run command..." runs that command against the server instead (the
+# benchmark: scripts/test-server.sh --run build/bench/bench/qm_bench answer_toggles).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,8 +32,14 @@ if ! dpkg-query -W -f='${Status}' firebird3.0-server 2>/dev/null | grep -q "inst
     $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq firebird3.0-server >/dev/null
 fi
 
-# Builds what is missing (the tests are listed, not run).
-scripts/test.sh -N -L server >/dev/null
+RUN_COMMAND=0
+if [ "${1:-}" = "--run" ]; then
+    RUN_COMMAND=1
+    shift
+else
+    # Builds what is missing (the tests are listed, not run).
+    scripts/test.sh -N -L server >/dev/null
+fi
 
 SERVER=/usr/sbin/firebird
 ENGINE=$(dpkg-query -L firebird3.0-server-core | grep '/plugins/libEngine12.so$' | head -n 1)
@@ -119,11 +127,15 @@ echo "test-server: Firebird server on 127.0.0.1:$PORT (pid $SERVER_PID), ready a
 # The tests use their own lock folders and the engine's standard root; only
 # the server keeps ours.
 unset FIREBIRD FIREBIRD_LOCK FIREBIRD_TMP
-if [ $# -eq 0 ]; then
-    set -- -L server
-fi
+export QM_TEST_SERVER="localhost/$PORT" QM_TEST_SERVER_PASSWORD="$PASSWORD"
 status=0
-QM_TEST_SERVER="localhost/$PORT" QM_TEST_SERVER_PASSWORD="$PASSWORD" \
+if [ $RUN_COMMAND -eq 1 ]; then
+    "$@" || status=$?
+else
+    if [ $# -eq 0 ]; then
+        set -- -L server
+    fi
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" || status=$?
+fi
 echo "test-server: server tests took $((SECONDS - started)) s in total"
 exit $status

@@ -4,6 +4,7 @@
 
 #include "app/results/ufResults.h"
 
+#include "app/shell/uQmMenuItems.h"
 #include "foundation/uDBObjectsGroups.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/widgets/uQmVTVUtils.h"

@@ -24,6 +24,7 @@
 #include "tests/support/QmTestSupport.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QMap>
 #include <QPointer>
 #include <QProcess>
