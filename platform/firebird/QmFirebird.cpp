@@ -57,6 +57,15 @@ TFbOpenFailure FbOpenFailureOf(const EFbError& Error)
         default:
             break;
         }
+        // Through a server the system's error arrives as its text only (a
+        // Linux or a Windows server).
+        static const QStringList missingTexts = {
+            QStringLiteral("No such file or directory"), QStringLiteral("Not a directory"),
+            QStringLiteral("The system cannot find the file specified."),
+            QStringLiteral("The system cannot find the path specified.")};
+        for (const QString& argument : Error.Arguments())
+            if (missingTexts.contains(argument.trimmed(), Qt::CaseInsensitive))
+                return TFbOpenFailure::Missing;
         // A file shorter than its own header says it is.
         if (!Error.Arguments().isEmpty() && Error.Arguments().first() == QLatin1String("read"))
             return TFbOpenFailure::Damaged;

@@ -293,6 +293,8 @@ void TestIBDatabase::openOverTheNetworkFailures()
     TQmIBDatabase entry;
     QVERIFY(!entry.Connect(QStringLiteral("Database")));
     QCOMPARE(presenter.Shown.size(), 1);
+    QCOMPARE(presenter.Shown.first().Text.section(QStringLiteral("\r\n"), -1),
+             QStringLiteral("Причина: ") + cause);
     QCOMPARE(presenter.Shown.first().Text,
              QStringLiteral("Отсутствует подключение к БД!\r\n\r\nФайл настроек: ") +
                  SettingsFileName +
