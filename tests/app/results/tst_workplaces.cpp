@@ -144,9 +144,11 @@ std::unique_ptr<TFbDatabase> OpenConnection(const QString& Name)
 }
 
 // Records answers for child 1 in the results tab, as a teacher does: waits
-// for "go" on its input, then Clicks times chooses a random answer not shown
-// as chosen. Prints one line per click: "click <task> <answer> <1: stored,
-// 0: not> <start ns> <end ns>", and "box <text in Base64>" for each box.
+// for "go" on its input, then Clicks times presses a random answer of a
+// random task (a chosen one now and then, which clears the task), and at the
+// end chooses an answer for every task until one is stored. Prints one line
+// per click: "click <task> <answer> <1: chosen, 0: cleared> <1: stored, 0:
+// not> <start ns> <end ns>", and "box <text in Base64>" for each box.
 int RunClicker(int Seed, int Clicks)
 {
     TdmRes images;
@@ -162,23 +164,39 @@ int RunClicker(int Seed, int Clicks)
         return 3;
 
     QRandomGenerator random(static_cast<quint32>(Seed));
-    for (int i = 0; i < Clicks; ++i) {
-        const int quest = kQuests.at(static_cast<int>(random.bounded(kQuests.size())));
-        QList<int> notChosen;
-        for (int answer = quest * 10 + 1; answer <= quest * 10 + 3; ++answer)
-            if (!ShownChosen(view).contains(answer))
-                notChosen << answer;
-        const int answer = notChosen.at(static_cast<int>(random.bounded(notChosen.size())));
+    // Presses an answer of Quest: the chosen one when Clear and there is
+    // one, else one not chosen; true when stored.
+    const auto press = [&](int Quest, bool Clear) {
+        const QList<int> chosen = ShownChosen(view);
+        QList<int> candidates;
+        for (int answer = Quest * 10 + 1; answer <= Quest * 10 + 3; ++answer)
+            if (chosen.contains(answer))
+                candidates << answer;
+        Clear = Clear && !candidates.isEmpty();
+        if (!Clear) {
+            candidates.clear();
+            for (int answer = Quest * 10 + 1; answer <= Quest * 10 + 3; ++answer)
+                if (!chosen.contains(answer))
+                    candidates << answer;
+        }
+        const int answer = candidates.at(static_cast<int>(random.bounded(candidates.size())));
         const qsizetype boxesBefore = boxes.Shown.size();
         const qint64 start = MonotonicNs();
         PressOn(view, answer);
         const qint64 end = MonotonicNs();
         const bool stored = boxes.Shown.size() == boxesBefore;
-        std::printf("click %d %d %d %lld %lld\n", quest, answer, stored ? 1 : 0,
+        std::printf("click %d %d %d %d %lld %lld\n", Quest, answer, Clear ? 0 : 1, stored ? 1 : 0,
                     static_cast<long long>(start), static_cast<long long>(end));
         for (qsizetype b = boxesBefore; b < boxes.Shown.size(); ++b)
             std::printf("box %s\n", boxes.Shown[b].Text.toUtf8().toBase64().constData());
-    }
+        return stored;
+    };
+    for (int i = 0; i < Clicks; ++i)
+        press(kQuests.at(static_cast<int>(random.bounded(kQuests.size()))),
+              random.bounded(4) == 0);
+    for (int quest : kQuests)
+        for (int attempt = 0; attempt < 50 && !press(quest, false); ++attempt) {
+        }
     std::fflush(stdout);
     return 0;
 }
@@ -252,6 +270,7 @@ struct TClick
 {
     int Quest = 0;
     int Answer = 0;
+    bool Chosen = false;
     bool Stored = false;
     qint64 Start = 0;
     qint64 End = 0;
@@ -268,9 +287,9 @@ TClickerLog ParseClickerLog(const QByteArray& Output)
     TClickerLog log;
     for (const QByteArray& line : Output.split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.value(0) == "click" && parts.size() == 6)
+        if (parts.value(0) == "click" && parts.size() == 7)
             log.Clicks.append({parts[1].toInt(), parts[2].toInt(), parts[3] == "1",
-                               parts[4].toLongLong(), parts[5].toLongLong()});
+                               parts[4] == "1", parts[5].toLongLong(), parts[6].toLongLong()});
         else if (parts.value(0) == "box" && parts.size() == 2)
             log.Boxes << QString::fromUtf8(QByteArray::fromBase64(parts[1]));
     }
@@ -476,7 +495,7 @@ void TestWorkplaces::bothRecordTheSameChild()
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(process->exitCode(), 0);
         logs << ParseClickerLog(process->readAll());
-        QCOMPARE(logs.last().Clicks.size(), kClicksPerWorkplace);
+        QVERIFY(logs.last().Clicks.size() >= kClicksPerWorkplace + kQuests.size());
     }
 
     // Every refusal was said in Russian, one box per click not stored.
@@ -492,7 +511,7 @@ void TestWorkplaces::bothRecordTheSameChild()
         conflicts += refused;
     }
     qInfo("%d of %d clicks met the other workplace's transaction", conflicts,
-          2 * kClicksPerWorkplace);
+          static_cast<int>(logs[0].Clicks.size() + logs[1].Clicks.size()));
     // The two really worked at the same time.
     QVERIFY(logs[0].Clicks.first().Start < logs[1].Clicks.last().End &&
             logs[1].Clicks.first().Start < logs[0].Clicks.last().End);
@@ -512,8 +531,9 @@ void TestWorkplaces::bothRecordTheSameChild()
         const int kept = stored.value(quest).first();
         QList<int> lastChoices;
         for (int w = 0; w < 2; ++w) {
+            // Each ends with a stored choice for every task.
             const TClick last = LastStored(logs[w], quest);
-            QVERIFY(last.Quest == quest);
+            QVERIFY(last.Quest == quest && last.Chosen);
             lastChoices << last.Answer;
             if (last.Answer != kept)
                 QVERIFY2(StoredAfter(logs[1 - w], quest, last.Start),
