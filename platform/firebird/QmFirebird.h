@@ -86,6 +86,12 @@ enum class TFbWriteFailure
 };
 TFbWriteFailure FbWriteFailureOf(const EFbError& Error);
 
+// Closes every open connection. Runs by itself on every way out of a process
+// that opened one (a normal end, exit(), std::terminate), before the embedded
+// engine's own shutdown, which would otherwise wait for minutes on an
+// attachment left open.
+void FbDetachAll();
+
 // Types of result fields.
 enum class TFbFieldType
 {

@@ -1,5 +1,7 @@
 #include "tests/support/QmTestSupport.h"
 
+#include "foundation/uQmSettings.h"
+#include "foundation/uQmTerms.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
 #include "platform/richtext/QmRichStream.h"
 
@@ -156,4 +158,16 @@ void QmTestDone()
 {
     g_appFolder.reset();
     FinalizeQmGlobals();
+}
+
+TQmSettingsScope::TQmSettingsScope() : m_previousUser(UserSettings), m_previousTerms(::Terms)
+{
+    UserSettings = &User;
+    ::Terms = &Terms;
+}
+
+TQmSettingsScope::~TQmSettingsScope()
+{
+    UserSettings = m_previousUser;
+    ::Terms = m_previousTerms;
 }
