@@ -17,7 +17,7 @@ int IdOf(const TQmObject* Obj)
     return Obj ? Obj->GetAsInteger(KeyId) : 0;
 }
 
-// The object of Class with the integer "ID" Id among the rows of Tree.
+// The object of class T with the integer "ID" Id among the rows of Tree.
 template <class T> T* FindById(const TQmTreeView* Tree, int Id)
 {
     for (TQmTreeNode* node = Tree->GetFirst(); node && Id > 0; node = Tree->GetNext(node)) {
@@ -36,6 +36,7 @@ void TfResults::ShowDatabaseState()
     const int childId = IdOf(FocusedProfile());
     const int questId = IdOf(FocusedQuest());
     const int answerId = IdOf(dynamic_cast<TQmQuestAnswer*>(FocusedObject(vstQuest)));
+    const bool answering = vstQuest->hasFocus();
 
     // The children's rows point into the group list: they go first.
     ClearTree(vstProfile);
@@ -62,6 +63,10 @@ void TfResults::ShowDatabaseState()
         row = FindById<TQmQuest>(vstQuest, questId);
     if (row)
         SelectObject(vstQuest, row);
+    // Choosing the group again focused the children: the keyboard goes back
+    // to the tasks.
+    if (answering)
+        vstQuest->setFocus();
     UpdateInfoLabels();
     UpdateStatusBar();
 }
