@@ -315,6 +315,18 @@ bool StoredAfter(const TClickerLog& Log, int Quest, qint64 After)
     return false;
 }
 
+// The first workplace: a fresh database with the fixture and a results tab
+// host, its boxes recorded.
+struct TFirstWorkplace
+{
+    explicit TFirstWorkplace(int AccessMode) : Host(ProgramIni(AccessMode)) { BuildFixture(); }
+
+    TdmRes Images;
+    TQmTestDatabase Db;
+    TQmRecordingPresenter Boxes;
+    TQmTestViewHost Host;
+};
+
 } // namespace
 
 class TestWorkplaces : public QObject
@@ -330,12 +342,10 @@ private Q_SLOTS:
 
 void TestWorkplaces::conflictShowsWhatIsStored()
 {
-    TdmRes images;
-    TQmTestDatabase db;
-    BuildFixture();
-    TQmRecordingPresenter boxes;
-    TQmTestViewHost host(ProgramIni(0));
-    TfResults* view = OpenResults(host);
+    TFirstWorkplace first(0);
+    TQmTestDatabase& db = first.Db;
+    TQmRecordingPresenter& boxes = first.Boxes;
+    TfResults* view = OpenResults(first.Host);
     QVERIFY(view);
     QVERIFY(ChooseAll(view, kChild));
     QCOMPARE(ShownChosen(view), QList<int>{111});
@@ -384,12 +394,10 @@ void TestWorkplaces::conflictShowsWhatIsStored()
 
 void TestWorkplaces::groupDeletedWhileShown()
 {
-    TdmRes images;
-    TQmTestDatabase db;
-    BuildFixture();
-    TQmRecordingPresenter boxes;
-    TQmTestViewHost host(ProgramIni(0));
-    TfResults* view = OpenResults(host);
+    TFirstWorkplace first(0);
+    TQmTestDatabase& db = first.Db;
+    TQmRecordingPresenter& boxes = first.Boxes;
+    TfResults* view = OpenResults(first.Host);
     QVERIFY(view);
     QVERIFY(ChooseAll(view, kChild));
 
@@ -417,15 +425,13 @@ void TestWorkplaces::groupDeletedWhileShown()
 
 void TestWorkplaces::passwordChangedWhileAsked()
 {
-    TdmRes images;
-    TQmTestDatabase db;
-    BuildFixture();
+    TFirstWorkplace first(1);
+    TQmTestDatabase& db = first.Db;
+    TQmRecordingPresenter& boxes = first.Boxes;
     // Results-only mode on group 1, level 10, criterion 1.
     db.Exec("INSERT INTO d_result_state (group_id, profile_id, quality_id, crit_id, control_id) "
             "VALUES (1, 0, 1, 1, 10)");
-    TQmRecordingPresenter boxes;
-    TQmTestViewHost host(ProgramIni(1));
-    TfResults* view = OpenResults(host);
+    TfResults* view = OpenResults(first.Host);
     QVERIFY(view);
 
     bool changed = false;
