@@ -38,7 +38,7 @@ if [ "${1:-}" = "--run" ]; then
     shift
 else
     # Builds what is missing (the tests are listed, not run).
-    scripts/test.sh -N -L server >/dev/null
+    scripts/test.sh -N -L server
 fi
 
 SERVER=/usr/sbin/firebird
@@ -106,9 +106,11 @@ SECURITY_SQL=/usr/share/firebird/3.0/security.sql
     echo "CREATE DATABASE '$WORK/security3.fdb';"
 } | isql-fb -q -user SYSDBA >/dev/null
 isql-fb -q -bail -user SYSDBA -i "$SECURITY_SQL" "$WORK/security3.fdb" >/dev/null
-# The password goes through standard input, never on a command line.
+# The password goes through standard input, never on a command line, and
+# isql's output is not shown (it could repeat the statement).
 printf "CREATE OR ALTER USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" "$PASSWORD" |
-    isql-fb -q -bail -user SYSDBA "$WORK/security3.fdb" >/dev/null
+    isql-fb -q -bail -user SYSDBA "$WORK/security3.fdb" >/dev/null 2>&1 ||
+    { echo "test-server: the SYSDBA password could not be set" >&2; exit 1; }
 
 "$SERVER" -e "$WORK" -el "$WORK/lock" >"$WORK/server.log" 2>&1 &
 SERVER_PID=$!
