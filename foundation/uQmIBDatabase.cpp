@@ -183,6 +183,13 @@ QString OpenFailureCause(const std::exception& Error)
         case TFbOpenFailure::Missing:
             cause = QStringLiteral("файл базы данных не найден.");
             break;
+        case TFbOpenFailure::Unreachable:
+            cause = QStringLiteral("сервер базы данных не отвечает: он не запущен, или неверно "
+                                   "указаны имя компьютера или порт.");
+            break;
+        case TFbOpenFailure::LoginRefused:
+            cause = QStringLiteral("сервер базы данных не принял имя пользователя или пароль.");
+            break;
         case TFbOpenFailure::Other:
             break;
         }
@@ -561,13 +568,32 @@ bool TDBCmd::Run()
     return !Query->Eof();
 }
 
+QString TDBCmd::FailureText(const EQmError& Error) const
+{
+    const auto* fbError = dynamic_cast<const EFbError*>(&Error);
+    QString text;
+    switch (fbError ? FbWriteFailureOf(*fbError) : TFbWriteFailure::Other) {
+    case TFbWriteFailure::Conflict:
+        text = WriteConflictText;
+        break;
+    case TFbWriteFailure::MissingReference:
+        text = MissingReferenceText;
+        break;
+    case TFbWriteFailure::Other:
+        return Error.Message();
+    }
+    // The engine's own words stay in the log file for whoever looks into it.
+    LogToFile(ClassName() + QStringLiteral(": ") + Error.Message());
+    return text;
+}
+
 bool TDBCmd::RunProtected(const std::function<void()>& Body)
 {
     try {
         Body();
         return Commit();
     } catch (const EQmError& e) {
-        return RollbackAndLog(e.Message());
+        return RollbackAndLog(FailureText(e));
     } catch (const std::exception& e) {
         return RollbackAndLog(QString::fromLocal8Bit(e.what()));
     }
@@ -591,7 +617,7 @@ bool TDBCmd::FinishOwnTransaction()
         Transaction->Commit();
         return true;
     } catch (const EQmError& e) {
-        return RollbackAndLog(e.Message());
+        return RollbackAndLog(FailureText(e));
     }
 }
 

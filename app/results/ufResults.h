@@ -102,6 +102,10 @@ public:
     // the task's old choice and the new one are stored together, and the tree
     // shows what is stored. Nothing for a task row or no row.
     void ToggleAnswer();
+    // Reads the groups, the chosen group's children and the tasks again and
+    // keeps the choice where its rows still exist: what the tab shows after
+    // another workplace kept a change from being stored (ufResultsRefresh.cpp).
+    void ShowDatabaseState();
     // The deletion callback of the answers: removes the link of Item when it
     // is an answer whose Name reads true; raises when that fails, so the
     // value stays as stored.

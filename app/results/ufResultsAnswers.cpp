@@ -99,9 +99,14 @@ void TfResults::ToggleAnswer()
     if (!answer || !quest)
         return;
     // The task's old link goes and the new one comes in one transaction; the
-    // answers in memory change only when it is stored, so a failure leaves
-    // the tree showing the choice the database still holds.
-    TDBQuestChoiceSaveCmd::Execute(quest, answer, !answer->GetAsBoolean(KeyChecked));
+    // answers in memory change only when it is stored. When it is not (the
+    // command has said why), another workplace may have changed the choice
+    // or deleted the group or the child: the tab shows what is stored.
+    if (!TDBQuestChoiceSaveCmd::Execute(quest, answer, !answer->GetAsBoolean(KeyChecked),
+                                        CurGroup ? CurGroup->GetAsInteger(KeyId) : 0)) {
+        ShowDatabaseState();
+        return;
+    }
     vstQuest->viewport()->update();
     UpdateStatusBar();
     UpdateInfoLabels();

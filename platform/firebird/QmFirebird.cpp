@@ -60,11 +60,35 @@ TFbOpenFailure FbOpenFailureOf(const EFbError& Error)
         default:
             break;
         }
+        // Through a server the system's error arrives as its text only (a
+        // Linux or a Windows server).
+        static const QStringList missingTexts = {
+            QStringLiteral("No such file or directory"), QStringLiteral("Not a directory"),
+            QStringLiteral("The system cannot find the file specified."),
+            QStringLiteral("The system cannot find the path specified.")};
+        for (const QString& argument : Error.Arguments())
+            if (missingTexts.contains(argument.trimmed(), Qt::CaseInsensitive))
+                return TFbOpenFailure::Missing;
         // A file shorter than its own header says it is.
         if (!Error.Arguments().isEmpty() && Error.Arguments().first() == QLatin1String("read"))
             return TFbOpenFailure::Damaged;
     }
+    if (Error.HasCode(isc_login))
+        return TFbOpenFailure::LoginRefused;
+    for (const long code : {isc_network_error, isc_net_connect_err, isc_net_lookup_err})
+        if (Error.HasCode(code))
+            return TFbOpenFailure::Unreachable;
     return TFbOpenFailure::Other;
+}
+
+TFbWriteFailure FbWriteFailureOf(const EFbError& Error)
+{
+    for (const long code : {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_lock_timeout})
+        if (Error.HasCode(code))
+            return TFbWriteFailure::Conflict;
+    if (Error.HasCode(isc_foreign_key))
+        return TFbWriteFailure::MissingReference;
+    return TFbWriteFailure::Other;
 }
 
 namespace QmFb {

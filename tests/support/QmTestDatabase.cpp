@@ -44,6 +44,26 @@ void RunDatabaseScript(const QString& Script, const QStringList& Args)
 
 } // namespace
 
+QString TQmTestDatabase::Server()
+{
+    return qEnvironmentVariable("QM_TEST_SERVER");
+}
+
+QString TQmTestDatabase::ConnectionNameOf(const QString& FileName)
+{
+    const QString server = Server();
+    return server.isEmpty() ? FileName : server + QLatin1Char(':') + FileName;
+}
+
+QStringList TQmTestDatabase::ConnectionParams()
+{
+    QStringList params{QStringLiteral("user_name=SYSDBA")};
+    if (!Server().isEmpty())
+        params << QStringLiteral("password=") + qEnvironmentVariable("QM_TEST_SERVER_PASSWORD");
+    params << QStringLiteral("lc_ctype=UTF8");
+    return params;
+}
+
 QString TQmTestDatabase::LockFolder()
 {
     static const QString folder = [] {
@@ -103,9 +123,8 @@ TQmTestDatabase::TQmTestDatabase(const std::function<void(const QString&)>& Crea
       m_entry(std::make_unique<TQmIBDatabase>())
 {
     Create(m_fileName);
-    m_entry->Database->DatabaseName = m_fileName;
-    m_entry->Database->Params =
-        QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
+    m_entry->Database->DatabaseName = ConnectionName();
+    m_entry->Database->Params = ConnectionParams();
     m_previousDefault = DefaultDatabase;
     DefaultDatabase = m_entry->Database.get();
     if (Open)
