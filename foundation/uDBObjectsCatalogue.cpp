@@ -146,7 +146,7 @@ bool TDBQualityReadCmd::DoExecute()
             BindInteger(*this, QStringLiteral("quality_id"), Object, KeyId);
             ForEachId(*this, [this](int Id) {
                 TQmCrit* crit = Object->Crits.Add(std::make_unique<TQmCrit>());
-                CopyValue(crit, QStringLiteral("QUALITY_ID"), Object, KeyId);
+                CopyValue(crit, KeyQualityId, Object, KeyId);
                 crit->SetAsInteger(KeyId, Id);
                 TDBCritReadCmd::Execute(crit, Transaction);
             });
@@ -240,10 +240,9 @@ bool TDBSectionSaveCmd::DoExecute()
                               "rv_comment) VALUES (:ids, :title, :order_position, :rv_comment) "
                               "MATCHING (ids)"));
         BindInteger(*this, QStringLiteral("ids"), Object, KeyId);
-        BindText(*this, QStringLiteral("title"), Object, QStringLiteral("TITLE"), TitleLimit);
-        BindInteger(*this, QStringLiteral("order_position"), Object,
-                    QStringLiteral("ORDER_POSITION"));
-        BindStream(*this, QStringLiteral("rv_comment"), Object, QStringLiteral("RV_COMMENT"));
+        BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
+        BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
+        BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
         Run();
     });
 }
@@ -256,11 +255,10 @@ bool TDBQualitySaveCmd::DoExecute()
                               "section_id, rv_comment) VALUES (:idq, :title, :order_position, "
                               ":section_id, :rv_comment) MATCHING (idq)"));
         BindInteger(*this, QStringLiteral("idq"), Object, KeyId);
-        BindInteger(*this, QStringLiteral("section_id"), Object, QStringLiteral("SECTION_ID"));
-        BindText(*this, QStringLiteral("title"), Object, QStringLiteral("TITLE"), TitleLimit);
-        BindInteger(*this, QStringLiteral("order_position"), Object,
-                    QStringLiteral("ORDER_POSITION"));
-        BindStream(*this, QStringLiteral("rv_comment"), Object, QStringLiteral("RV_COMMENT"));
+        BindInteger(*this, QStringLiteral("section_id"), Object, KeySectionId);
+        BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
+        BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
+        BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
         Run();
     });
 }
@@ -275,15 +273,14 @@ bool TDBCritSaveCmd::DoExecute()
             ":description, :order_position, :rv_comment, :recom_bound, :recom_direct) "
             "MATCHING (idc)"));
         BindInteger(*this, QStringLiteral("idc"), Object, KeyId);
-        BindInteger(*this, QStringLiteral("quality_id"), Object, QStringLiteral("QUALITY_ID"));
-        BindText(*this, QStringLiteral("title"), Object, QStringLiteral("TITLE"), TitleLimit);
-        BindText(*this, QStringLiteral("description"), Object, QStringLiteral("DESCRIPTION"),
+        BindInteger(*this, QStringLiteral("quality_id"), Object, KeyQualityId);
+        BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
+        BindText(*this, QStringLiteral("description"), Object, KeyDescription,
                  CritDescriptionLimit);
-        BindInteger(*this, QStringLiteral("order_position"), Object,
-                    QStringLiteral("ORDER_POSITION"));
-        BindStream(*this, QStringLiteral("rv_comment"), Object, QStringLiteral("RV_COMMENT"));
-        BindFloat(*this, QStringLiteral("recom_bound"), Object, QStringLiteral("RECOM_BOUND"));
-        BindInteger(*this, QStringLiteral("recom_direct"), Object, QStringLiteral("RECOM_DIRECT"));
+        BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
+        BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
+        BindFloat(*this, QStringLiteral("recom_bound"), Object, KeyRecomBound);
+        BindInteger(*this, QStringLiteral("recom_direct"), Object, KeyRecomDirect);
         Run();
     });
 }
@@ -299,16 +296,13 @@ bool TDBQuestSaveCmd::DoExecute()
             ":rv_title, :rv_profile_title, :order_position, :order_in_quality, :rv_comment) "
             "MATCHING (idq)"));
         BindInteger(*this, QStringLiteral("idq"), Object, KeyId);
-        BindInteger(*this, QStringLiteral("crit_id"), Object, QStringLiteral("CRIT_ID"));
-        BindText(*this, QStringLiteral("title"), Object, QStringLiteral("TITLE"), QuestTitleLimit);
-        BindInteger(*this, QStringLiteral("order_position"), Object,
-                    QStringLiteral("ORDER_POSITION"));
-        BindInteger(*this, QStringLiteral("order_in_quality"), Object,
-                    QStringLiteral("ORDER_IN_QUALITY"));
-        BindStream(*this, QStringLiteral("rv_title"), Object, QStringLiteral("RV_TITLE"));
-        BindStream(*this, QStringLiteral("rv_profile_title"), Object,
-                   QStringLiteral("RV_PROFILE_TITLE"));
-        BindStream(*this, QStringLiteral("rv_comment"), Object, QStringLiteral("RV_COMMENT"));
+        BindInteger(*this, QStringLiteral("crit_id"), Object, KeyCritId);
+        BindText(*this, QStringLiteral("title"), Object, KeyTitle, QuestTitleLimit);
+        BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
+        BindInteger(*this, QStringLiteral("order_in_quality"), Object, KeyOrderInQuality);
+        BindStream(*this, QStringLiteral("rv_title"), Object, KeyRvTitle);
+        BindStream(*this, QStringLiteral("rv_profile_title"), Object, KeyRvProfileTitle);
+        BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
         Run();
     });
 }
@@ -322,14 +316,12 @@ bool TDBQuestAnswerSaveCmd::DoExecute()
             "description, order_position) VALUES (:idqa, :quest_id, :title, :rv_title, :mark, "
             ":description, :order_position) MATCHING (idqa)"));
         BindInteger(*this, QStringLiteral("idqa"), Object, KeyId);
-        BindText(*this, QStringLiteral("title"), Object, QStringLiteral("TITLE"), TitleLimit);
-        BindText(*this, QStringLiteral("description"), Object, QStringLiteral("DESCRIPTION"),
-                 DescriptionLimit);
-        BindInteger(*this, QStringLiteral("quest_id"), Object, QStringLiteral("QUEST_ID"));
-        BindFloat(*this, QStringLiteral("mark"), Object, QStringLiteral("MARK"));
-        BindInteger(*this, QStringLiteral("order_position"), Object,
-                    QStringLiteral("ORDER_POSITION"));
-        BindStream(*this, QStringLiteral("rv_title"), Object, QStringLiteral("RV_TITLE"));
+        BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
+        BindText(*this, QStringLiteral("description"), Object, KeyDescription, DescriptionLimit);
+        BindInteger(*this, QStringLiteral("quest_id"), Object, KeyQuestId);
+        BindFloat(*this, QStringLiteral("mark"), Object, KeyMark);
+        BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
+        BindStream(*this, QStringLiteral("rv_title"), Object, KeyRvTitle);
         Run();
     });
 }
@@ -343,13 +335,12 @@ bool TDBScaleSaveCmd::DoExecute()
             "description) VALUES (:ids, :owner_id, :owner_kind, :mark_from, :mark_to, :color, "
             ":description) MATCHING (ids)"));
         BindInteger(*this, QStringLiteral("ids"), Object, KeyId);
-        BindInteger(*this, QStringLiteral("owner_id"), Object, QStringLiteral("OWNER_ID"));
-        BindInteger(*this, QStringLiteral("owner_kind"), Object, QStringLiteral("OWNER_KIND"));
-        BindFloat(*this, QStringLiteral("mark_from"), Object, QStringLiteral("MARK_FROM"));
-        BindFloat(*this, QStringLiteral("mark_to"), Object, QStringLiteral("MARK_TO"));
-        BindInteger(*this, QStringLiteral("color"), Object, QStringLiteral("COLOR"));
-        BindText(*this, QStringLiteral("description"), Object, QStringLiteral("DESCRIPTION"),
-                 DescriptionLimit);
+        BindInteger(*this, QStringLiteral("owner_id"), Object, KeyOwnerId);
+        BindInteger(*this, QStringLiteral("owner_kind"), Object, KeyOwnerKind);
+        BindFloat(*this, QStringLiteral("mark_from"), Object, KeyMarkFrom);
+        BindFloat(*this, QStringLiteral("mark_to"), Object, KeyMarkTo);
+        BindInteger(*this, QStringLiteral("color"), Object, KeyColor);
+        BindText(*this, QStringLiteral("description"), Object, KeyDescription, DescriptionLimit);
         Run();
     });
 }

@@ -41,22 +41,6 @@
 #include "foundation/uObjects.h"
 #include "foundation/uQmIBDatabase.h"
 
-// A command on one borrowed object of class TObj; TSelf is the command class.
-template <class TBase, class TObj, class TSelf> class TDBCatalogueCmd : public TBase
-{
-public:
-    using TBase::TBase;
-
-    // The object read, saved or deleted; never freed by the command.
-    TObj* Object = nullptr;
-
-    static bool Execute(TObj* Object, TFbTransaction* Transaction)
-    {
-        return TBase::template ExecuteCmd<TSelf>(Transaction,
-                                                 [&](TSelf& Cmd) { Cmd.Object = Object; });
-    }
-};
-
 // Reads -------------------------------------------------------------------------
 
 // The whole catalogue: one new section per row of d_section, by ORDER_POSITION,
@@ -75,10 +59,10 @@ protected:
 };
 
 // A section's columns, then its qualities, each with its criteria and scale.
-class TDBSectionReadCmd : public TDBCatalogueCmd<TDBReadCmd, TQmSection, TDBSectionReadCmd>
+class TDBSectionReadCmd : public TDBObjectCmd<TDBReadCmd, TQmSection, TDBSectionReadCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -86,10 +70,10 @@ protected:
 
 // A quality's columns; with READ_CRITS its criteria's columns; with
 // READ_SCALES its scale.
-class TDBQualityReadCmd : public TDBCatalogueCmd<TDBReadCmd, TQmQuality, TDBQualityReadCmd>
+class TDBQualityReadCmd : public TDBObjectCmd<TDBReadCmd, TQmQuality, TDBQualityReadCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -97,20 +81,20 @@ protected:
 
 // A criterion's columns; with READ_QUESTS its tasks with their answers; with
 // READ_SCALES its scale.
-class TDBCritReadCmd : public TDBCatalogueCmd<TDBReadCmd, TQmCrit, TDBCritReadCmd>
+class TDBCritReadCmd : public TDBObjectCmd<TDBReadCmd, TQmCrit, TDBCritReadCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
 // A task's columns; with READ_ANSWERS its answers.
-class TDBQuestReadCmd : public TDBCatalogueCmd<TDBReadCmd, TQmQuest, TDBQuestReadCmd>
+class TDBQuestReadCmd : public TDBObjectCmd<TDBReadCmd, TQmQuest, TDBQuestReadCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -119,21 +103,20 @@ protected:
 // An answer's columns; with CONTROL_ID and PROFILE_ID both given, CHECKED is
 // set when the child chose the answer on that level. CHECKED is only ever set,
 // never cleared.
-class TDBQuestAnswerReadCmd
-    : public TDBCatalogueCmd<TDBReadCmd, TQmQuestAnswer, TDBQuestAnswerReadCmd>
+class TDBQuestAnswerReadCmd : public TDBObjectCmd<TDBReadCmd, TQmQuestAnswer, TDBQuestAnswerReadCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
 // A scale gradation's columns.
-class TDBScaleReadCmd : public TDBCatalogueCmd<TDBReadCmd, TQmScale, TDBScaleReadCmd>
+class TDBScaleReadCmd : public TDBObjectCmd<TDBReadCmd, TQmScale, TDBScaleReadCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -141,56 +124,56 @@ protected:
 
 // Saves -------------------------------------------------------------------------
 
-class TDBSectionSaveCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmSection, TDBSectionSaveCmd>
+class TDBSectionSaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmSection, TDBSectionSaveCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
-class TDBQualitySaveCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmQuality, TDBQualitySaveCmd>
+class TDBQualitySaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmQuality, TDBQualitySaveCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
-class TDBCritSaveCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmCrit, TDBCritSaveCmd>
+class TDBCritSaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmCrit, TDBCritSaveCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
-class TDBQuestSaveCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmQuest, TDBQuestSaveCmd>
+class TDBQuestSaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmQuest, TDBQuestSaveCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
 class TDBQuestAnswerSaveCmd
-    : public TDBCatalogueCmd<TDBWriteCmd, TQmQuestAnswer, TDBQuestAnswerSaveCmd>
+    : public TDBObjectCmd<TDBWriteCmd, TQmQuestAnswer, TDBQuestAnswerSaveCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
-class TDBScaleSaveCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmScale, TDBScaleSaveCmd>
+class TDBScaleSaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmScale, TDBScaleSaveCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -198,57 +181,56 @@ protected:
 
 // Deletes -----------------------------------------------------------------------
 
-class TDBSectionDelCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmSection, TDBSectionDelCmd>
+class TDBSectionDelCmd : public TDBObjectCmd<TDBWriteCmd, TQmSection, TDBSectionDelCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
-class TDBQualityDelCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmQuality, TDBQualityDelCmd>
+class TDBQualityDelCmd : public TDBObjectCmd<TDBWriteCmd, TQmQuality, TDBQualityDelCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
-class TDBCritDelCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmCrit, TDBCritDelCmd>
+class TDBCritDelCmd : public TDBObjectCmd<TDBWriteCmd, TQmCrit, TDBCritDelCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
-class TDBQuestDelCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmQuest, TDBQuestDelCmd>
+class TDBQuestDelCmd : public TDBObjectCmd<TDBWriteCmd, TQmQuest, TDBQuestDelCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
 // Without ID it deletes nothing.
-class TDBQuestAnswerDelCmd
-    : public TDBCatalogueCmd<TDBWriteCmd, TQmQuestAnswer, TDBQuestAnswerDelCmd>
+class TDBQuestAnswerDelCmd : public TDBObjectCmd<TDBWriteCmd, TQmQuestAnswer, TDBQuestAnswerDelCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
-class TDBScaleDelCmd : public TDBCatalogueCmd<TDBWriteCmd, TQmScale, TDBScaleDelCmd>
+class TDBScaleDelCmd : public TDBObjectCmd<TDBWriteCmd, TQmScale, TDBScaleDelCmd>
 {
 public:
-    using TDBCatalogueCmd::TDBCatalogueCmd;
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;

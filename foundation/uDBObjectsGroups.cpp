@@ -31,109 +31,82 @@ bool TDBGroupsReadCmd::DoExecute()
         for (bool row = Run(); row; row = !Query->Eof()) {
             TQmGroup* group = Groups->Add(std::make_unique<TQmGroup>());
             group->SetAsInteger(KeyId, FieldByName(QStringLiteral("IDG")).AsInteger());
-            group->SetAsBoolean(QStringLiteral("READ_PROFILES"), ReadProfiles);
+            group->SetAsBoolean(KeyReadProfiles, ReadProfiles);
             TDBGroupReadCmd::Execute(group, Transaction);
             Query->Next();
         }
     });
 }
 
-bool TDBGroupReadCmd::Execute(TQmGroup* Group, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBGroupReadCmd>(Transaction, [&](TDBGroupReadCmd& C) { C.Group = Group; });
-}
-
 bool TDBGroupReadCmd::DoExecute()
 {
     return RunProtected([this] {
         SetSQL(QStringLiteral("SELECT * FROM d_group WHERE idg = :id"));
-        ParamByName(QStringLiteral("id")).SetAsInteger(Group->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("id")).SetAsInteger(Object->GetAsInteger(KeyId));
         if (Run())
-            RecordToObject(Group, Query.get());
+            RecordToObject(Object, Query.get());
         Commit();
-        if (!Group->GetAsBoolean(QStringLiteral("READ_PROFILES")))
+        if (!Object->GetAsBoolean(KeyReadProfiles))
             return;
         SetSQL(QStringLiteral("SELECT profile_id FROM d_group_2_profile WHERE group_id = "
                               ":group_id"));
-        ParamByName(QStringLiteral("group_id")).SetAsInteger(Group->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("group_id")).SetAsInteger(Object->GetAsInteger(KeyId));
         for (bool row = Run(); row; row = !Query->Eof()) {
-            TQmProfile* profile = Group->Profiles.Add(std::make_unique<TQmProfile>());
-            profile->SetAsInteger(KeyId, FieldByName(QStringLiteral("PROFILE_ID")).AsInteger());
-            profile->SetAsString(KeyGroupId, Group->GetAsString(KeyId));
+            TQmProfile* profile = Object->Profiles.Add(std::make_unique<TQmProfile>());
+            profile->SetAsInteger(KeyId, FieldByName(KeyProfileId).AsInteger());
+            profile->SetAsString(KeyGroupId, Object->GetAsString(KeyId));
             TDBProfileReadCmd::Execute(profile, Transaction);
             Query->Next();
         }
     });
 }
 
-bool TDBGroupSaveCmd::Execute(TQmGroup* Group, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBGroupSaveCmd>(Transaction, [&](TDBGroupSaveCmd& C) { C.Group = Group; });
-}
-
 bool TDBGroupSaveCmd::DoExecute()
 {
     const bool saved = RunProtected([this] {
-        Check(!Group->GetAsString(KeyId).isEmpty(),
+        Check(!Object->GetAsString(KeyId).isEmpty(),
               QStringLiteral("TDBGroupSaveCmd. Не определен ID для группы"));
         SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_group (idg, title) VALUES (:idg, :title) "
                               "MATCHING (idg)"));
-        ParamByName(QStringLiteral("idg")).SetAsInteger(Group->GetAsInteger(KeyId));
-        ParamByName(QStringLiteral("title")).SetAsString(CutText(Group, KeyTitle, 2500));
+        ParamByName(QStringLiteral("idg")).SetAsInteger(Object->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("title")).SetAsString(CutText(Object, KeyTitle, 2500));
         Run();
     });
-    if (saved && Group->GetAsBoolean(QStringLiteral("SAVE_PROFILES"))) {
+    if (saved && Object->GetAsBoolean(KeySaveProfiles)) {
         // In the caller's transaction the children belong to the caller's unit
         // of work; otherwise each child is saved with its link in a unit of its
         // own, so a failing child keeps no half-saved rows and the others go on.
         TFbTransaction* transaction = OwnsTransaction ? nullptr : Transaction;
-        for (TQmProfile* profile : Group->Profiles)
+        for (TQmProfile* profile : Object->Profiles)
             TDBProfileSaveCmd::Execute(profile, transaction);
     }
     return saved;
 }
 
-bool TDBGroupDelCmd::Execute(TQmGroup* Group, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBGroupDelCmd>(Transaction, [&](TDBGroupDelCmd& C) { C.Group = Group; });
-}
-
 bool TDBGroupDelCmd::DoExecute()
 {
     return RunProtected([this] {
-        Check(!Group->GetAsString(KeyId).isEmpty(),
+        Check(!Object->GetAsString(KeyId).isEmpty(),
               QStringLiteral("TDBGroupDelCmd. Не определен ID для группы"));
         SetSQL(QStringLiteral("DELETE FROM d_group WHERE idg = :id"));
-        ParamByName(QStringLiteral("id")).SetAsInteger(Group->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("id")).SetAsInteger(Object->GetAsInteger(KeyId));
         Run();
     });
 }
 
 // Profiles ------------------------------------------------------------------------------
 
-bool TDBProfileReadCmd::Execute(TQmProfile* Profile, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBProfileReadCmd>(Transaction,
-                                         [&](TDBProfileReadCmd& C) { C.Profile = Profile; });
-}
-
 bool TDBProfileReadCmd::DoExecute()
 {
     return RunProtected([this] {
-        Check(!Profile->GetAsString(KeyId).isEmpty(),
+        Check(!Object->GetAsString(KeyId).isEmpty(),
               QStringLiteral("TDBProfileReadCmd. Не задан ID для профайла"));
         SetSQL(QStringLiteral("SELECT * FROM d_profile WHERE idp = :profile_id"));
-        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Profile->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Object->GetAsInteger(KeyId));
         if (Run())
-            RecordToObject(Profile, Query.get());
-        Profile->SetAsString(KeyTitle, Profile->FullName());
+            RecordToObject(Object, Query.get());
+        Object->SetAsString(KeyTitle, Object->FullName());
     });
-}
-
-bool TDBProfileSaveCmd::Execute(TQmProfile* Profile, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBProfileSaveCmd>(Transaction,
-                                         [&](TDBProfileSaveCmd& C) { C.Profile = Profile; });
 }
 
 bool TDBProfileSaveCmd::DoExecute()
@@ -141,52 +114,43 @@ bool TDBProfileSaveCmd::DoExecute()
     // The profile row and its link are committed together: a child whose link
     // fails is not left stored without being listed in any group.
     return RunProtected([this] {
-        Check(!Profile->GetAsString(KeyId).isEmpty(),
+        Check(!Object->GetAsString(KeyId).isEmpty(),
               ClassName() + QStringLiteral(". Не задан ID для профайла"));
         SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_profile (idp, first_name, middle_name, "
                               "last_name, born, info, secret_key) VALUES (:idp, :first_name, "
                               ":middle_name, :last_name, :born, :info, :secret_key) MATCHING "
                               "(idp)"));
-        ParamByName(QStringLiteral("idp")).SetAsInteger(Profile->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("idp")).SetAsInteger(Object->GetAsInteger(KeyId));
         for (const char* name : {"first_name", "middle_name", "last_name"}) {
             const QString param = QString::fromLatin1(name);
-            ParamByName(param).SetAsString(CutText(Profile, param.toUpper(), 50));
+            ParamByName(param).SetAsString(CutText(Object, param.toUpper(), 50));
         }
-        ParamByName(QStringLiteral("info"))
-            .SetAsString(CutText(Profile, QStringLiteral("INFO"), 3500));
-        ParamByName(QStringLiteral("secret_key"))
-            .SetAsString(CutText(Profile, QStringLiteral("SECRET_KEY"), 10));
-        ParamByName(QStringLiteral("born"))
-            .SetAsDate(Profile->GetAsDateTime(QStringLiteral("BORN")));
+        ParamByName(QStringLiteral("info")).SetAsString(CutText(Object, KeyInfo, 3500));
+        ParamByName(QStringLiteral("secret_key")).SetAsString(CutText(Object, KeySecretKey, 10));
+        ParamByName(QStringLiteral("born")).SetAsDate(Object->GetAsDateTime(KeyBorn));
         Run();
-        if (Profile->GetAsString(KeyGroupId).isEmpty())
+        if (Object->GetAsString(KeyGroupId).isEmpty())
             return;
         SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_group_2_profile (group_id, profile_id) "
                               "VALUES (:group_id, :profile_id) MATCHING (group_id, "
                               "profile_id)"));
-        ParamByName(QStringLiteral("group_id")).SetAsInteger(Profile->GetAsInteger(KeyGroupId));
-        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Profile->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("group_id")).SetAsInteger(Object->GetAsInteger(KeyGroupId));
+        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Object->GetAsInteger(KeyId));
         Run();
     });
-}
-
-bool TDBProfileDelCmd::Execute(TQmProfile* Profile, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBProfileDelCmd>(Transaction,
-                                        [&](TDBProfileDelCmd& C) { C.Profile = Profile; });
 }
 
 bool TDBProfileDelCmd::DoExecute()
 {
     return RunProtected([this] {
-        Check(!Profile->GetAsString(KeyId).isEmpty(),
+        Check(!Object->GetAsString(KeyId).isEmpty(),
               QStringLiteral("TDBProfileDelCmd. Не задан ID для профайла"));
-        Check(!Profile->GetAsString(KeyGroupId).isEmpty(),
+        Check(!Object->GetAsString(KeyGroupId).isEmpty(),
               QStringLiteral("TDBProfileDelCmd. Не задан GROUP_ID"));
         SetSQL(QStringLiteral("DELETE FROM d_group_2_profile WHERE (group_id = :group_id) AND "
                               "(profile_id = :profile_id)"));
-        ParamByName(QStringLiteral("group_id")).SetAsInteger(Profile->GetAsInteger(KeyGroupId));
-        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Profile->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("group_id")).SetAsInteger(Object->GetAsInteger(KeyGroupId));
+        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Object->GetAsInteger(KeyId));
         Run();
     });
 }
@@ -217,70 +181,51 @@ bool TDBControlsReadCmd::DoExecute()
     });
 }
 
-bool TDBControlReadCmd::Execute(TQmControl* Control, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBControlReadCmd>(Transaction,
-                                         [&](TDBControlReadCmd& C) { C.Control = Control; });
-}
-
 bool TDBControlReadCmd::DoExecute()
 {
     return RunProtected([this] {
         SetSQL(QStringLiteral("SELECT * FROM d_control WHERE idc = :id"));
-        ParamByName(QStringLiteral("id")).SetAsInteger(Control->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("id")).SetAsInteger(Object->GetAsInteger(KeyId));
         if (Run())
-            RecordToObject(Control, Query.get());
+            RecordToObject(Object, Query.get());
         // The subtree below is read in a read transaction of its own.
-        TDBControlsReadCmd::Execute(&Control->Controls, Control->GetAsInteger(KeyId), nullptr);
-        for (TQmControl* child : Control->Controls)
-            child->Parent = Control;
+        TDBControlsReadCmd::Execute(&Object->Controls, Object->GetAsInteger(KeyId), nullptr);
+        for (TQmControl* child : Object->Controls)
+            child->Parent = Object;
     });
-}
-
-bool TDBControlSaveCmd::Execute(TQmControl* Control, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBControlSaveCmd>(Transaction,
-                                         [&](TDBControlSaveCmd& C) { C.Control = Control; });
 }
 
 bool TDBControlSaveCmd::DoExecute()
 {
     return RunProtected([this] {
         // A level is never stored under key 0.
-        Check(Control->GetAsInteger(KeyId) > 0, ClassName() + QStringLiteral(". Не определен ID"));
+        Check(Object->GetAsInteger(KeyId) > 0, ClassName() + QStringLiteral(". Не определен ID"));
         SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_control (idc, title, description, "
                               "order_position, idc_parent) VALUES (:idc, :title, :description, "
                               ":order_position, :idc_parent) MATCHING (idc)"));
-        ParamByName(QStringLiteral("idc")).SetAsInteger(Control->GetAsInteger(KeyId));
-        ParamByName(QStringLiteral("title")).SetAsString(CutText(Control, KeyTitle, 2500));
+        ParamByName(QStringLiteral("idc")).SetAsInteger(Object->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("title")).SetAsString(CutText(Object, KeyTitle, 2500));
         ParamByName(QStringLiteral("description"))
-            .SetAsString(CutText(Control, QStringLiteral("DESCRIPTION"), 3500));
+            .SetAsString(CutText(Object, KeyDescription, 3500));
         ParamByName(QStringLiteral("order_position"))
-            .SetAsInteger(Control->GetAsInteger(QStringLiteral("ORDER_POSITION")));
-        ParamByName(QStringLiteral("idc_parent"))
-            .SetAsInteger(Control->GetAsInteger(QStringLiteral("IDC_PARENT")));
+            .SetAsInteger(Object->GetAsInteger(KeyOrderPosition));
+        ParamByName(QStringLiteral("idc_parent")).SetAsInteger(Object->GetAsInteger(KeyIdcParent));
         Run();
-        for (TQmControl* child : Control->Controls)
+        for (TQmControl* child : Object->Controls)
             TDBControlSaveCmd::Execute(child, nullptr);
         // Answers are recorded only on levels without child levels.
-        if (!Control->Controls.IsEmpty())
-            TDBControlDelGrades::Execute(Control, nullptr);
+        if (!Object->Controls.IsEmpty())
+            TDBControlDelGrades::Execute(Object, nullptr);
     });
-}
-
-bool TDBControlDelCmd::Execute(TQmControl* Control, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBControlDelCmd>(Transaction,
-                                        [&](TDBControlDelCmd& C) { C.Control = Control; });
 }
 
 bool TDBControlDelCmd::DoExecute()
 {
     return RunProtected([this] {
-        for (TQmControl* child : Control->Controls)
+        for (TQmControl* child : Object->Controls)
             TDBControlDelCmd::Execute(child, nullptr);
         SetSQL(QStringLiteral("DElETE FROM d_control WHERE idc = :id"));
-        ParamByName(QStringLiteral("id")).SetAsInteger(Control->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("id")).SetAsInteger(Object->GetAsInteger(KeyId));
         Run();
     });
 }

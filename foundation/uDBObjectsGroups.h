@@ -34,13 +34,10 @@ protected:
 
 // Reads the group ID; with READ_PROFILES also appends its children to
 // Profiles, each with GROUP_ID set and read by TDBProfileReadCmd.
-class TDBGroupReadCmd : public TDBReadCmd
+class TDBGroupReadCmd : public TDBObjectCmd<TDBReadCmd, TQmGroup, TDBGroupReadCmd>
 {
 public:
-    using TDBReadCmd::TDBReadCmd;
-    TQmGroup* Group = nullptr;
-
-    static bool Execute(TQmGroup* Group, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -51,26 +48,20 @@ protected:
 // transaction the children join the caller's unit of work; otherwise each child
 // is saved in a transaction of its own. A failing child save is reported by
 // that save and the others go on: the result is the group row's.
-class TDBGroupSaveCmd : public TDBWriteCmd
+class TDBGroupSaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmGroup, TDBGroupSaveCmd>
 {
 public:
-    using TDBWriteCmd::TDBWriteCmd;
-    TQmGroup* Group = nullptr;
-
-    static bool Execute(TQmGroup* Group, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
 // Deletes the group row (the children's profiles stay).
-class TDBGroupDelCmd : public TDBWriteCmd
+class TDBGroupDelCmd : public TDBObjectCmd<TDBWriteCmd, TQmGroup, TDBGroupDelCmd>
 {
 public:
-    using TDBWriteCmd::TDBWriteCmd;
-    TQmGroup* Group = nullptr;
-
-    static bool Execute(TQmGroup* Group, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -80,13 +71,10 @@ protected:
 
 // Reads the profile ID and sets TITLE to its full name (also when no row is
 // stored).
-class TDBProfileReadCmd : public TDBReadCmd
+class TDBProfileReadCmd : public TDBObjectCmd<TDBReadCmd, TQmProfile, TDBProfileReadCmd>
 {
 public:
-    using TDBReadCmd::TDBReadCmd;
-    TQmProfile* Profile = nullptr;
-
-    static bool Execute(TQmProfile* Profile, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -96,13 +84,10 @@ protected:
 // one unit of work: a profile is never stored without the link it was saved
 // with. Texts are cut to their columns; a missing birth date is stored as
 // NoDate.
-class TDBProfileSaveCmd : public TDBWriteCmd
+class TDBProfileSaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmProfile, TDBProfileSaveCmd>
 {
 public:
-    using TDBWriteCmd::TDBWriteCmd;
-    TQmProfile* Profile = nullptr;
-
-    static bool Execute(TQmProfile* Profile, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -110,13 +95,10 @@ protected:
 
 // Removes the child from the group GROUP_ID: only the link row goes; the
 // profile and its chosen answers stay.
-class TDBProfileDelCmd : public TDBWriteCmd
+class TDBProfileDelCmd : public TDBObjectCmd<TDBWriteCmd, TQmProfile, TDBProfileDelCmd>
 {
 public:
-    using TDBWriteCmd::TDBWriteCmd;
-    TQmProfile* Profile = nullptr;
-
-    static bool Execute(TQmProfile* Profile, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -143,13 +125,10 @@ protected:
 
 // Reads the level ID, then its child levels (in a read transaction of their
 // own), each pointing back at it through Parent.
-class TDBControlReadCmd : public TDBReadCmd
+class TDBControlReadCmd : public TDBObjectCmd<TDBReadCmd, TQmControl, TDBControlReadCmd>
 {
 public:
-    using TDBReadCmd::TDBReadCmd;
-    TQmControl* Control = nullptr;
-
-    static bool Execute(TQmControl* Control, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -158,13 +137,10 @@ protected:
 // Saves the level row, then each child level with its subtree (each in a
 // transaction of its own). A level that has child levels holds no chosen
 // answers: those recorded on it are deleted. Refuses a level without ID.
-class TDBControlSaveCmd : public TDBWriteCmd
+class TDBControlSaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmControl, TDBControlSaveCmd>
 {
 public:
-    using TDBWriteCmd::TDBWriteCmd;
-    TQmControl* Control = nullptr;
-
-    static bool Execute(TQmControl* Control, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -172,13 +148,10 @@ protected:
 
 // Deletes the child levels with their subtrees (each in a transaction of its
 // own), then the level row. The chosen answers recorded on them stay.
-class TDBControlDelCmd : public TDBWriteCmd
+class TDBControlDelCmd : public TDBObjectCmd<TDBWriteCmd, TQmControl, TDBControlDelCmd>
 {
 public:
-    using TDBWriteCmd::TDBWriteCmd;
-    TQmControl* Control = nullptr;
-
-    static bool Execute(TQmControl* Control, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;

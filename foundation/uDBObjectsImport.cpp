@@ -5,6 +5,7 @@
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmIBDatabase.h"
+#include "foundation/uQmKeys.h"
 
 #include <QByteArray>
 #include <QList>
@@ -214,11 +215,11 @@ int TImportReader::ImportObject(QStringView Header, const QString& Generator,
     }
     // GenId reports and raises when it gets no key: the import ends there.
     const int id = GenId(Generator);
-    object.SetAsInteger(QStringLiteral("ID"), id);
+    object.SetAsInteger(KeyId, id);
     if (!ParentKey.isEmpty())
         object.SetAsInteger(ParentKey, ParentId);
     if (OwnerKind >= 0)
-        object.SetAsInteger(QStringLiteral("OWNER_KIND"), OwnerKind);
+        object.SetAsInteger(KeyOwnerKind, OwnerKind);
     return TSave::Execute(&object, nullptr) ? id : 0;
 }
 
@@ -234,11 +235,11 @@ void TImportReader::Quests(int ParentId, bool CreateTop)
             answerHeader = Line();
         } else if (Starts(DQuestAnswer)) {
             ImportObject<TQmQuestAnswer, TDBQuestAnswerSaveCmd>(answerHeader, GEN_D_QUEST_ANSWER_ID,
-                                                                QStringLiteral("QUEST_ID"), quest);
+                                                                KeyQuestId, quest);
         } else if (Starts(DQuest)) {
             if (CreateTop)
-                quest = ImportObject<TQmQuest, TDBQuestSaveCmd>(
-                    questHeader, GEN_D_QUEST_ID, QStringLiteral("CRIT_ID"), ParentId);
+                quest = ImportObject<TQmQuest, TDBQuestSaveCmd>(questHeader, GEN_D_QUEST_ID,
+                                                                KeyCritId, ParentId);
         } else {
             return;
         }
@@ -279,14 +280,14 @@ void TImportReader::Crits(int ParentId, bool CreateTop)
 {
     ScaleOwners<TQmCrit, TDBCritSaveCmd>(
         ParentId, CreateTop,
-        {GEN_D_CRIT_ID, QStringLiteral("QUALITY_ID"), OwnerCrit, DQuest, &TImportReader::Quests});
+        {GEN_D_CRIT_ID, KeyQualityId, OwnerCrit, DQuest, &TImportReader::Quests});
 }
 
 void TImportReader::Qualities(int ParentId, bool CreateTop)
 {
-    ScaleOwners<TQmQuality, TDBQualitySaveCmd>(ParentId, CreateTop,
-                                               {GEN_D_QUALITY_ID, QStringLiteral("SECTION_ID"),
-                                                OwnerQuality, DCrit, &TImportReader::Crits});
+    ScaleOwners<TQmQuality, TDBQualitySaveCmd>(
+        ParentId, CreateTop,
+        {GEN_D_QUALITY_ID, KeySectionId, OwnerQuality, DCrit, &TImportReader::Crits});
 }
 
 // A section is never created: its line is passed over and its qualities go to
@@ -316,8 +317,8 @@ void TImportReader::Groups(int ParentId, bool CreateTop)
         } else if (Starts(DProfileFields)) {
             profileHeader = Line();
         } else if (Starts(DProfile)) {
-            ImportObject<TQmProfile, TDBProfileSaveCmd>(profileHeader, GEN_D_PROFILE_ID,
-                                                        QStringLiteral("GROUP_ID"), group);
+            ImportObject<TQmProfile, TDBProfileSaveCmd>(profileHeader, GEN_D_PROFILE_ID, KeyGroupId,
+                                                        group);
         } else if (Starts(DGroup)) {
             if (CreateTop)
                 group = ImportObject<TQmGroup, TDBGroupSaveCmd>(groupHeader, GEN_D_GROUP_ID,
@@ -335,8 +336,8 @@ void TImportReader::Profiles(int ParentId)
         if (Starts(DProfileFields))
             profileHeader = Line();
         else if (Starts(DProfile))
-            ImportObject<TQmProfile, TDBProfileSaveCmd>(profileHeader, GEN_D_PROFILE_ID,
-                                                        QStringLiteral("GROUP_ID"), ParentId);
+            ImportObject<TQmProfile, TDBProfileSaveCmd>(profileHeader, GEN_D_PROFILE_ID, KeyGroupId,
+                                                        ParentId);
         else
             return;
     }
@@ -349,8 +350,8 @@ void TImportReader::Gradations(int OwnerId, int OwnerKind)
         if (Starts(DScaleFields))
             scaleHeader = Line();
         else if (Starts(DScale))
-            ImportObject<TQmScale, TDBScaleSaveCmd>(scaleHeader, GEN_D_SCALE_ID,
-                                                    QStringLiteral("OWNER_ID"), OwnerId, OwnerKind);
+            ImportObject<TQmScale, TDBScaleSaveCmd>(scaleHeader, GEN_D_SCALE_ID, KeyOwnerId,
+                                                    OwnerId, OwnerKind);
         else
             return;
     }

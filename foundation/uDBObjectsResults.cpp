@@ -36,81 +36,51 @@ QString GetIdListText(const TQmObjectList* List)
 
 // Chosen-answer links ------------------------------------------------------------------
 
-bool TDBProfileQuestAnswerSaveCmd::Execute(TQmQuestAnswer* Answer, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBProfileQuestAnswerSaveCmd>(
-        Transaction, [&](TDBProfileQuestAnswerSaveCmd& C) { C.Answer = Answer; });
-}
-
 bool TDBProfileQuestAnswerSaveCmd::DoExecute()
 {
     return RunProtected([this] {
-        const QString missing = MissingLinkKey(Answer);
+        const QString missing = MissingLinkKey(Object);
         Check(missing.isEmpty(), ClassName() + QStringLiteral(". Не определен ") + missing);
         SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_ctrl_2_prof_2_answ (control_id, "
                               "profile_id, answer_id) VALUES (:control_id, :profile_id, "
                               ":answer_id) MATCHING (control_id, profile_id, answer_id)"));
-        BindLink(*this, Answer);
+        BindLink(*this, Object);
         Run();
     });
-}
-
-bool TDBProfileQuestAnswerDelCmd::Execute(TQmQuestAnswer* Answer, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBProfileQuestAnswerDelCmd>(
-        Transaction, [&](TDBProfileQuestAnswerDelCmd& C) { C.Answer = Answer; });
 }
 
 bool TDBProfileQuestAnswerDelCmd::DoExecute()
 {
     return RunProtected([this] {
-        const QString missing = MissingLinkKey(Answer);
+        const QString missing = MissingLinkKey(Object);
         Check(missing.isEmpty(), ClassName() + QStringLiteral(". Не определен ") + missing);
         SetSQL(QStringLiteral("DELETE FROM d_ctrl_2_prof_2_answ WHERE (control_id = "
                               ":control_id) AND (profile_id = :profile_id) AND (answer_id = "
                               ":answer_id)"));
-        BindLink(*this, Answer);
+        BindLink(*this, Object);
         Run();
     });
-}
-
-bool TDBControlDelGrades::Execute(TQmControl* Control, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBControlDelGrades>(Transaction,
-                                           [&](TDBControlDelGrades& C) { C.Control = Control; });
 }
 
 bool TDBControlDelGrades::DoExecute()
 {
     return RunProtected([this] {
         SetSQL(QStringLiteral("DELETE FROM d_ctrl_2_prof_2_answ WHERE control_id = :ctrl"));
-        ParamByName(QStringLiteral("ctrl")).SetAsInteger(Control->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("ctrl")).SetAsInteger(Object->GetAsInteger(KeyId));
         Run();
     });
 }
 
 // The remembered selection -------------------------------------------------------------
 
-bool TDBResultStateReadCmd::Execute(TQmObject* State, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBResultStateReadCmd>(Transaction,
-                                             [&](TDBResultStateReadCmd& C) { C.State = State; });
-}
-
 bool TDBResultStateReadCmd::DoExecute()
 {
     return RunProtected([this] {
         SetSQL(ExpandFields(QStringLiteral("SELECT FIRST 1 * FROM d_result_state"),
-                            State->GetAsString(QStringLiteral("DB_SEL_FIELDS"))));
+                            Object->GetAsString(KeyDbSelFields)));
         if (Run())
-            RecordToObject(State, Query.get());
+            RecordToObject(Object, Query.get());
     });
-}
-
-bool TDBResultStateSaveCmd::Execute(TQmObject* State, TFbTransaction* Transaction)
-{
-    return ExecuteCmd<TDBResultStateSaveCmd>(Transaction,
-                                             [&](TDBResultStateSaveCmd& C) { C.State = State; });
 }
 
 bool TDBResultStateSaveCmd::DoExecute()
@@ -125,7 +95,7 @@ bool TDBResultStateSaveCmd::DoExecute()
                               ":quality_id, :crit_id, :control_id)"));
         for (const char* name : {"group_id", "profile_id", "quality_id", "crit_id", "control_id"}) {
             const QString param = QString::fromLatin1(name);
-            ParamByName(param).SetAsInteger(State->GetAsInteger(param.toUpper()));
+            ParamByName(param).SetAsInteger(Object->GetAsInteger(param.toUpper()));
         }
         Run();
     });

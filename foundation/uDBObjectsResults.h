@@ -21,13 +21,11 @@ QString GetIdListText(const TQmObjectList* List);
 // Records a chosen answer: the answer's ID on the level CONTROL_ID for the child
 // PROFILE_ID. Recording a link that exists changes nothing. Refuses an answer
 // that lacks one of the three identifiers.
-class TDBProfileQuestAnswerSaveCmd : public TDBWriteCmd
+class TDBProfileQuestAnswerSaveCmd
+    : public TDBObjectCmd<TDBWriteCmd, TQmQuestAnswer, TDBProfileQuestAnswerSaveCmd>
 {
 public:
-    using TDBWriteCmd::TDBWriteCmd;
-    TQmQuestAnswer* Answer = nullptr;
-
-    static bool Execute(TQmQuestAnswer* Answer, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -36,26 +34,21 @@ protected:
 // Removes the link of a chosen answer (level CONTROL_ID, child PROFILE_ID,
 // answer ID); a missing link is no error. Refuses an answer that lacks one of
 // the three identifiers.
-class TDBProfileQuestAnswerDelCmd : public TDBWriteCmd
+class TDBProfileQuestAnswerDelCmd
+    : public TDBObjectCmd<TDBWriteCmd, TQmQuestAnswer, TDBProfileQuestAnswerDelCmd>
 {
 public:
-    using TDBWriteCmd::TDBWriteCmd;
-    TQmQuestAnswer* Answer = nullptr;
-
-    static bool Execute(TQmQuestAnswer* Answer, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
 };
 
 // Removes every chosen answer recorded on the level, for every child.
-class TDBControlDelGrades : public TDBWriteCmd
+class TDBControlDelGrades : public TDBObjectCmd<TDBWriteCmd, TQmControl, TDBControlDelGrades>
 {
 public:
-    using TDBWriteCmd::TDBWriteCmd;
-    TQmControl* Control = nullptr;
-
-    static bool Execute(TQmControl* Control, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -64,13 +57,10 @@ protected:
 // Reads the remembered selection (GROUP_ID, PROFILE_ID, QUALITY_ID, CRIT_ID,
 // CONTROL_ID) into State; with nothing stored State stays as it was. The
 // state's DB_SEL_FIELDS narrows the columns read.
-class TDBResultStateReadCmd : public TDBReadCmd
+class TDBResultStateReadCmd : public TDBObjectCmd<TDBReadCmd, TQmObject, TDBResultStateReadCmd>
 {
 public:
-    using TDBReadCmd::TDBReadCmd;
-    TQmObject* State = nullptr;
-
-    static bool Execute(TQmObject* State, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;
@@ -79,13 +69,10 @@ protected:
 // Replaces the remembered selection by State's five identifiers (an absent one
 // is stored as 0). The old row goes and the new one comes in one unit of work,
 // so a failure keeps the state stored before.
-class TDBResultStateSaveCmd : public TDBWriteCmd
+class TDBResultStateSaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmObject, TDBResultStateSaveCmd>
 {
 public:
-    using TDBWriteCmd::TDBWriteCmd;
-    TQmObject* State = nullptr;
-
-    static bool Execute(TQmObject* State, TFbTransaction* Transaction = nullptr);
+    using TDBObjectCmd::TDBObjectCmd;
 
 protected:
     bool DoExecute() override;

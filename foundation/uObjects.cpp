@@ -1,4 +1,5 @@
 #include "foundation/uObjects.h"
+#include "foundation/uQmKeys.h"
 
 #include <algorithm>
 
@@ -8,12 +9,12 @@ const QString Tab = QStringLiteral("\t");
 
 bool IsChosen(const TQmQuestAnswer* Answer)
 {
-    return Answer->GetAsBoolean(QStringLiteral("CHECKED"));
+    return Answer->GetAsBoolean(KeyChecked);
 }
 
 double MarkOf(const TQmObject* Object)
 {
-    return Object->GetAsFloat(QStringLiteral("MARK"));
+    return Object->GetAsFloat(KeyMark);
 }
 
 // The first item's value of Name, replaced by each further item's when Better;
@@ -66,7 +67,7 @@ void TQmKorvinetObject::AttachEmptyStream(const QString& Name)
 const TQmKorvinetObjectClass& TQmGroup::ClassRef()
 {
     static const TQmKorvinetObjectClass ref(QStringLiteral("TQmGroup"), QStringLiteral("D_GROUP"),
-                                            {QStringLiteral("TITLE")});
+                                            {KeyTitle});
     return ref;
 }
 
@@ -74,8 +75,7 @@ const TQmKorvinetObjectClass& TQmProfile::ClassRef()
 {
     static const TQmKorvinetObjectClass ref(
         QStringLiteral("TQmProfile"), QStringLiteral("D_PROFILE"),
-        {QStringLiteral("FIRST_NAME"), QStringLiteral("MIDDLE_NAME"), QStringLiteral("LAST_NAME"),
-         QStringLiteral("BORN"), QStringLiteral("INFO")});
+        {KeyFirstName, KeyMiddleName, KeyLastName, KeyBorn, KeyInfo});
     return ref;
 }
 
@@ -83,40 +83,36 @@ const TQmKorvinetObjectClass& TQmScale::ClassRef()
 {
     static const TQmKorvinetObjectClass ref(
         QStringLiteral("TQmScale"), QStringLiteral("D_SCALE"),
-        {QStringLiteral("MARK_FROM"), QStringLiteral("MARK_TO"), QStringLiteral("OWNER_KIND"),
-         QStringLiteral("DESCRIPTION"), QStringLiteral("COLOR")});
+        {KeyMarkFrom, KeyMarkTo, KeyOwnerKind, KeyDescription, KeyColor});
     return ref;
 }
 
 const TQmKorvinetObjectClass& TQmControl::ClassRef()
 {
-    static const TQmKorvinetObjectClass ref(
-        QStringLiteral("TQmControl"), QStringLiteral("D_CONTROL"),
-        {QStringLiteral("TITLE"), QStringLiteral("DESCRIPTION"), QStringLiteral("ORDER_POSITION")});
+    static const TQmKorvinetObjectClass ref(QStringLiteral("TQmControl"),
+                                            QStringLiteral("D_CONTROL"),
+                                            {KeyTitle, KeyDescription, KeyOrderPosition});
     return ref;
 }
 
 const TQmKorvinetObjectClass& TQmSection::ClassRef()
 {
     static const TQmKorvinetObjectClass ref(
-        QStringLiteral("TQmSection"), QStringLiteral("D_SECTION"),
-        {QStringLiteral("TITLE"), QStringLiteral("ORDER_POSITION")});
+        QStringLiteral("TQmSection"), QStringLiteral("D_SECTION"), {KeyTitle, KeyOrderPosition});
     return ref;
 }
 
 const TQmKorvinetObjectClass& TQmQuality::ClassRef()
 {
     static const TQmKorvinetObjectClass ref(
-        QStringLiteral("TQmQuality"), QStringLiteral("D_QUALITY"),
-        {QStringLiteral("TITLE"), QStringLiteral("ORDER_POSITION")});
+        QStringLiteral("TQmQuality"), QStringLiteral("D_QUALITY"), {KeyTitle, KeyOrderPosition});
     return ref;
 }
 
 const TQmKorvinetObjectClass& TQmCrit::ClassRef()
 {
-    static const TQmKorvinetObjectClass ref(
-        QStringLiteral("TQmCrit"), QStringLiteral("D_CRIT"),
-        {QStringLiteral("TITLE"), QStringLiteral("ORDER_POSITION")});
+    static const TQmKorvinetObjectClass ref(QStringLiteral("TQmCrit"), QStringLiteral("D_CRIT"),
+                                            {KeyTitle, KeyOrderPosition});
     return ref;
 }
 
@@ -124,8 +120,7 @@ const TQmKorvinetObjectClass& TQmQuest::ClassRef()
 {
     static const TQmKorvinetObjectClass ref(
         QStringLiteral("TQmQuest"), QStringLiteral("D_QUEST"),
-        {QStringLiteral("TITLE"), QStringLiteral("ORDER_POSITION"), QStringLiteral("RV_TITLE"),
-         QStringLiteral("RV_PROFILE_TITLE"), QStringLiteral("RV_COMMENT")});
+        {KeyTitle, KeyOrderPosition, KeyRvTitle, KeyRvProfileTitle, KeyRvComment});
     return ref;
 }
 
@@ -133,8 +128,7 @@ const TQmKorvinetObjectClass& TQmQuestAnswer::ClassRef()
 {
     static const TQmKorvinetObjectClass ref(
         QStringLiteral("TQmQuestAnswer"), QStringLiteral("D_QUEST_ANSWER"),
-        {QStringLiteral("TITLE"), QStringLiteral("MARK"), QStringLiteral("ORDER_POSITION"),
-         QStringLiteral("DESCRIPTION"), QStringLiteral("CHECKED"), QStringLiteral("RV_TITLE")});
+        {KeyTitle, KeyMark, KeyOrderPosition, KeyDescription, KeyChecked, KeyRvTitle});
     return ref;
 }
 
@@ -142,38 +136,37 @@ const TQmKorvinetObjectClass& TQmQuestAnswer::ClassRef()
 
 TQmSection::TQmSection()
 {
-    AttachEmptyStream(QStringLiteral("RV_COMMENT"));
+    AttachEmptyStream(KeyRvComment);
 }
 
 TQmQuality::TQmQuality()
 {
-    AttachEmptyStream(QStringLiteral("RV_COMMENT"));
+    AttachEmptyStream(KeyRvComment);
 }
 
 TQmCrit::TQmCrit()
 {
-    AttachEmptyStream(QStringLiteral("RV_COMMENT"));
+    AttachEmptyStream(KeyRvComment);
 }
 
 TQmQuest::TQmQuest()
 {
-    AttachEmptyStream(QStringLiteral("RV_TITLE"));
-    AttachEmptyStream(QStringLiteral("RV_PROFILE_TITLE"));
-    AttachEmptyStream(QStringLiteral("RV_COMMENT"));
+    AttachEmptyStream(KeyRvTitle);
+    AttachEmptyStream(KeyRvProfileTitle);
+    AttachEmptyStream(KeyRvComment);
 }
 
 TQmQuestAnswer::TQmQuestAnswer()
 {
-    AttachEmptyStream(QStringLiteral("RV_TITLE"));
+    AttachEmptyStream(KeyRvTitle);
 }
 
 // Objects ----------------------------------------------------------------------
 
 QString TQmProfile::FullName() const
 {
-    return GetAsString(QStringLiteral("LAST_NAME")) + QLatin1Char(' ') +
-           GetAsString(QStringLiteral("FIRST_NAME")) + QLatin1Char(' ') +
-           GetAsString(QStringLiteral("MIDDLE_NAME"));
+    return GetAsString(KeyLastName) + QLatin1Char(' ') + GetAsString(KeyFirstName) +
+           QLatin1Char(' ') + GetAsString(KeyMiddleName);
 }
 
 QString TQmScale::MarkText(const QString& FieldName) const
@@ -210,30 +203,29 @@ void TQmSectionList::SelectQualities(const QString& Name, const QString& Value,
 TQmScale* TQmScaleList::FindByMark(double Mark) const
 {
     for (TQmScale* scale : *this)
-        if (scale->GetAsFloat(QStringLiteral("MARK_FROM")) <= Mark &&
-            Mark <= scale->GetAsFloat(QStringLiteral("MARK_TO")))
+        if (scale->GetAsFloat(KeyMarkFrom) <= Mark && Mark <= scale->GetAsFloat(KeyMarkTo))
             return scale;
     return nullptr;
 }
 
 double TQmScaleList::MaxMarkTo() const
 {
-    return Extreme(*this, QStringLiteral("MARK_TO"), [](double v, double r) { return v > r; });
+    return Extreme(*this, KeyMarkTo, [](double v, double r) { return v > r; });
 }
 
 double TQmScaleList::MinMarkFrom() const
 {
-    return Extreme(*this, QStringLiteral("MARK_FROM"), [](double v, double r) { return v < r; });
+    return Extreme(*this, KeyMarkFrom, [](double v, double r) { return v < r; });
 }
 
 double TQmQuestAnswerList::MaxMark() const
 {
-    return Extreme(*this, QStringLiteral("MARK"), [](double v, double r) { return v > r; });
+    return Extreme(*this, KeyMark, [](double v, double r) { return v > r; });
 }
 
 double TQmQuestAnswerList::MinMark() const
 {
-    return Extreme(*this, QStringLiteral("MARK"), [](double v, double r) { return v < r; });
+    return Extreme(*this, KeyMark, [](double v, double r) { return v < r; });
 }
 
 double TQmQuestList::SumCheckedMarks() const

@@ -1,10 +1,11 @@
 // The clipboard writers of the model classes (part of the module uObjects).
 
 #include "foundation/uObjects.h"
+#include "foundation/uQmKeys.h"
 
 namespace {
 
-const QString Title = QStringLiteral("TITLE");
+const QString Title = KeyTitle;
 
 // The header line of a class, without its line end.
 QString HeaderLine(const TQmKorvinetObjectClass& Class)

@@ -213,3 +213,32 @@ public:
     explicit TDBWriteCmd(TFbTransaction* ATransaction);
     void SetTransactionParams() override;
 };
+
+// The command template of every command on one object: TBase is TDBReadCmd or
+// TDBWriteCmd, TObj the class of the object, TSelf the command class itself.
+//
+//     class TDBGroupSaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmGroup, TDBGroupSaveCmd>
+//     {
+//     public:
+//         using TDBObjectCmd::TDBObjectCmd;
+//
+//     protected:
+//         bool DoExecute() override; // works on Object
+//     };
+//
+//     TDBGroupSaveCmd::Execute(&group);              // in a transaction of its own
+//     TDBGroupSaveCmd::Execute(&group, transaction); // in the caller's
+template <class TBase, class TObj, class TSelf> class TDBObjectCmd : public TBase
+{
+public:
+    using TBase::TBase;
+
+    // The object read, saved or deleted; never freed by the command.
+    TObj* Object = nullptr;
+
+    static bool Execute(TObj* Object, TFbTransaction* Transaction = nullptr)
+    {
+        return TBase::template ExecuteCmd<TSelf>(Transaction,
+                                                 [&](TSelf& Cmd) { Cmd.Object = Object; });
+    }
+};

@@ -47,6 +47,11 @@ inline const QString KeyRvTitle = QStringLiteral("RV_TITLE");
 inline const QString KeyRvProfileTitle = QStringLiteral("RV_PROFILE_TITLE");
 inline const QString KeyRvComment = QStringLiteral("RV_COMMENT");
 
+// The rows of the grade query (TDBReportData): child, criterion, level, grade.
+inline const QString KeyCrit = QStringLiteral("CRIT");
+inline const QString KeyCtrl = QStringLiteral("CTRL");
+inline const QString KeyGrade = QStringLiteral("GRADE");
+
 // Control keys: what a record carries for the commands and views, never stored.
 inline const QString KeyChecked = QStringLiteral("CHECKED");
 inline const QString KeyProfile = QStringLiteral("PROFILE");

@@ -6,8 +6,8 @@ namespace {
 
 // The options the group card and the three summary tables share (kinds 1, 2,
 // 4 and 5).
-constexpr TRVReportOptions GroupTableOptions = roShowMarks | roConsiderNullAvgValues |
-                                               roShowCrits | roAvgShow | roPerspectiveShow;
+constexpr TRVReportOptions GroupTableOptions =
+    roShowMarks | roConsiderNullAvgValues | roShowCrits | roAvgShow | roPerspectiveShow;
 
 std::vector<TRVReport> MakeReports()
 {
@@ -30,8 +30,8 @@ std::vector<TRVReport> MakeReports()
          QStringLiteral("НОВАЯ Сводная таблица результатов"), 28, nullptr, TRVReportNeeds::Group,
          true, GroupTableOptions | roIDInsteadLastName},
         {5, QStringLiteral("actSummaryDiagCard2"), QStringLiteral("SummaryDiagCard2"),
-         QStringLiteral("НОВАЯ Сводная таблица результатов 2"), 28, nullptr,
-         TRVReportNeeds::Group, true, GroupTableOptions},
+         QStringLiteral("НОВАЯ Сводная таблица результатов 2"), 28, nullptr, TRVReportNeeds::Group,
+         true, GroupTableOptions},
     };
 }
 

@@ -29,7 +29,8 @@ using TRVGeneratorFactory = std::unique_ptr<TRVGenerator> (*)(const TRVReportInp
 
 // The options of the options dialog (a set: combine with |), each a user
 // setting of section "Main".
-enum TRVReportOption : unsigned {
+enum TRVReportOption : unsigned
+{
     roAvgMarks = 1u << 0,              // "AvgMarks"
     roShowMarks = 1u << 1,             // "ShowMarks"
     roRecommends = 1u << 2,            // "ShowRecommends", "CheckCritGrade", the bound

@@ -4,6 +4,7 @@
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmGlobalsSecret.h"
+#include "foundation/uQmKeys.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
 
 #include <QLabel>
@@ -55,7 +56,7 @@ void TfCheckSecretKey::btnOKClick()
     // command has said why), nothing is opened.
     if (!Profile || !TDBProfileReadCmd::Execute(Profile))
         return;
-    if (SecretKeyMatches(Profile->GetAsString(QStringLiteral("SECRET_KEY")), eSecretKey->text())) {
+    if (SecretKeyMatches(Profile->GetAsString(KeySecretKey), eSecretKey->text())) {
         SetModalResult(mrOk);
         return;
     }

@@ -213,7 +213,8 @@ void TfResults::BuildActions()
         make(QStringLiteral("actResultsToClipbrd"), QStringLiteral("Скопировать результаты"), 1, 5);
     actApplyProfileAnswers =
         make(QStringLiteral("actApplyProfileAnswers"), QStringLiteral("Назначить ответы"), 0, 59);
-    actControlsEdit = make(QStringLiteral("actControlsEdit"), QStringLiteral("Редактировать диагностики"), 0, 1);
+    actControlsEdit =
+        make(QStringLiteral("actControlsEdit"), QStringLiteral("Редактировать диагностики"), 0, 1);
     actHelp = make(QStringLiteral("actHelp"), QStringLiteral("Справка"), 5, 11);
 
     // The copy of results, the quick answers and the level editor are not
@@ -343,10 +344,10 @@ void TfResults::SetupProfileTree()
             Text = QString::number(Node->Index() + 1);
             return;
         }
-        Text = profile->GetAsString(QStringLiteral("LAST_NAME")) + QLatin1Char(' ') +
-               profile->GetAsString(QStringLiteral("FIRST_NAME")) + QLatin1Char(' ') +
-               profile->GetAsString(QStringLiteral("MIDDLE_NAME"));
-        const QString born = QStringLiteral("BORN");
+        Text = profile->GetAsString(KeyLastName) + QLatin1Char(' ') +
+               profile->GetAsString(KeyFirstName) + QLatin1Char(' ') +
+               profile->GetAsString(KeyMiddleName);
+        const QString born = KeyBorn;
         if (profile->GetAsDateTime(born) > NoDate)
             Text += QStringLiteral(" (") + profile->GetAsString(born) + QLatin1Char(')');
     };
@@ -383,9 +384,9 @@ void TfResults::SetupQuestTree()
         if (Column == 0)
             Text = obj->GetAsString(KeyTitle);
         else if (Column == 1 && dynamic_cast<const TQmQuestAnswer*>(obj))
-            Text = obj->GetAsString(QStringLiteral("MARK"));
+            Text = obj->GetAsString(KeyMark);
         else if (Column == 2 && dynamic_cast<const TQmQuest*>(obj))
-            Text = obj->GetAsString(QStringLiteral("ORDER_IN_QUALITY"));
+            Text = obj->GetAsString(KeyOrderInQuality);
     };
     // A task's answers become its child rows when its row is made.
     vstQuest->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {
@@ -705,7 +706,7 @@ void TfResults::LoadGroupProfiles()
     if (!CurGroup)
         return;
     CurGroup->Profiles.Clear();
-    CurGroup->SetAsBoolean(QStringLiteral("READ_PROFILES"), true);
+    CurGroup->SetAsBoolean(KeyReadProfiles, true);
     TDBGroupReadCmd::Execute(CurGroup);
     AddNodes(vstProfile, CurGroup->Profiles);
     vstProfile->Sort(nullptr, 1, Qt::AscendingOrder);
@@ -778,12 +779,12 @@ void TfResults::LoadQuests()
 void TfResults::LoadCritQuests(TQmCrit* Crit)
 {
     // The read marks each answer the child chose on the level.
-    Crit->SetAsString(QStringLiteral("CONTROL_ID"), CurControl->GetAsString(KeyId));
-    Crit->SetAsString(QStringLiteral("PROFILE_ID"), FocusedProfile()->GetAsString(KeyId));
+    Crit->SetAsString(KeyControlId, CurControl->GetAsString(KeyId));
+    Crit->SetAsString(KeyProfileId, FocusedProfile()->GetAsString(KeyId));
     Crit->Quests.Clear();
     Crit->Scales.Clear();
-    Crit->SetAsBoolean(QStringLiteral("READ_QUESTS"), true);
-    Crit->SetAsBoolean(QStringLiteral("READ_SCALES"), true);
+    Crit->SetAsBoolean(KeyReadQuests, true);
+    Crit->SetAsBoolean(KeyReadScales, true);
     TDBCritReadCmd::Execute(Crit, nullptr);
     for (TQmQuest* quest : Crit->Quests)
         AddNode(vstQuest, quest, nullptr, false);
@@ -836,14 +837,14 @@ void TfResults::SaveResultState()
     if (!FullMode() || !StateRestored)
         return;
     TQmObject state;
-    const std::pair<const char*, const TQmObject*> ids[] = {{"GROUP_ID", CurGroup},
-                                                            {"PROFILE_ID", FocusedProfile()},
-                                                            {"CRIT_ID", CurCrit},
-                                                            {"QUALITY_ID", CurQuality},
-                                                            {"CONTROL_ID", CurControl}};
+    const std::pair<const QString&, const TQmObject*> ids[] = {{KeyGroupId, CurGroup},
+                                                               {KeyProfileId, FocusedProfile()},
+                                                               {KeyCritId, CurCrit},
+                                                               {KeyQualityId, CurQuality},
+                                                               {KeyControlId, CurControl}};
     for (const auto& [key, obj] : ids) {
         if (obj)
-            state.SetAsString(QString::fromLatin1(key), obj->GetAsString(KeyId));
+            state.SetAsString(key, obj->GetAsString(KeyId));
     }
     TDBResultStateSaveCmd::Execute(&state);
 }
@@ -856,18 +857,16 @@ void TfResults::RestoreResultState()
     TDBResultStateReadCmd::Execute(&state);
     if (state.Values().Count() == 0)
         return;
-    DoMenuItemClick(FindMenuItem(state.GetAsInteger(QStringLiteral("GROUP_ID")), typeid(TQmGroup),
-                                 mnuGroupsItems));
-    DoMenuItemClick(FindMenuItem(state.GetAsInteger(QStringLiteral("CONTROL_ID")),
-                                 typeid(TQmControl), mnuCtrlItems));
-    if (state.GetAsInteger(QStringLiteral("CRIT_ID")) < 1)
-        DoMenuItemClick(FindMenuItem(state.GetAsInteger(QStringLiteral("QUALITY_ID")),
-                                     typeid(TQmQuality), mnuCritItems));
+    DoMenuItemClick(FindMenuItem(state.GetAsInteger(KeyGroupId), typeid(TQmGroup), mnuGroupsItems));
+    DoMenuItemClick(
+        FindMenuItem(state.GetAsInteger(KeyControlId), typeid(TQmControl), mnuCtrlItems));
+    if (state.GetAsInteger(KeyCritId) < 1)
+        DoMenuItemClick(
+            FindMenuItem(state.GetAsInteger(KeyQualityId), typeid(TQmQuality), mnuCritItems));
     else
-        DoMenuItemClick(FindMenuItem(state.GetAsInteger(QStringLiteral("CRIT_ID")), typeid(TQmCrit),
-                                     mnuCritItems));
+        DoMenuItemClick(FindMenuItem(state.GetAsInteger(KeyCritId), typeid(TQmCrit), mnuCritItems));
     if (FullMode() && CurGroup) {
-        const QString profileId = state.GetAsString(QStringLiteral("PROFILE_ID"));
+        const QString profileId = state.GetAsString(KeyProfileId);
         if (TQmProfile* profile =
                 profileId.isEmpty() ? nullptr : CurGroup->Profiles.FindByValue(KeyId, profileId))
             SelectObject(vstProfile, profile);

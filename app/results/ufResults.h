@@ -127,8 +127,17 @@ public:
     // installed, else "Tahoma".
     QFont MenuFont(bool Bold) const;
 
-    // Components ----------------------------------------------------------
+protected:
+    // Trees, font size, access mode, the timer of the restore.
+    void FormCreate() override;
+    // The enabled state of the actions for the present choice and focus.
+    void UpdateActions() override;
+    // Restores the remembered choice once the window is on screen and loaded.
+    void tmrTimer() override;
+    void resizeEvent(QResizeEvent* Event) override;
 
+private:
+    // Components, named as the tab's controls (tests find them by name).
     QWidget* pnlProfile = nullptr;
     QToolBar* tbProfile = nullptr;
     QToolButton* mnuGroups = nullptr;
@@ -170,16 +179,6 @@ public:
     // The level menu's last item, which opens the level editor.
     TQmMenuItem* ControlsEditItem = nullptr;
 
-protected:
-    // Trees, font size, access mode, the timer of the restore.
-    void FormCreate() override;
-    // The enabled state of the actions for the present choice and focus.
-    void UpdateActions() override;
-    // Restores the remembered choice once the window is on screen and loaded.
-    void tmrTimer() override;
-    void resizeEvent(QResizeEvent* Event) override;
-
-private:
     void BuildLayout();
     void BuildActions();
     QToolButton* AddMenuButton(QToolBar* Bar, const QString& Name, QMenu* Menu);

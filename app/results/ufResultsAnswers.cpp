@@ -120,7 +120,7 @@ void TfResults::UpdateStatusBar()
 
 bool TfResults::CheckSecretKey(TQmProfile* Profile)
 {
-    if (!ResultsOnlyMode() || Profile->GetAsString(QStringLiteral("SECRET_KEY")).isEmpty())
+    if (!ResultsOnlyMode() || Profile->GetAsString(KeySecretKey).isEmpty())
         return true;
     if (TfCheckSecretKey::Execute(Profile) == mrOk)
         return true;

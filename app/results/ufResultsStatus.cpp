@@ -2,6 +2,7 @@
 
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
+#include "foundation/uQmKeys.h"
 
 namespace {
 
@@ -11,8 +12,7 @@ QString MarkText(const QString& Caption, double Value, const TQmScaleList& Scale
 {
     QString text = Caption + FloatToStrTrim(Value, 2);
     if (const TQmScale* scale = Scales.FindByMark(Value))
-        text += QStringLiteral(" [") + scale->GetAsString(QStringLiteral("DESCRIPTION")) +
-                QStringLiteral("]");
+        text += QStringLiteral(" [") + scale->GetAsString(KeyDescription) + QStringLiteral("]");
     else
         text += QStringLiteral(" (оценка не найдена)");
     return text;

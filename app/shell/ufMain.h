@@ -66,7 +66,21 @@ public:
     // "DefaultFontSize" taken into 8..35 (a missing value gives 8).
     static int SettingFontSize();
 
-    // Components, named as the window's controls.
+protected:
+    // Tab captions, shortcut table, titles, start-up timer, font size, video
+    // item.
+    void FormCreate() override;
+    // Closing the main window ends the program's message loop.
+    void FormClose(TCloseAction& Action) override;
+    // Start-up placement, start tab.
+    void tmrTimer() override;
+
+    bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    // Components, named as the window's controls (tests find them by name).
     QTabWidget* tc = nullptr;
     QWidget* tsProfile = nullptr;
     QWidget* tsQuality = nullptr;
@@ -90,20 +104,6 @@ public:
     QLabel* lblRSS = nullptr;
     QTimer* tmrSpTBXFix = nullptr;
 
-protected:
-    // Tab captions, shortcut table, titles, start-up timer, font size, video
-    // item.
-    void FormCreate() override;
-    // Closing the main window ends the program's message loop.
-    void FormClose(TCloseAction& Action) override;
-    // Start-up placement, start tab.
-    void tmrTimer() override;
-
-    bool event(QEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
-
-private:
     void BuildTabBar();
     void BuildHelpMenu();
     QWidget* AddPage(const QString& PageName, const QString& PanelName, QWidget*& Panel);

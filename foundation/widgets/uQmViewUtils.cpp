@@ -2,6 +2,7 @@
 
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
+#include "foundation/uQmKeys.h"
 #include "foundation/uQmTerms.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmVTVUtils.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-const QString OrderPositionKey = QStringLiteral("ORDER_POSITION");
-const QString OrderInQualityKey = QStringLiteral("ORDER_IN_QUALITY");
-const QString CheckedKey = QStringLiteral("CHECKED");
 const char* const TagProperty = "Tag";
 
 void CompareByKey(TQmTreeNode* Node1, TQmTreeNode* Node2, const QString& Key, int& Result)
@@ -138,12 +136,12 @@ void ColorRowByClass(TQmTreeView*, TQmTreeNode* Node, QColor& ItemColor,
 
 void CompareByOrderPosition(TQmTreeView*, TQmTreeNode* Node1, TQmTreeNode* Node2, int, int& Result)
 {
-    CompareByKey(Node1, Node2, OrderPositionKey, Result);
+    CompareByKey(Node1, Node2, KeyOrderPosition, Result);
 }
 
 void CompareByOrderInQuality(TQmTreeView*, TQmTreeNode* Node1, TQmTreeNode* Node2, int, int& Result)
 {
-    CompareByKey(Node1, Node2, OrderInQualityKey, Result);
+    CompareByKey(Node1, Node2, KeyOrderInQuality, Result);
 }
 
 void MeasureNodeHeight(TQmTreeView* Sender, TQmTreeNode* Node, int& NodeHeight)
@@ -156,7 +154,7 @@ void MeasureNodeHeight(TQmTreeView* Sender, TQmTreeNode* Node, int& NodeHeight)
 void StoreNodeChecked(TQmTreeView*, TQmTreeNode* Node)
 {
     if (Node && Node->Object())
-        Node->Object()->SetAsBoolean(CheckedKey, Node->CheckState() == Qt::Checked);
+        Node->Object()->SetAsBoolean(KeyChecked, Node->CheckState() == Qt::Checked);
 }
 
 void SwallowCtrlUpDown(TQmTreeView*, int& Key, Qt::KeyboardModifiers Shift)
@@ -180,8 +178,8 @@ void RenumberChildren(TQmTreeNode* ParentNode, TQmTreeView* Tree,
         TQmTreeNode* child = ChildOf(Tree, ParentNode, i);
         counter += 100;
         if (TQmObject* object = child->Object()) {
-            if (object->GetAsInteger(OrderPositionKey) != counter) {
-                object->SetAsInteger(OrderPositionKey, counter);
+            if (object->GetAsInteger(KeyOrderPosition) != counter) {
+                object->SetAsInteger(KeyOrderPosition, counter);
                 if (SaveCallback)
                     SaveCallback(object);
             }

@@ -151,8 +151,7 @@ bool TfQmForm::RunOperation(const std::function<void()>& Handler)
 void TfQmForm::WatchMenu(QMenu* Menu)
 {
     if (Menu)
-        connect(Menu, &QMenu::aboutToShow, this, &TfQmForm::RefreshActions,
-                Qt::UniqueConnection);
+        connect(Menu, &QMenu::aboutToShow, this, &TfQmForm::RefreshActions, Qt::UniqueConnection);
 }
 
 void TfQmForm::WatchOwnMenus()

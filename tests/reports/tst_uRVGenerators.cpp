@@ -8,6 +8,7 @@
 #include "platform/richtext/QmRichStream.h"
 #include "reports/uQmRVUtils.h"
 #include "reports/uRVGenerators.h"
+#include "tests/support/QmTestCatalogue.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
@@ -94,40 +95,25 @@ QStringList Titles(const TQmObjectList& List)
 //   crit 11: tasks 111 (answers 0 and Mark1), 112 (answer 1); scale 1
 //   crit 12: task 121 (answer Mark2); scale 2, 3
 // and a scale of the quality (gradations 4 and 5).
-void FillCatalogue(const TQmTestDatabase& Db, double Mark1, double Mark2)
+void FillCatalogue(double Mark1, double Mark2)
 {
-    const QStringList statements = {
-        "INSERT INTO d_section (ids, title, order_position) VALUES (1, 'Раздел', 100)",
-        "INSERT INTO d_quality (idq, section_id, title, order_position) "
-        "VALUES (1, 1, 'Качество', 100)",
-        "INSERT INTO d_crit (idc, quality_id, title, order_position) "
-        "VALUES (11, 1, 'Критерий 11', 100)",
-        "INSERT INTO d_crit (idc, quality_id, title, order_position) "
-        "VALUES (12, 1, 'Критерий 12', 200)",
-        "INSERT INTO d_quest (idq, crit_id, title, order_position) VALUES (111, 11, 'З1', 100)",
-        "INSERT INTO d_quest (idq, crit_id, title, order_position) VALUES (112, 11, 'З2', 200)",
-        "INSERT INTO d_quest (idq, crit_id, title, order_position) VALUES (121, 12, 'З3', 100)",
-        "INSERT INTO d_quest_answer (idqa, quest_id, title, mark) VALUES (1111, 111, 'а', 0)",
-        "INSERT INTO d_quest_answer (idqa, quest_id, title, mark) VALUES (1121, 112, 'в', 1)",
-        "INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to) "
-        "VALUES (1, 11, 1, 0, 3)",
-        "INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to) "
-        "VALUES (2, 12, 1, 0, 1)",
-        "INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to) "
-        "VALUES (3, 12, 1, 1, 2)",
-        "INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to) "
-        "VALUES (4, 1, 0, 0, 1)",
-        "INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to) "
-        "VALUES (5, 1, 0, 1, 2)",
-    };
-    for (const QString& sql : statements)
-        Db.Exec(sql);
-    Db.Exec(QStringLiteral("INSERT INTO d_quest_answer (idqa, quest_id, title, mark) "
-                           "VALUES (1112, 111, 'б', :mark)"),
-            {Mark1});
-    Db.Exec(QStringLiteral("INSERT INTO d_quest_answer (idqa, quest_id, title, mark) "
-                           "VALUES (1211, 121, 'г', :mark)"),
-            {Mark2});
+    TQmTestCatalogue()
+        .Section(1, "Раздел", 100)
+        .Quality(1, "Качество", 100)
+        .QualityScale(4, 0, 1, "")
+        .QualityScale(5, 1, 2, "")
+        .Crit(11, "Критерий 11", 100)
+        .CritScale(1, 0, 3, "")
+        .Quest(111, "З1", 100)
+        .Answer(1111, "а", 0)
+        .Answer(1112, "б", Mark1)
+        .Quest(112, "З2", 200)
+        .Answer(1121, "в", 1)
+        .Crit(12, "Критерий 12", 200)
+        .CritScale(2, 0, 1, "")
+        .CritScale(3, 1, 2, "")
+        .Quest(121, "З3", 100)
+        .Answer(1211, "г", Mark2);
 }
 
 // The quality as the catalogue read leaves it: criteria without tasks.
@@ -330,7 +316,7 @@ private Q_SLOTS:
     {
         InstallBlobCodec();
         TQmTestDatabase db;
-        FillCatalogue(db, 2, 3);
+        FillCatalogue(2, 3);
         TQmRichDocument title;
         title.AddParagraph(QStringLiteral("Назови "), 0, 0);
         title.AddParagraph(QStringLiteral("цвета"), 3, -1);
@@ -360,7 +346,7 @@ private Q_SLOTS:
     void EnsureReadsOnlyWhatIsMissing()
     {
         TQmTestDatabase db;
-        FillCatalogue(db, 2, 3);
+        FillCatalogue(2, 3);
         const auto sections = ReadCatalogue();
         QVERIFY(sections);
         TQmQuality* quality = sections->First()->Qualities.First();
@@ -412,7 +398,7 @@ private Q_SLOTS:
         QFETCH(double, mark2);
         QFETCH(double, expected);
         TQmTestDatabase db;
-        FillCatalogue(db, mark1, mark2);
+        FillCatalogue(mark1, mark2);
         if (expected == 1.0)
             db.Exec(QStringLiteral("UPDATE d_quest_answer SET mark = 0"));
         const auto sections = ReadCatalogue();

@@ -6,6 +6,7 @@
 #include "foundation/uDBObjectsCatalogue.h"
 #include "foundation/uDBObjectsChoice.h"
 #include "foundation/uQmTerms.h"
+#include "tests/support/QmTestCatalogue.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
@@ -30,31 +31,33 @@ constexpr int LeftOpen = 99;
 // number (answer 41).
 void BuildCatalogue(const TQmTestDatabase& Db)
 {
-    Db.Exec("INSERT INTO d_section (ids) VALUES (1)");
-    Db.Exec("INSERT INTO d_quality (idq, section_id) VALUES (1, 1)");
-    Db.Exec("INSERT INTO d_crit (idc, quality_id, order_position) VALUES (1, 1, 100)");
-    Db.Exec("INSERT INTO d_crit (idc, quality_id, order_position) VALUES (2, 1, 200)");
-    for (const QVariantList& quest : TRows{{1, 1, 1}, {2, 1, 3}, {3, 2, 12}, {4, 2, QVariant()}})
-        Db.Exec("INSERT INTO d_quest (idq, crit_id, order_in_quality) VALUES (:q, :c, :o)", quest);
-    for (const QVariantList& answer : TRows{{11, 1},
-                                            {12, 1},
-                                            {13, 1},
-                                            {21, 2},
-                                            {22, 2},
-                                            {31, 3},
-                                            {32, 3},
-                                            {33, 3},
-                                            {34, 3},
-                                            {41, 4}})
-        Db.Exec("INSERT INTO d_quest_answer (idqa, quest_id) VALUES (:a, :q)", answer);
+    TQmTestCatalogue()
+        .Section(1, "")
+        .Quality(1, "")
+        .Crit(1, "", 100)
+        .Quest(1, "", -1, 1)
+        .Answer(11, "", 0)
+        .Answer(12, "", 0)
+        .Answer(13, "", 0)
+        .Quest(2, "", -1, 3)
+        .Answer(21, "", 0)
+        .Answer(22, "", 0)
+        .Crit(2, "", 200)
+        .Quest(3, "", -1, 12)
+        .Answer(31, "", 0)
+        .Answer(32, "", 0)
+        .Answer(33, "", 0)
+        .Answer(34, "", 0)
+        .Quest(4, "")
+        .Answer(41, "", 0);
+    // A task without a number, which the program itself never stores.
+    Db.Exec("UPDATE d_quest SET order_in_quality = NULL WHERE idq = 4");
 }
 
 // Answer recorded as chosen on level 10 for child 7.
-void Link(const TQmTestDatabase& Db, int Answer)
+void Link(int Answer)
 {
-    Db.Exec("INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, answer_id) "
-            "VALUES (10, 7, :a)",
-            {Answer});
+    TQmTestCatalogue().Answered(10, 7, Answer);
 }
 
 QList<int> ChosenLinks(const TQmTestDatabase& Db)
@@ -209,7 +212,7 @@ void TestApplyProfileAnswers::linesAreAppliedOrComeBack()
     TQmTestDatabase db;
     BuildCatalogue(db);
     for (int answer : stored)
-        Link(db, answer);
+        Link(answer);
     TQmQuality quality;
     LoadQuality(quality);
     TQmRecordingPresenter presenter;
@@ -248,7 +251,7 @@ void TestApplyProfileAnswers::blankMemoCannotBeApplied()
 {
     TQmTestDatabase db;
     BuildCatalogue(db);
-    Link(db, 11);
+    Link(11);
     TQmQuality quality;
     LoadQuality(quality);
     TQmRecordingPresenter presenter;
@@ -267,7 +270,7 @@ void TestApplyProfileAnswers::eraseStopsAtALinkItCannotRemove()
     TQmTestDatabase db;
     BuildCatalogue(db);
     for (int answer : {11, 21})
-        Link(db, answer);
+        Link(answer);
     TQmQuality quality;
     LoadQuality(quality);
     TQmRecordingPresenter presenter;

@@ -16,6 +16,8 @@
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
+#include "tests/app/support/QmResultsTest.h"
+#include "tests/support/QmTestCatalogue.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
@@ -41,108 +43,63 @@ const QString LongCritTitle = QStringLiteral(
 // order of their positions, and the numbers in the quality interleave
 // criteria 1 and 2. Groups 1 and 2 with children; levels 1 (children 11 and
 // 12) and 2. Child 2 chose answer 121 on level 11.
-void BuildFixture(const TQmTestDatabase& Db)
+void BuildFixture()
 {
-    Db.Exec("INSERT INTO d_section (ids, title, order_position) VALUES (2, 'Раздел два', 200)");
-    Db.Exec("INSERT INTO d_section (ids, title, order_position) VALUES (1, 'Раздел один', 100)");
-    Db.Exec("INSERT INTO d_section (ids, title, order_position) VALUES (3, 'Раздел три', 300)");
-    const QList<QVariantList> qualities = {
-        {1, 1, "Любознательный", 100}, {2, 1, "Пустое качество", 200}, {3, 2, "Отзывчивый", 100}};
-    for (const QVariantList& q : qualities)
-        Db.Exec("INSERT INTO d_quality (idq, section_id, title, order_position) "
-                "VALUES (:i, :s, :t, :p)",
-                q);
-    const QList<QVariantList> crits = {
-        {1, 1, "Задает вопросы", 100}, {2, 1, LongCritTitle, 200}, {3, 3, "Сочувствует", 100}};
-    for (const QVariantList& c : crits)
-        Db.Exec("INSERT INTO d_crit (idc, quality_id, title, order_position) "
-                "VALUES (:i, :q, :t, :p)",
-                c);
-    // id, criterion, title, position, number in the quality
-    const QList<QVariantList> quests = {{11, 1, "Задание 11", 200, 4},
-                                        {12, 1, "Задание 12", 100, 1},
-                                        {21, 2, "Задание 21", 100, 2},
-                                        {22, 2, "Задание 22", 200, 3},
-                                        {31, 3, "Задание 31", 100, 1}};
-    for (const QVariantList& q : quests)
-        Db.Exec("INSERT INTO d_quest (idq, crit_id, title, order_position, order_in_quality) "
-                "VALUES (:i, :c, :t, :p, :n)",
-                q);
-    // id, task, title, mark, position
-    const QList<QVariantList> answers = {
-        {121, 12, "Ответ А", 2, 200},  {122, 12, "Ответ Б", 1, 100},
-        {111, 11, "Ответ 11", 1, 100}, {211, 21, "Ответ 21", 1, 100},
-        {221, 22, "Ответ 22", 1, 100}, {311, 31, "Ответ 31", 1, 100}};
-    for (const QVariantList& a : answers)
-        Db.Exec("INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) "
-                "VALUES (:i, :q, :t, :m, :p)",
-                a);
-    Db.Exec("INSERT INTO d_group (idg, title) VALUES (1, 'Солнышко')");
-    Db.Exec("INSERT INTO d_group (idg, title) VALUES (2, 'Звездочка')");
-    const QList<QVariantList> profiles = {
-        {1, "Яковлева", "Анна", 1}, {2, "Абрамов", "Борис", 1}, {3, "Волков", "Егор", 2}};
-    for (const QVariantList& p : profiles) {
-        Db.Exec("INSERT INTO d_profile (idp, last_name, first_name) VALUES (:i, :l, :f)",
-                {p[0], p[1], p[2]});
-        Db.Exec("INSERT INTO d_group_2_profile (group_id, profile_id) VALUES (:g, :p)",
-                {p[3], p[0]});
-    }
-    Db.Exec("UPDATE d_profile SET born = '2018-03-14' WHERE idp = 2");
-    const QList<QVariantList> levels = {{1, "Учебный год", 100, 0},
-                                        {11, "Начало года", 100, 1},
-                                        {12, "Конец года", 200, 1},
-                                        {2, "Дополнительный", 200, 0}};
-    for (const QVariantList& l : levels)
-        Db.Exec("INSERT INTO d_control (idc, title, order_position, idc_parent) "
-                "VALUES (:i, :t, :p, :c)",
-                l);
-    Db.Exec("INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, answer_id) "
-            "VALUES (11, 2, 121)");
+    TQmTestCatalogue()
+        .Section(2, "Раздел два", 200)
+        .Quality(3, "Отзывчивый", 100)
+        .Crit(3, "Сочувствует", 100)
+        .Quest(31, "Задание 31", 100, 1)
+        .Answer(311, "Ответ 31", 1, 100)
+        .Section(1, "Раздел один", 100)
+        .Quality(1, "Любознательный", 100)
+        .Crit(1, "Задает вопросы", 100)
+        .Quest(11, "Задание 11", 200, 4)
+        .Answer(111, "Ответ 11", 1, 100)
+        .Quest(12, "Задание 12", 100, 1)
+        .Answer(121, "Ответ А", 2, 200)
+        .Answer(122, "Ответ Б", 1, 100)
+        .Crit(2, LongCritTitle, 200)
+        .Quest(21, "Задание 21", 100, 2)
+        .Answer(211, "Ответ 21", 1, 100)
+        .Quest(22, "Задание 22", 200, 3)
+        .Answer(221, "Ответ 22", 1, 100)
+        .Quality(2, "Пустое качество", 200)
+        .Section(3, "Раздел три", 300)
+        .Group(1, "Солнышко")
+        .Child(1, "Яковлева", "Анна")
+        .Child(2, "Абрамов", "Борис", "2018-03-14")
+        .Group(2, "Звездочка")
+        .Child(3, "Волков", "Егор")
+        .Level(1, "Учебный год", 0, 100)
+        .Level(11, "Начало года", 1, 100)
+        .Level(12, "Конец года", 1, 200)
+        .Level(2, "Дополнительный", 0, 200)
+        .Answered(11, 2, 121);
+}
+
+QString ProgramIni(int AccessMode)
+{
+    return QStringLiteral("[Main]\nAccessMode=%1\nDefaultFontSize=10\n"
+                          "[Terminus]\nSection=Раздел\nSection4=Раздел\n"
+                          "Quality=Качество\nQuality4=Качество\nCrit=Критерий\n"
+                          "Crit4=Критерий\nCtrl=Этап\nCtrl4=Этап\nCtrls4=Этапы\n"
+                          "Group4=Группу\nQuest=Задание\nQuestAnswer=Ответ\n"
+                          "Quests2=Заданий\nQuestAnswers2=Ответов\n"
+                          "QuestAnswers4=Ответы\nProfile2=Ребенка\n"
+                          "ProfileDiagCard=Карта ребенка\n"
+                          "GroupDiagCard=Карта группы\n")
+        .arg(AccessMode);
 }
 
 // The settings, terms and database of the tab, and the tab in a host window.
 class TFixture
 {
 public:
-    explicit TFixture(int AccessMode)
-    {
-        Folder.WriteFile(QStringLiteral("diagnostika.ini"),
-                         QStringLiteral("[Main]\nAccessMode=%1\nDefaultFontSize=10\n"
-                                        "[Terminus]\nSection=Раздел\nSection4=Раздел\n"
-                                        "Quality=Качество\nQuality4=Качество\nCrit=Критерий\n"
-                                        "Crit4=Критерий\nCtrl=Этап\nCtrl4=Этап\nCtrls4=Этапы\n"
-                                        "Group4=Группу\nQuest=Задание\nQuestAnswer=Ответ\n"
-                                        "Quests2=Заданий\nQuestAnswers2=Ответов\n"
-                                        "QuestAnswers4=Ответы\nProfile2=Ребенка\n"
-                                        "ProfileDiagCard=Карта ребенка\n"
-                                        "GroupDiagCard=Карта группы\n")
-                             .arg(AccessMode));
-        InitQmSettings();
-        InitQmTerms();
-        BuildFixture(Db);
-        new QVBoxLayout(&Host);
-        Host.resize(1000, 700);
-    }
-    ~TFixture()
-    {
-        View.reset();
-        FinalizeQmTerms();
-        FinalizeQmSettings();
-    }
+    explicit TFixture(int AccessMode) : Host(ProgramIni(AccessMode)) { BuildFixture(); }
 
     // Makes a new tab and waits until it has restored the remembered choice.
-    TfResults* Open()
-    {
-        View.reset();
-        View = std::make_unique<TfResults>(&Host);
-        Host.layout()->addWidget(View.get());
-        Host.show();
-        View->show();
-        if (!QTest::qWaitForWindowExposed(&Host) ||
-            !QTest::qWaitFor([this] { return View->StateRestored; }))
-            return nullptr;
-        return View.get();
-    }
+    TfResults* Open() { return OpenResults(Host); }
 
     TRows State() const
     {
@@ -157,37 +114,10 @@ public:
                 Row);
     }
 
-    TQmTestAppFolder Folder;
     TQmTestDatabase Db;
+    TQmTestViewHost Host;
     TQmRecordingPresenter Boxes;
-    QWidget Host;
-    std::unique_ptr<TfResults> View;
 };
-
-TQmMenuItem* Item(TfResults* View, const std::type_info& Class, int Id)
-{
-    TQmMenu* menu = Class == typeid(TQmGroup)     ? View->mnuGroupsItems
-                    : Class == typeid(TQmControl) ? View->mnuCtrlItems
-                                                  : View->mnuCritItems;
-    return TfResults::FindMenuItem(Id, Class, menu);
-}
-
-// Clicks the item of the object of Class with Id as the menu would.
-bool Choose(TfResults* View, const std::type_info& Class, int Id)
-{
-    TQmMenuItem* item = Item(View, Class, Id);
-    if (!item)
-        return false;
-    item->trigger();
-    return true;
-}
-
-bool ChooseChild(TfResults* View, int Id)
-{
-    TQmProfile* profile =
-        View->CurGroup ? View->CurGroup->Profiles.FindByValue("ID", QString::number(Id)) : nullptr;
-    return SelectObject(View->vstProfile, profile) != nullptr;
-}
 
 int IdOf(const TQmObject* Obj)
 {
@@ -276,7 +206,7 @@ void TestResults::menusFromCatalogueGroupsAndLevels()
     TfResults* view = fixture.Open();
     QVERIFY(view);
 
-    QCOMPARE(MenuText(view->mnuCritItems),
+    QCOMPARE(MenuText(Ui(view).mnuCritItems),
              QStringLiteral("LВыберите раздел,"
                             "SРаздел один{LВыберите качество,"
                             "DЛюбознательный{LВыберите критерий,IЗадает вопросы,I") +
@@ -285,30 +215,31 @@ void TestResults::menusFromCatalogueGroupsAndLevels()
                                 "SРаздел два{LВыберите качество,DОтзывчивый{LВыберите критерий,"
                                 "IСочувствует}},"
                                 "SРаздел три{LНет элементов}"));
-    QCOMPARE(MenuText(view->mnuGroupsItems), QStringLiteral("IСолнышко,IЗвездочка"));
+    QCOMPARE(MenuText(Ui(view).mnuGroupsItems), QStringLiteral("IСолнышко,IЗвездочка"));
     // Levels without a header; the level editor last, disabled for now.
-    QCOMPARE(MenuText(view->mnuCtrlItems),
+    QCOMPARE(MenuText(Ui(view).mnuCtrlItems),
              QStringLiteral("DУчебный год{DНачало года,DКонец года},DДополнительный,"
                             "IРедактировать этапы"));
-    QVERIFY(!view->ControlsEditItem->isEnabled());
-    QCOMPARE(view->ControlsEditItem->ItemSize().height(), 80);
+    QVERIFY(!QmChild<TQmMenuItem>(view, "ControlsEditItem")->isEnabled());
+    QCOMPARE(QmChild<TQmMenuItem>(view, "ControlsEditItem")->ItemSize().height(), 80);
 
     // Captions from the terms; a report without a term is hidden.
-    QCOMPARE(view->mnuGroups->text(), QStringLiteral("Выбрать ГРУППУ"));
-    QCOMPARE(view->mnuCrit->text(), QStringLiteral("Выбрать критерий"));
-    QCOMPARE(view->mnuCtrl->text(), QStringLiteral("Выбрать этап"));
-    QCOMPARE(view->vstQuest->ColumnTitle(0), QStringLiteral("Задание / Ответ"));
-    QCOMPARE(view->actResultsToClipbrd->text(), QStringLiteral("Скопировать результаты ребенка"));
+    QCOMPARE(Ui(view).mnuGroups->text(), QStringLiteral("Выбрать ГРУППУ"));
+    QCOMPARE(Ui(view).mnuCrit->text(), QStringLiteral("Выбрать критерий"));
+    QCOMPARE(Ui(view).mnuCtrl->text(), QStringLiteral("Выбрать этап"));
+    QCOMPARE(Ui(view).vstQuest->ColumnTitle(0), QStringLiteral("Задание / Ответ"));
+    QCOMPARE(Ui(view).actResultsToClipbrd->text(),
+             QStringLiteral("Скопировать результаты ребенка"));
     QCOMPARE(QmChild<QAction>(view, "actProfileDiagCard")->text(), QStringLiteral("Карта ребенка"));
     QVERIFY(QmChild<QAction>(view, "actProfileDiagCard")->isVisible());
     QVERIFY(!QmChild<QAction>(view, "actSummaryDiagCard")->isVisible());
 
     // Nothing chosen: the child list and the task tree are disabled, the
     // menus ask for a choice in blue.
-    QVERIFY(!view->vstProfile->isEnabled());
-    QVERIFY(!view->vstQuest->isEnabled());
-    QVERIFY(!view->pnlCtrlInfo->isVisibleTo(view));
-    QCOMPARE(view->mnuCrit->palette().color(QPalette::ButtonText), QColor(Qt::blue));
+    QVERIFY(!Ui(view).vstProfile->isEnabled());
+    QVERIFY(!Ui(view).vstQuest->isEnabled());
+    QVERIFY(!Ui(view).pnlCtrlInfo->isVisibleTo(view));
+    QCOMPARE(Ui(view).mnuCrit->palette().color(QPalette::ButtonText), QColor(Qt::blue));
     QVERIFY(fixture.State().isEmpty());
 }
 
@@ -317,9 +248,9 @@ void TestResults::menuItemsHoverAndClick()
     TFixture fixture(0);
     TfResults* view = fixture.Open();
     QVERIFY(view);
-    TQmMenu* root = view->mnuCritItems;
-    TQmMenuItem* section = Item(view, typeid(TQmSection), 1);
-    TQmMenuItem* quality = Item(view, typeid(TQmQuality), 1);
+    TQmMenu* root = Ui(view).mnuCritItems;
+    TQmMenuItem* section = ResultsMenuItem(view, typeid(TQmSection), 1);
+    TQmMenuItem* quality = ResultsMenuItem(view, typeid(TQmQuality), 1);
 
     root->popup(QPoint(20, 20));
     QVERIFY(QTest::qWaitForWindowExposed(root));
@@ -349,7 +280,7 @@ void TestResults::menuItemsHoverAndClick()
     QTest::mouseMove(qualities, qualities->actionGeometry(quality).center());
     QTRY_VERIFY(quality->SubMenu()->isVisible());
     TQmMenu* crits = quality->SubMenu();
-    TQmMenuItem* crit = Item(view, typeid(TQmCrit), 1);
+    TQmMenuItem* crit = ResultsMenuItem(view, typeid(TQmCrit), 1);
     QTest::mouseMove(crits, crits->actionGeometry(crit).center());
     QTest::mouseClick(crits, Qt::LeftButton, {}, crits->actionGeometry(crit).center());
     QTRY_COMPARE(view->CurCrit, view->CurQuality->Crits.Items(0));
@@ -360,7 +291,7 @@ void TestResults::menuItemsHoverAndClick()
     QVERIFY(QTest::qWaitForWindowExposed(root));
     root->setActiveAction(section);
     QTRY_VERIFY(qualities->isVisible());
-    qualities->setActiveAction(Item(view, typeid(TQmQuality), 2));
+    qualities->setActiveAction(ResultsMenuItem(view, typeid(TQmQuality), 2));
     QTest::keyClick(qualities, Qt::Key_Return);
     QCOMPARE(IdOf(view->CurQuality), 2);
     QCOMPARE(view->CurCrit, nullptr);
@@ -372,7 +303,7 @@ void TestResults::splitterKeepsTheTasksWide()
     TFixture fixture(0);
     TfResults* view = fixture.Open();
     QVERIFY(view);
-    QSplitterHandle* handle = view->spl1->handle(1);
+    QSplitterHandle* handle = Ui(view).spl1->handle(1);
     // Drags the handle so that the left panel would be Width wide.
     auto drag = [&](int Width) {
         QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 10));
@@ -382,16 +313,16 @@ void TestResults::splitterKeepsTheTasksWide()
         QApplication::sendEvent(handle, &move);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
     };
-    const int start = view->pnlProfile->width();
-    drag(view->width() - view->spl1->handleWidth() - 400);
-    QCOMPARE(view->pnlProfile->width(), start);
-    drag(view->width() - view->spl1->handleWidth() - 401);
-    QCOMPARE(view->pnlQuest->width(), 401);
+    const int start = Ui(view).pnlProfile->width();
+    drag(view->width() - Ui(view).spl1->handleWidth() - 400);
+    QCOMPARE(Ui(view).pnlProfile->width(), start);
+    drag(view->width() - Ui(view).spl1->handleWidth() - 401);
+    QCOMPARE(Ui(view).pnlQuest->width(), 401);
 
     // A narrower window gives the task panel its 400 pixels back.
-    fixture.Host.resize(fixture.Host.width() - 200, fixture.Host.height());
-    QTRY_COMPARE(view->pnlQuest->width(), 400);
-    QVERIFY(view->pnlProfile->width() > 200);
+    fixture.Host.Host.resize(fixture.Host.Host.width() - 200, fixture.Host.Host.height());
+    QTRY_COMPARE(Ui(view).pnlQuest->width(), 400);
+    QVERIFY(Ui(view).pnlProfile->width() > 200);
 }
 
 void TestResults::ownerDrawnCaptions_data()
@@ -416,7 +347,7 @@ void TestResults::ownerDrawnCaptions()
     TFixture fixture(0);
     TfResults* view = fixture.Open();
     QVERIFY(view);
-    TQmMenuItem* crit = Item(view, typeid(TQmCrit), 1);
+    TQmMenuItem* crit = ResultsMenuItem(view, typeid(TQmCrit), 1);
     TQmMenu* menu = crit->Menu();
 
     menu->popup(QPoint(20, 20));
@@ -442,7 +373,7 @@ void TestResults::ownerDrawnCaptions()
     const QFontMetrics metrics(crit->CaptionFont());
     QCOMPARE(crit->ItemSize().height(), TQmMenuItem::MinHeight);
     QVERIFY(crit->ItemSize().width() < 300);
-    TQmMenuItem* longCrit = Item(view, typeid(TQmCrit), 2);
+    TQmMenuItem* longCrit = ResultsMenuItem(view, typeid(TQmCrit), 2);
     QCOMPARE(longCrit->ItemSize().width(), 300);
     QVERIFY(longCrit->ItemSize().height() >=
             2 * metrics.lineSpacing() + TQmMenuItem::CaptionMargin);
@@ -457,41 +388,41 @@ void TestResults::choiceFillsTheTaskTree()
     // A group: its children sorted by name, none focused yet.
     QVERIFY(Choose(view, typeid(TQmGroup), 1));
     QCOMPARE(IdOf(view->CurGroup), 1);
-    QVERIFY(view->vstProfile->isEnabled());
-    QCOMPARE(view->vstProfile->Text(view->vstProfile->GetFirst(), 1),
+    QVERIFY(Ui(view).vstProfile->isEnabled());
+    QCOMPARE(Ui(view).vstProfile->Text(Ui(view).vstProfile->GetFirst(), 1),
              QStringLiteral("Абрамов Борис  (14.03.2018)"));
-    QCOMPARE(view->vstProfile->Text(view->vstProfile->GetFirst(), 0), QStringLiteral("1"));
-    QCOMPARE(view->vstProfile->TotalCount(), 2);
+    QCOMPARE(Ui(view).vstProfile->Text(Ui(view).vstProfile->GetFirst(), 0), QStringLiteral("1"));
+    QCOMPARE(Ui(view).vstProfile->TotalCount(), 2);
     QCOMPARE(view->FocusedProfile(), nullptr);
-    QVERIFY(!view->lblGroup->isHidden());
-    QCOMPARE(view->lblGroup->text(), QStringLiteral("Солнышко"));
+    QVERIFY(!Ui(view).lblGroup->isHidden());
+    QCOMPARE(Ui(view).lblGroup->text(), QStringLiteral("Солнышко"));
 
     // A level and a criterion: still no child, so no tasks.
     QVERIFY(Choose(view, typeid(TQmControl), 11));
     QCOMPARE(IdOf(view->CurControl), 11);
-    QCOMPARE(CheckedIds(view->mnuCtrlItems), (QStringList{"1", "11"}));
+    QCOMPARE(CheckedIds(Ui(view).mnuCtrlItems), (QStringList{"1", "11"}));
     QVERIFY(Choose(view, typeid(TQmCrit), 1));
-    QVERIFY(!view->vstQuest->isEnabled());
-    QCOMPARE(view->vstQuest->TotalCount(), 0);
+    QVERIFY(!Ui(view).vstQuest->isEnabled());
+    QCOMPARE(Ui(view).vstQuest->TotalCount(), 0);
 
     // The child: the criterion's tasks by position, the answers under them,
     // the child's chosen answer marked.
     QVERIFY(ChooseChild(view, 2));
-    QVERIFY(view->vstQuest->isEnabled());
-    QCOMPARE(RowTitles(view->vstQuest), (QStringList{"Задание 12", "Задание 11"}));
-    TQmTreeNode* first = view->vstQuest->GetFirst();
-    QCOMPARE(RowTitles(view->vstQuest, first), (QStringList{"Ответ Б", "Ответ А"}));
+    QVERIFY(Ui(view).vstQuest->isEnabled());
+    QCOMPARE(RowTitles(Ui(view).vstQuest), (QStringList{"Задание 12", "Задание 11"}));
+    TQmTreeNode* first = Ui(view).vstQuest->GetFirst();
+    QCOMPARE(RowTitles(Ui(view).vstQuest, first), (QStringList{"Ответ Б", "Ответ А"}));
     QVERIFY(first->Child(1)->Object()->GetAsBoolean(QStringLiteral("CHECKED")));
     QVERIFY(!first->Child(0)->Object()->GetAsBoolean(QStringLiteral("CHECKED")));
-    QVERIFY(view->vstQuest->Expanded(first));
-    QVERIFY(!view->vstQuest->ColumnVisible(2));
-    QCOMPARE(view->lblCrit->text(), QStringLiteral(" Задает вопросы"));
-    QCOMPARE(view->lblQuality->text(), QStringLiteral(" | Любознательный"));
-    QCOMPARE(view->lblSection->text(), QStringLiteral(" | Раздел один"));
-    QCOMPARE(view->lblControl->text(), QStringLiteral("Начало года"));
-    QVERIFY(view->pnlCtrlInfo->isVisibleTo(view));
-    QCOMPARE(view->mnuCrit->palette().color(QPalette::ButtonText), QColor(0, 0x80, 0));
-    QCOMPARE(view->mnuCrit->toolTip(),
+    QVERIFY(Ui(view).vstQuest->Expanded(first));
+    QVERIFY(!Ui(view).vstQuest->ColumnVisible(2));
+    QCOMPARE(Ui(view).lblCrit->text(), QStringLiteral(" Задает вопросы"));
+    QCOMPARE(Ui(view).lblQuality->text(), QStringLiteral(" | Любознательный"));
+    QCOMPARE(Ui(view).lblSection->text(), QStringLiteral(" | Раздел один"));
+    QCOMPARE(Ui(view).lblControl->text(), QStringLiteral("Начало года"));
+    QVERIFY(Ui(view).pnlCtrlInfo->isVisibleTo(view));
+    QCOMPARE(Ui(view).mnuCrit->palette().color(QPalette::ButtonText), QColor(0, 0x80, 0));
+    QCOMPARE(Ui(view).mnuCrit->toolTip(),
              QStringLiteral("Раздел: Раздел один\nКачество: Любознательный\n"
                             "Критерий: Задает вопросы"));
 
@@ -499,28 +430,28 @@ void TestResults::choiceFillsTheTaskTree()
     // quality, with the column of numbers.
     QVERIFY(Choose(view, typeid(TQmQuality), 1));
     QCOMPARE(view->CurCrit, nullptr);
-    QCOMPARE(RowTitles(view->vstQuest),
+    QCOMPARE(RowTitles(Ui(view).vstQuest),
              (QStringList{"Задание 12", "Задание 21", "Задание 22", "Задание 11"}));
     QCOMPARE(view->CurQuality->AllQuests.Count(), 4);
-    QVERIFY(view->vstQuest->ColumnVisible(2));
-    QCOMPARE(view->vstQuest->Text(view->vstQuest->GetFirst(), 2), QStringLiteral("1"));
-    QVERIFY(view->lblCrit->isHidden());
-    QCOMPARE(view->lblQuality->text(), QStringLiteral("Любознательный"));
-    QCOMPARE(CheckedIds(view->mnuCritItems), (QStringList{"1", "1"}));
+    QVERIFY(Ui(view).vstQuest->ColumnVisible(2));
+    QCOMPARE(Ui(view).vstQuest->Text(Ui(view).vstQuest->GetFirst(), 2), QStringLiteral("1"));
+    QVERIFY(Ui(view).lblCrit->isHidden());
+    QCOMPARE(Ui(view).lblQuality->text(), QStringLiteral("Любознательный"));
+    QCOMPARE(CheckedIds(Ui(view).mnuCritItems), (QStringList{"1", "1"}));
 
     // A criterion of another section moves the quality and the section.
     QVERIFY(Choose(view, typeid(TQmCrit), 3));
     QCOMPARE(IdOf(view->CurQuality), 3);
     QCOMPARE(IdOf(view->CurSection), 2);
-    QCOMPARE(RowTitles(view->vstQuest), QStringList{"Задание 31"});
-    QCOMPARE(CheckedIds(view->mnuCritItems), (QStringList{"2", "3", "3"}));
+    QCOMPARE(RowTitles(Ui(view).vstQuest), QStringList{"Задание 31"});
+    QCOMPARE(CheckedIds(Ui(view).mnuCritItems), (QStringList{"2", "3", "3"}));
 
     // Another group: its children and no child, so no tasks.
     QVERIFY(Choose(view, typeid(TQmGroup), 2));
-    QCOMPARE(view->vstProfile->TotalCount(), 1);
+    QCOMPARE(Ui(view).vstProfile->TotalCount(), 1);
     QCOMPARE(view->FocusedProfile(), nullptr);
-    QVERIFY(!view->vstQuest->isEnabled());
-    QCOMPARE(CheckedIds(view->mnuGroupsItems), QStringList{"2"});
+    QVERIFY(!Ui(view).vstQuest->isEnabled());
+    QCOMPARE(CheckedIds(Ui(view).mnuGroupsItems), QStringList{"2"});
 }
 
 void TestResults::levelWithChildLevelsRefused()
@@ -538,13 +469,13 @@ void TestResults::levelWithChildLevelsRefused()
     QCOMPARE(fixture.Boxes.Shown[0].Icon, QMessageBox::Information);
     QCOMPARE(fixture.Boxes.Shown[0].Buttons, QStringList{"OK"});
     QCOMPARE(IdOf(view->CurControl), 2);
-    QCOMPARE(CheckedIds(view->mnuCtrlItems), QStringList{"2"});
+    QCOMPARE(CheckedIds(Ui(view).mnuCtrlItems), QStringList{"2"});
     QCOMPARE(fixture.State(), stored);
 
     // A leaf below it is chosen, its parent checked with it.
     QVERIFY(Choose(view, typeid(TQmControl), 12));
     QCOMPARE(IdOf(view->CurControl), 12);
-    QCOMPARE(CheckedIds(view->mnuCtrlItems), (QStringList{"1", "12"}));
+    QCOMPARE(CheckedIds(Ui(view).mnuCtrlItems), (QStringList{"1", "12"}));
     QCOMPARE(fixture.Boxes.Shown.size(), 1);
 }
 
@@ -568,8 +499,8 @@ void TestResults::choiceRememberedAndRestored()
     QCOMPARE(IdOf(view->CurQuality), 1);
     QCOMPARE(IdOf(view->CurCrit), 1);
     QCOMPARE(IdOf(view->FocusedProfile()), 2);
-    QCOMPARE(RowTitles(view->vstQuest), (QStringList{"Задание 12", "Задание 11"}));
-    QCOMPARE(CheckedIds(view->mnuCritItems), (QStringList{"1", "1", "1"}));
+    QCOMPARE(RowTitles(Ui(view).vstQuest), (QStringList{"Задание 12", "Задание 11"}));
+    QCOMPARE(CheckedIds(Ui(view).mnuCritItems), (QStringList{"1", "1", "1"}));
     QCOMPARE(fixture.State(), stored);
 
     // The next change is remembered: a whole quality stores no criterion.
@@ -618,8 +549,8 @@ void TestResults::resultsOnlyMode()
         TFixture fixture(1);
         TfResults* view = fixture.Open();
         QVERIFY(view);
-        QVERIFY(!view->vstProfile->isEnabled());
-        QVERIFY(!view->vstQuest->isEnabled());
+        QVERIFY(!Ui(view).vstProfile->isEnabled());
+        QVERIFY(!Ui(view).vstQuest->isEnabled());
         QVERIFY(fixture.State().isEmpty());
     }
 
@@ -628,37 +559,37 @@ void TestResults::resultsOnlyMode()
     TfResults* view = fixture.Open();
     QVERIFY(view);
     for (QWidget* hidden :
-         {static_cast<QWidget*>(view->tbProfile), static_cast<QWidget*>(view->tbParams)})
+         {static_cast<QWidget*>(Ui(view).tbProfile), static_cast<QWidget*>(Ui(view).tbParams)})
         QVERIFY(!hidden->isVisibleTo(view));
-    for (QToolButton* button :
-         {view->mnuGroups, view->mnuReports, view->mnuCrit, view->mnuCtrl, view->btnApplyAnswers})
+    for (QToolButton* button : {Ui(view).mnuGroups, Ui(view).mnuReports, Ui(view).mnuCrit,
+                                Ui(view).mnuCtrl, Ui(view).btnApplyAnswers})
         QVERIFY2(!button->isVisibleTo(button->parentWidget()), qPrintable(button->objectName()));
-    QVERIFY(!view->vstQuest->ColumnVisible(1));
-    QVERIFY(!view->vstQuest->ColumnVisible(2));
+    QVERIFY(!Ui(view).vstQuest->ColumnVisible(1));
+    QVERIFY(!Ui(view).vstQuest->ColumnVisible(2));
 
     // The group, level and criterion come from the remembered choice; the
     // child does not.
     QCOMPARE(IdOf(view->CurGroup), 1);
     QCOMPARE(IdOf(view->CurControl), 11);
     QCOMPARE(IdOf(view->CurCrit), 1);
-    QVERIFY(view->vstProfile->isEnabled());
+    QVERIFY(Ui(view).vstProfile->isEnabled());
     QCOMPARE(view->FocusedProfile(), nullptr);
-    QVERIFY(!view->vstQuest->isEnabled());
+    QVERIFY(!Ui(view).vstQuest->isEnabled());
 
     // A child picked is read afresh; the choice is never written; the
     // columns stay hidden, in quality mode too.
     fixture.Db.Exec("UPDATE d_profile SET last_name = 'Абрамов-Ильин' WHERE idp = 2");
     fixture.Db.Exec("DELETE FROM d_result_state");
     QTest::mouseClick(
-        view->vstProfile->viewport(), Qt::LeftButton, {},
-        view->vstProfile->visualRect(view->vstProfile->Model()->index(0, 1)).center());
+        Ui(view).vstProfile->viewport(), Qt::LeftButton, {},
+        Ui(view).vstProfile->visualRect(Ui(view).vstProfile->Model()->index(0, 1)).center());
     QCOMPARE(IdOf(view->FocusedProfile()), 2);
     QCOMPARE(view->FocusedProfile()->GetAsString(QStringLiteral("LAST_NAME")),
              QStringLiteral("Абрамов-Ильин"));
-    QCOMPARE(RowTitles(view->vstQuest), (QStringList{"Задание 12", "Задание 11"}));
+    QCOMPARE(RowTitles(Ui(view).vstQuest), (QStringList{"Задание 12", "Задание 11"}));
     Choose(view, typeid(TQmQuality), 1);
-    QCOMPARE(view->vstQuest->TotalCount(), 4 + 5);
-    QVERIFY(!view->vstQuest->ColumnVisible(2));
+    QCOMPARE(Ui(view).vstQuest->TotalCount(), 4 + 5);
+    QVERIFY(!Ui(view).vstQuest->ColumnVisible(2));
     QVERIFY(fixture.State().isEmpty());
 }
 
@@ -676,9 +607,9 @@ void TestResults::reportActionsFromTheTable()
         names << action->objectName();
         tags << QmTag(action);
     }
-    QCOMPARE(names, (QStringList{"actProfileDiagCard", "actGroupDiagCard", "actGroupDiagCard1",
-                                 "actSummaryDiagCard", "actSummaryDiagCard1",
-                                 "actSummaryDiagCard2"}));
+    QCOMPARE(names,
+             (QStringList{"actProfileDiagCard", "actGroupDiagCard", "actGroupDiagCard1",
+                          "actSummaryDiagCard", "actSummaryDiagCard1", "actSummaryDiagCard2"}));
     QCOMPARE(tags, (QList<int>{0, 1, 3, 2, 4, 5}));
 
     // No generator is built yet: with a group, a level, a criterion and a
@@ -688,8 +619,8 @@ void TestResults::reportActionsFromTheTable()
     QVERIFY(Choose(view, typeid(TQmControl), 11));
     QVERIFY(Choose(view, typeid(TQmCrit), 1));
     QVERIFY(ChooseChild(view, 2));
-    for (const QString& name : names + QStringList{"actResultsToClipbrd", "actApplyProfileAnswers",
-                                                   "actControlsEdit"})
+    for (const QString& name :
+         names + QStringList{"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit"})
         QVERIFY2(!QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));
     QVERIFY(QmChild<QAction>(view, "actHelp")->isEnabled());
 }
@@ -697,47 +628,43 @@ void TestResults::reportActionsFromTheTable()
 void TestResults::mainWindowResultsTab()
 {
     TFixture fixture(0);
-    fixture.Folder.WriteFile(QStringLiteral("diagnostika.ShortCuts.ini"),
-                             QStringLiteral("[TfResults]\nF1=actHelp\n"));
-    fixture.Folder.WriteFile(QStringLiteral("Help.ini"),
-                             QStringLiteral("[HelpContent]\n5=Help/results.pdf\n"));
-    fixture.Folder.WriteFile(QStringLiteral("Help/results.pdf"), QStringLiteral("%PDF"));
+    fixture.Host.Folder.WriteFile(QStringLiteral("diagnostika.ShortCuts.ini"),
+                                  QStringLiteral("[TfResults]\nF1=actHelp\n"));
+    fixture.Host.Folder.WriteFile(QStringLiteral("Help.ini"),
+                                  QStringLiteral("[HelpContent]\n5=Help/results.pdf\n"));
+    fixture.Host.Folder.WriteFile(QStringLiteral("Help/results.pdf"), QStringLiteral("%PDF"));
     fixture.StoreState({1, 2, 1, 0, 11});
     TQmRecordingLinkOpener opener;
     TfMain main;
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QTRY_VERIFY(main.isMaximized());
-    main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QVERIFY(ShowMainWindow(main));
     QCOMPARE(main.Results(), nullptr);
 
     // Entering the tab makes the view, which restores the choice.
-    main.tc->setCurrentIndex(TfMain::tabResults);
+    QmChild<QTabWidget>(&main, "tc")->setCurrentIndex(TfMain::tabResults);
     QPointer<TfResults> view = qobject_cast<TfResults*>(main.Results());
     QVERIFY(view);
-    QCOMPARE(view->parentWidget(), main.efpResults);
+    QCOMPARE(view->parentWidget(), QmChild<QWidget>(&main, "efpResults"));
     QTRY_VERIFY(view->StateRestored);
     QCOMPARE(IdOf(view->FocusedProfile()), 2);
-    QCOMPARE(RowTitles(view->vstQuest).size(), 4);
+    QCOMPARE(RowTitles(Ui(view).vstQuest).size(), 4);
     // The bold captions keep the size of the panel they stand in.
-    QCOMPARE(view->lblCrit->font().pointSize(), view->pnlQuest->font().pointSize());
-    QVERIFY(view->lblCrit->font().bold());
+    QCOMPARE(Ui(view).lblCrit->font().pointSize(), Ui(view).pnlQuest->font().pointSize());
+    QVERIFY(Ui(view).lblCrit->font().bold());
 
     // F1 runs the view's help once.
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
-    view->vstQuest->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), view->vstQuest);
-    QTest::keyClick(view->vstQuest, Qt::Key_F1);
+    Ui(view).vstQuest->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), Ui(view).vstQuest);
+    QTest::keyClick(Ui(view).vstQuest, Qt::Key_F1);
     QCOMPARE(opener.Opened.size(), 1);
     QVERIFY(opener.Opened[0].endsWith(QStringLiteral("Help/results.pdf")));
 
     // Leaving frees it; a new visit makes a new one with the same choice.
     QVERIFY(Choose(view, typeid(TQmControl), 12));
-    main.tc->setCurrentIndex(TfMain::tabProfiles);
+    QmChild<QTabWidget>(&main, "tc")->setCurrentIndex(TfMain::tabProfiles);
     QTRY_VERIFY(!view);
-    main.tc->setCurrentIndex(TfMain::tabResults);
+    QmChild<QTabWidget>(&main, "tc")->setCurrentIndex(TfMain::tabResults);
     view = qobject_cast<TfResults*>(main.Results());
     QVERIFY(view);
     QTRY_VERIFY(view->StateRestored);

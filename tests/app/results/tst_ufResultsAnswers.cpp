@@ -15,6 +15,8 @@
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
+#include "tests/app/support/QmResultsTest.h"
+#include "tests/support/QmTestCatalogue.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
@@ -37,88 +39,49 @@ using TRows = QList<QVariantList>;
 // without a scale: task 21 (answers 211 mark 1, 212 mark 2). Group 1 with
 // child 1 (Иванова) and child 2 (Петров, password "Kl12"). Levels 10 and 20.
 // On level 10 child 1 chose 111 and child 2 chose 122.
-void BuildFixture(const TQmTestDatabase& Db)
+void BuildFixture()
 {
-    Db.Exec("INSERT INTO d_section (ids, title, order_position) VALUES (1, 'Раздел', 100)");
-    Db.Exec("INSERT INTO d_quality (idq, section_id, title, order_position) "
-            "VALUES (1, 1, 'Качество', 100)");
-    Db.Exec("INSERT INTO d_crit (idc, quality_id, title, order_position) "
-            "VALUES (1, 1, 'Критерий один', 100)");
-    Db.Exec("INSERT INTO d_crit (idc, quality_id, title, order_position) "
-            "VALUES (2, 1, 'Критерий два', 200)");
-    // id, criterion, position, number in the quality
-    for (const QVariantList& q : TRows{{11, 1, 100, 1}, {12, 1, 200, 3}, {21, 2, 100, 2}})
-        Db.Exec("INSERT INTO d_quest (idq, crit_id, title, order_position, order_in_quality) "
-                "VALUES (:i, :c, 'Задание ' || :i, :p, :n)",
-                q);
-    // id, task, mark, position
-    for (const QVariantList& a : TRows{{111, 11, 1, 100},
-                                       {112, 11, 2, 200},
-                                       {121, 12, 0, 100},
-                                       {122, 12, 3, 200},
-                                       {211, 21, 1, 100},
-                                       {212, 21, 2, 200}})
-        Db.Exec("INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) "
-                "VALUES (:i, :q, 'Ответ ' || :i, :m, :p)",
-                a);
-    // id, owner, kind, from, to, description
-    for (const QVariantList& s : TRows{{1, 1, 0, 0, 1, "низкий"},
-                                       {2, 1, 0, 1.01, 5, "высокий"},
-                                       {3, 1, 1, 0, 2, "мало"},
-                                       {4, 1, 1, 2.5, 5, "много"}})
-        Db.Exec("INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, "
-                "description) VALUES (:i, :o, :k, :f, :t, :d)",
-                s);
-    Db.Exec("INSERT INTO d_group (idg, title) VALUES (1, 'Солнышко')");
-    Db.Exec("INSERT INTO d_profile (idp, last_name, first_name) VALUES (1, 'Иванова', 'Ольга')");
-    Db.Exec("INSERT INTO d_profile (idp, last_name, first_name, secret_key) "
-            "VALUES (2, 'Петров', 'Илья', 'Kl12')");
-    for (int child : {1, 2})
-        Db.Exec("INSERT INTO d_group_2_profile (group_id, profile_id) VALUES (1, :p)", {child});
-    Db.Exec("INSERT INTO d_control (idc, title, order_position, idc_parent) "
-            "VALUES (10, 'Начало года', 100, 0)");
-    Db.Exec("INSERT INTO d_control (idc, title, order_position, idc_parent) "
-            "VALUES (20, 'Конец года', 200, 0)");
-    for (const QVariantList& l : TRows{{10, 1, 111}, {10, 2, 122}})
-        Db.Exec("INSERT INTO d_ctrl_2_prof_2_answ (control_id, profile_id, answer_id) "
-                "VALUES (:c, :p, :a)",
-                l);
+    TQmTestCatalogue()
+        .Section(1, "Раздел")
+        .Quality(1, "Качество")
+        .QualityScale(1, 0, 1, "низкий")
+        .QualityScale(2, 1.01, 5, "высокий")
+        .Crit(1, "Критерий один")
+        .CritScale(3, 0, 2, "мало")
+        .CritScale(4, 2.5, 5, "много")
+        .Quest(11, "Задание 11", 100, 1)
+        .Answer(111, "Ответ 111", 1)
+        .Answer(112, "Ответ 112", 2)
+        .Quest(12, "Задание 12", 200, 3)
+        .Answer(121, "Ответ 121", 0)
+        .Answer(122, "Ответ 122", 3)
+        .Crit(2, "Критерий два")
+        .Quest(21, "Задание 21", 100, 2)
+        .Answer(211, "Ответ 211", 1)
+        .Answer(212, "Ответ 212", 2)
+        .Group(1, "Солнышко")
+        .Child(1, "Иванова", "Ольга")
+        .Child(2, "Петров", "Илья", QString(), "Kl12")
+        .Level(10, "Начало года")
+        .Level(20, "Конец года")
+        .Answered(10, 1, 111)
+        .Answered(10, 2, 122);
 }
 
 class TFixture
 {
 public:
     explicit TFixture(int AccessMode, int ScalesMode = 0)
+        : Host(QStringLiteral("[Main]\nAccessMode=%1\nScalesMode=%2\n"
+                              "[Terminus]\nQuest=Задание\nQuestAnswer=Ответ\n"
+                              "Quests2=Заданий\n")
+                   .arg(QString::number(AccessMode), QString::number(ScalesMode)),
+               QSize(900, 700))
     {
-        Folder.WriteFile(QStringLiteral("diagnostika.ini"),
-                         QStringLiteral("[Main]\nAccessMode=%1\nScalesMode=%2\n"
-                                        "[Terminus]\nQuest=Задание\nQuestAnswer=Ответ\n"
-                                        "Quests2=Заданий\n")
-                             .arg(QString::number(AccessMode), QString::number(ScalesMode)));
-        InitQmSettings();
-        InitQmTerms();
-        BuildFixture(Db);
-        new QVBoxLayout(&Host);
-        Host.resize(900, 700);
-    }
-    ~TFixture()
-    {
-        View.reset();
-        FinalizeQmTerms();
-        FinalizeQmSettings();
+        BuildFixture();
     }
 
-    TfResults* Open()
-    {
-        View = std::make_unique<TfResults>(&Host);
-        Host.layout()->addWidget(View.get());
-        Host.show();
-        View->show();
-        if (!QTest::qWaitForWindowExposed(&Host) ||
-            !QTest::qWaitFor([this] { return View->StateRestored; }))
-            return nullptr;
-        return View.get();
-    }
+    TfResults* Open() { return OpenResults(Host); }
 
     // The answers child Profile chose on level Control, as stored.
     QList<int> Links(int Control, int Profile) const
@@ -139,25 +102,11 @@ public:
                 Row);
     }
 
-    TQmTestAppFolder Folder;
     TdmRes Images;
     TQmTestDatabase Db;
+    TQmTestViewHost Host;
     TQmRecordingPresenter Boxes;
-    QWidget Host;
-    std::unique_ptr<TfResults> View;
 };
-
-bool Choose(TfResults* View, const std::type_info& Class, int Id)
-{
-    TQmMenu* menu = Class == typeid(TQmGroup)     ? View->mnuGroupsItems
-                    : Class == typeid(TQmControl) ? View->mnuCtrlItems
-                                                  : View->mnuCritItems;
-    TQmMenuItem* item = TfResults::FindMenuItem(Id, Class, menu);
-    if (!item)
-        return false;
-    item->trigger();
-    return true;
-}
 
 // Group 1, Level, Crit (0: the whole quality 1) and child Child.
 bool ChooseAll(TfResults* View, int Level, int Crit, int Child)
@@ -166,14 +115,14 @@ bool ChooseAll(TfResults* View, int Level, int Crit, int Child)
         return false;
     if (!(Crit ? Choose(View, typeid(TQmCrit), Crit) : Choose(View, typeid(TQmQuality), 1)))
         return false;
-    TQmProfile* profile = View->CurGroup->Profiles.FindByValue("ID", QString::number(Child));
-    return SelectObject(View->vstProfile, profile) != nullptr;
+    return ChooseChild(View, Child);
 }
 
 // The row of the task or answer Id in the task tree.
 TQmTreeNode* Row(TfResults* View, int Id)
 {
-    for (TQmTreeNode* node = View->vstQuest->GetFirst(); node; node = View->vstQuest->GetNext(node))
+    for (TQmTreeNode* node = Ui(View).vstQuest->GetFirst(); node;
+         node = Ui(View).vstQuest->GetNext(node))
         if (node->Object()->GetAsInteger(QStringLiteral("ID")) == Id)
             return node;
     return nullptr;
@@ -182,13 +131,13 @@ TQmTreeNode* Row(TfResults* View, int Id)
 QRect RowRect(TfResults* View, int Id, int Column = 0)
 {
     TQmTreeNode* node = Row(View, Id);
-    return node ? View->vstQuest->visualRect(View->vstQuest->Model()->IndexOf(node, Column))
+    return node ? Ui(View).vstQuest->visualRect(Ui(View).vstQuest->Model()->IndexOf(node, Column))
                 : QRect();
 }
 
 void Click(TfResults* View, int Id, int Column = 0)
 {
-    QTest::mouseClick(View->vstQuest->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(Ui(View).vstQuest->viewport(), Qt::LeftButton, {},
                       RowRect(View, Id, Column).center());
 }
 
@@ -196,7 +145,8 @@ void Click(TfResults* View, int Id, int Column = 0)
 QList<int> ShownChosen(TfResults* View)
 {
     QList<int> answers;
-    for (TQmTreeNode* node = View->vstQuest->GetFirst(); node; node = View->vstQuest->GetNext(node))
+    for (TQmTreeNode* node = Ui(View).vstQuest->GetFirst(); node;
+         node = Ui(View).vstQuest->GetNext(node))
         if (dynamic_cast<TQmQuestAnswer*>(node->Object()) &&
             node->Object()->GetAsBoolean(QStringLiteral("CHECKED")))
             answers << node->Object()->GetAsInteger(QStringLiteral("ID"));
@@ -205,7 +155,8 @@ QList<int> ShownChosen(TfResults* View)
 
 QStringList StatusTexts(TfResults* View)
 {
-    return {View->lblCheckedAnswers->text(), View->lblMarksSum->text(), View->lblMarksAvg->text()};
+    return {Ui(View).lblCheckedAnswers->text(), Ui(View).lblMarksSum->text(),
+            Ui(View).lblMarksAvg->text()};
 }
 
 } // namespace
@@ -241,7 +192,7 @@ void TestResultsAnswers::clicksAndSpaceRecordAnswers()
     Click(view, 112);
     QCOMPARE(fixture.Links(10, 1), QList<int>{112});
     QCOMPARE(ShownChosen(view), QList<int>{112});
-    QCOMPARE(view->lblCheckedAnswers->text(), QStringLiteral("Назначено ответов: 1 из 2"));
+    QCOMPARE(Ui(view).lblCheckedAnswers->text(), QStringLiteral("Назначено ответов: 1 из 2"));
     // A second click, on any cell of the row, clears it.
     Click(view, 112, 1);
     QCOMPARE(fixture.Links(10, 1), QList<int>{});
@@ -254,15 +205,15 @@ void TestResultsAnswers::clicksAndSpaceRecordAnswers()
 
     // The keyboard: the space bar alone chooses; with Ctrl it does nothing;
     // the arrows move the focus.
-    view->vstQuest->setFocus();
-    view->vstQuest->SetFocusedNode(Row(view, 121));
-    QTest::keyClick(view->vstQuest, Qt::Key_Space);
+    Ui(view).vstQuest->setFocus();
+    Ui(view).vstQuest->SetFocusedNode(Row(view, 121));
+    QTest::keyClick(Ui(view).vstQuest, Qt::Key_Space);
     QCOMPARE(fixture.Links(10, 1), QList<int>{121});
-    QTest::keyClick(view->vstQuest, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyClick(Ui(view).vstQuest, Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(fixture.Links(10, 1), QList<int>{121});
-    QTest::keyClick(view->vstQuest, Qt::Key_Down);
-    QCOMPARE(view->vstQuest->FocusedNode(), Row(view, 122));
-    QTest::keyClick(view->vstQuest, Qt::Key_Space);
+    QTest::keyClick(Ui(view).vstQuest, Qt::Key_Down);
+    QCOMPARE(Ui(view).vstQuest->FocusedNode(), Row(view, 122));
+    QTest::keyClick(Ui(view).vstQuest, Qt::Key_Space);
     QCOMPARE(fixture.Links(10, 1), QList<int>{122});
     QCOMPARE(ShownChosen(view), QList<int>{122});
     QCOMPARE(StatusTexts(view), (QStringList{"Назначено ответов: 1 из 2", "Сумма баллов: 3 [много]",
@@ -318,7 +269,7 @@ void TestResultsAnswers::unstoredChoiceIsNotShown()
         QStringLiteral("Ошибка в классе TDBQuestChoiceSaveCmd ")));
     QCOMPARE(fixture.Links(10, 1), QList<int>{111});
     QCOMPARE(ShownChosen(view), QList<int>{111});
-    QCOMPARE(view->lblCheckedAnswers->text(), QStringLiteral("Назначено ответов: 1 из 2"));
+    QCOMPARE(Ui(view).lblCheckedAnswers->text(), QStringLiteral("Назначено ответов: 1 из 2"));
 }
 
 void TestResultsAnswers::chosenAnswersArePainted()
@@ -328,11 +279,11 @@ void TestResultsAnswers::chosenAnswersArePainted()
     QVERIFY(view);
     QVERIFY(ChooseAll(view, 10, 1, 1));
     // The focused answer is not highlighted either.
-    view->vstQuest->setFocus();
-    SelectNode(view->vstQuest, Row(view, 112));
-    const QImage image = view->vstQuest->viewport()->grab().toImage();
+    Ui(view).vstQuest->setFocus();
+    SelectNode(Ui(view).vstQuest, Row(view, 112));
+    const QImage image = Ui(view).vstQuest->viewport()->grab().toImage();
     const QColor green(0x8C, 0xFF, 0x8C);
-    const QColor base = view->vstQuest->palette().color(QPalette::Base);
+    const QColor base = Ui(view).vstQuest->palette().color(QPalette::Base);
 
     // Whether the middle of Rect (away from the grid lines) holds only Color.
     auto plain = [&](const QRect& Rect, const QColor& Color) {
@@ -352,7 +303,7 @@ void TestResultsAnswers::chosenAnswersArePainted()
     QVERIFY(plain(blank(11), base));
     // The picture 14 pixels from the cell's left edge, on the chosen answer.
     auto picture = [&](int Id) {
-        const int left = view->vstQuest->CellRect(Row(view, Id), 0).left() + 14;
+        const int left = Ui(view).vstQuest->CellRect(Row(view, Id), 0).left() + 14;
         return QRect(left, RowRect(view, Id).top(), 24, RowRect(view, Id).height());
     };
     QVERIFY(!plain(picture(111), green));
@@ -361,11 +312,11 @@ void TestResultsAnswers::chosenAnswersArePainted()
     // Tasks in bold, answers not.
     QFont font;
     QColor color;
-    view->vstQuest->CellFont(Row(view, 11), 0, font, color);
+    Ui(view).vstQuest->CellFont(Row(view, 11), 0, font, color);
     QVERIFY(font.bold());
-    view->vstQuest->CellFont(Row(view, 111), 0, font, color);
+    Ui(view).vstQuest->CellFont(Row(view, 111), 0, font, color);
     QVERIFY(!font.bold());
-    QVERIFY(view->vstQuest->NodeHeight(Row(view, 111)) >= 24);
+    QVERIFY(Ui(view).vstQuest->NodeHeight(Row(view, 111)) >= 24);
 }
 
 void TestResultsAnswers::statusLine_data()
@@ -399,16 +350,16 @@ void TestResultsAnswers::statusLine()
     TfResults* view = fixture.Open();
     QVERIFY(view);
     if (!view->FocusedProfile())
-        QVERIFY(SelectObject(view->vstProfile, view->CurGroup->Profiles.FindByValue("ID", "1")));
+        QVERIFY(SelectObject(Ui(view).vstProfile, view->CurGroup->Profiles.FindByValue("ID", "1")));
     QCOMPARE(StatusTexts(view), texts);
-    QCOMPARE(view->lblMarksAvg->isVisibleTo(view), shown[0]);
-    QCOMPARE(view->lblMarksSum->isVisibleTo(view), shown[1]);
+    QCOMPARE(Ui(view).lblMarksAvg->isVisibleTo(view), shown[0]);
+    QCOMPARE(Ui(view).lblMarksSum->isVisibleTo(view), shown[1]);
 
     // After a choice as well.
     Click(view, 212);
-    QCOMPARE(view->lblCheckedAnswers->text(), QStringLiteral("Назначено ответов: 2 из 3"));
-    QCOMPARE(view->lblMarksAvg->isVisibleTo(view), shown[0]);
-    QCOMPARE(view->lblMarksSum->isVisibleTo(view), shown[1]);
+    QCOMPARE(Ui(view).lblCheckedAnswers->text(), QStringLiteral("Назначено ответов: 2 из 3"));
+    QCOMPARE(Ui(view).lblMarksAvg->isVisibleTo(view), shown[0]);
+    QCOMPARE(Ui(view).lblMarksSum->isVisibleTo(view), shown[1]);
 }
 
 void TestResultsAnswers::resultsPasswordOnEveryChangeOfChild()
@@ -435,7 +386,7 @@ void TestResultsAnswers::resultsPasswordOnEveryChangeOfChild()
             if (dialog && dialog->isVisible())
                 dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
         });
-        SelectObject(view->vstProfile,
+        SelectObject(Ui(view).vstProfile,
                      view->CurGroup->Profiles.FindByValue("ID", QString::number(Id)));
         QCoreApplication::processEvents();
     };
@@ -443,10 +394,10 @@ void TestResultsAnswers::resultsPasswordOnEveryChangeOfChild()
     // Cancelled: no tasks, no figures.
     pick(1, QString());
     QCOMPARE(asked, 0);
-    QCOMPARE(view->vstQuest->TotalCount(), 6);
+    QCOMPARE(Ui(view).vstQuest->TotalCount(), 6);
     pick(2, QString());
     QCOMPARE(asked, 1);
-    QCOMPARE(view->vstQuest->TotalCount(), 0);
+    QCOMPARE(Ui(view).vstQuest->TotalCount(), 0);
     QCOMPARE(StatusTexts(view), (QStringList{"", "", ""}));
 
     // Asked again on the next change to the child; the password is read
@@ -455,14 +406,14 @@ void TestResultsAnswers::resultsPasswordOnEveryChangeOfChild()
     fixture.Db.Exec("UPDATE d_profile SET secret_key = 'New9' WHERE idp = 2");
     pick(2, QStringLiteral("Kl12"));
     QCOMPARE(asked, 2);
-    QCOMPARE(view->vstQuest->TotalCount(), 0);
+    QCOMPARE(Ui(view).vstQuest->TotalCount(), 0);
     QCOMPARE(fixture.Boxes.Texts(),
              QStringList{"Пароль не верен. Спросите пароль у руководителя."});
     pick(1, QString());
     pick(2, QStringLiteral("New9"));
     QCOMPARE(asked, 3);
     QCOMPARE(ShownChosen(view), QList<int>{122});
-    QCOMPARE(view->lblCheckedAnswers->text(), QStringLiteral("Назначено ответов: 1 из 2"));
+    QCOMPARE(Ui(view).lblCheckedAnswers->text(), QStringLiteral("Назначено ответов: 1 из 2"));
 }
 
 void TestResultsAnswers::spaceInTheMainWindowChoosesOnce()
@@ -470,12 +421,8 @@ void TestResultsAnswers::spaceInTheMainWindowChoosesOnce()
     TFixture fixture(0);
     fixture.StoreState({1, 1, 1, 1, 10});
     TfMain main;
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QTRY_VERIFY(main.isMaximized());
-    main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
-    main.tc->setCurrentIndex(TfMain::tabResults);
+    QVERIFY(ShowMainWindow(main));
+    QmChild<QTabWidget>(&main, "tc")->setCurrentIndex(TfMain::tabResults);
     QPointer<TfResults> view = qobject_cast<TfResults*>(main.Results());
     QVERIFY(view);
     QTRY_VERIFY(view->StateRestored);
@@ -483,10 +430,10 @@ void TestResultsAnswers::spaceInTheMainWindowChoosesOnce()
 
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
-    view->vstQuest->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), view->vstQuest);
-    view->vstQuest->SetFocusedNode(Row(view, 112));
-    QTest::keyClick(view->vstQuest, Qt::Key_Space);
+    Ui(view).vstQuest->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), Ui(view).vstQuest);
+    Ui(view).vstQuest->SetFocusedNode(Row(view, 112));
+    QTest::keyClick(Ui(view).vstQuest, Qt::Key_Space);
     QCOMPARE(fixture.Links(10, 1), QList<int>{112});
     QCOMPARE(ShownChosen(view), QList<int>{112});
     main.close();

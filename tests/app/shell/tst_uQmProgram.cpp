@@ -43,7 +43,8 @@ void RunChildProgram()
                 mainShown = true;
                 watch.stop();
                 if (qEnvironmentVariableIsSet(kFontVariable))
-                    main->seFontSize->setValue(qEnvironmentVariableIntValue(kFontVariable));
+                    QmChild<QSpinBox>(main, "seFontSize")
+                        ->setValue(qEnvironmentVariableIntValue(kFontVariable));
                 main->close();
                 return;
             }

@@ -175,9 +175,9 @@ public:
     QStringList VisibleTabs() const
     {
         QStringList tabs;
-        for (int i = 0; i < Main->tc->count(); ++i)
-            if (Main->tc->isTabVisible(i))
-                tabs << Main->tc->widget(i)->objectName();
+        for (int i = 0; i < QmChild<QTabWidget>(Main.get(), "tc")->count(); ++i)
+            if (QmChild<QTabWidget>(Main.get(), "tc")->isTabVisible(i))
+                tabs << QmChild<QTabWidget>(Main.get(), "tc")->widget(i)->objectName();
         return tabs;
     }
 
@@ -235,18 +235,18 @@ void TestMain::tabsByAccessMode()
     QVERIFY(main);
 
     QCOMPARE(fixture.VisibleTabs(), tabs);
-    QCOMPARE(main->tc->currentWidget()->objectName(), current);
+    QCOMPARE(QmChild<QTabWidget>(main, "tc")->currentWidget()->objectName(), current);
     QCOMPARE((QList<int>{fixture.Made[0], fixture.Made[1], fixture.Made[2]}), made);
     // Each view sits in its tab's panel.
     QCOMPARE(main->Profiles() != nullptr, made[0] == 1);
     QCOMPARE(main->Quality() != nullptr, made[1] == 1);
     QCOMPARE(main->Results() != nullptr, made[2] == 1);
     if (main->Profiles())
-        QCOMPARE(main->Profiles()->parentWidget(), main->efpProfiles);
+        QCOMPARE(main->Profiles()->parentWidget(), QmChild<QWidget>(main, "efpProfiles"));
     if (main->Quality())
-        QCOMPARE(main->Quality()->parentWidget(), main->efpQuality);
+        QCOMPARE(main->Quality()->parentWidget(), QmChild<QWidget>(main, "efpQuality"));
     if (main->Results()) {
-        QCOMPARE(main->Results()->parentWidget(), main->efpResults);
+        QCOMPARE(main->Results()->parentWidget(), QmChild<QWidget>(main, "efpResults"));
         QVERIFY(main->Results()->isVisible());
     }
     // The window's normal size: the work area less a thirtieth of its width
@@ -263,17 +263,17 @@ void TestMain::resultsViewPerVisit()
     QVERIFY(main);
     QCOMPARE(main->Results(), nullptr);
 
-    main->tc->setCurrentIndex(TfMain::tabResults);
+    QmChild<QTabWidget>(main, "tc")->setCurrentIndex(TfMain::tabResults);
     QCOMPARE(fixture.Made[2], 1);
     QPointer<TfQmForm> first = main->Results();
     QVERIFY(first);
-    QCOMPARE(first->parentWidget(), main->efpResults);
+    QCOMPARE(first->parentWidget(), QmChild<QWidget>(main, "efpResults"));
 
-    main->tc->setCurrentIndex(TfMain::tabQuality);
+    QmChild<QTabWidget>(main, "tc")->setCurrentIndex(TfMain::tabQuality);
     QCOMPARE(main->Results(), nullptr);
     QTRY_VERIFY(!first);
 
-    main->tc->setCurrentIndex(TfMain::tabResults);
+    QmChild<QTabWidget>(main, "tc")->setCurrentIndex(TfMain::tabResults);
     QCOMPARE(fixture.Made[2], 2);
     QVERIFY(main->Results());
     QTRY_COMPARE(TfTestView::Alive, 3);
@@ -294,7 +294,7 @@ void TestMain::keysRunTheViewsActions()
     QVERIFY(main);
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
-    main->tc->setCurrentIndex(TfMain::tabQuality);
+    QmChild<QTabWidget>(main, "tc")->setCurrentIndex(TfMain::tabQuality);
     auto* view = static_cast<TfTestView*>(main->Quality());
     auto* vstQuest = view->findChild<TQmTreeView*>(QStringLiteral("vstQuest"));
     auto* vstQuality = view->findChild<TQmTreeView*>(QStringLiteral("vstQuality"));
@@ -326,10 +326,10 @@ void TestMain::keysRunTheViewsActions()
     QCOMPARE(view->Ran.size(), 3);
 
     // On a tab without a view nothing runs.
-    main->tc->setCurrentIndex(TfMain::tabResults);
-    main->tc->setCurrentIndex(TfMain::tabProfiles);
-    main->tc->setFocus();
-    QTest::keyClick(main->tc, Qt::Key_Delete, Qt::ControlModifier);
+    QmChild<QTabWidget>(main, "tc")->setCurrentIndex(TfMain::tabResults);
+    QmChild<QTabWidget>(main, "tc")->setCurrentIndex(TfMain::tabProfiles);
+    QmChild<QTabWidget>(main, "tc")->setFocus();
+    QTest::keyClick(QmChild<QTabWidget>(main, "tc"), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(view->Ran.size(), 3);
 }
 
@@ -352,14 +352,14 @@ void TestMain::fontSize()
     QVERIFY(main);
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
-    QCOMPARE(main->seFontSize->value(), shown);
+    QCOMPARE(QmChild<QSpinBox>(main, "seFontSize")->value(), shown);
     QCOMPARE(main->font().pointSize(), shown);
     auto* pnlGroup = main->Profiles()->findChild<QWidget*>(QStringLiteral("pnlGroup"));
     QCOMPARE(pnlGroup->font().pointSize(), shown);
 
     // A new size is stored at once and reaches the views' panels, trees and
     // tree headers; the header height follows the tree's font.
-    main->seFontSize->setValue(12);
+    QmChild<QSpinBox>(main, "seFontSize")->setValue(12);
     QCOMPARE(UserSettings->GetAsInteger(QStringLiteral("DefaultFontSize")), 12);
     QCOMPARE(pnlGroup->font().pointSize(), 12);
     auto* vstProfile = main->Profiles()->findChild<TQmTreeView*>(QStringLiteral("vstProfile"));
@@ -370,7 +370,7 @@ void TestMain::fontSize()
     QCOMPARE(vstQuest->font().pointSize(), 12);
 
     // The results view made on a visit gets the size too; its toolbar keeps 8.
-    main->tc->setCurrentIndex(TfMain::tabResults);
+    QmChild<QTabWidget>(main, "tc")->setCurrentIndex(TfMain::tabResults);
     auto* results = main->Results();
     QCOMPARE(results->findChild<QWidget*>(QStringLiteral("pnlQuest"))->font().pointSize(), 12);
     QCOMPARE(results->findChild<QWidget*>(QStringLiteral("tbParams"))->font().pointSize(), 8);
@@ -393,9 +393,10 @@ void TestMain::titlesAndCaptions()
         TFixture fixture{QString()};
         TfMain* main = fixture.Start();
         QVERIFY(main);
-        QCOMPARE(main->tc->tabText(0), QStringLiteral("Список детей"));
-        QCOMPARE(main->tc->tabText(1), QStringLiteral("Интегративные качества"));
-        QCOMPARE(main->tc->tabText(2), QStringLiteral("Результаты"));
+        QCOMPARE(QmChild<QTabWidget>(main, "tc")->tabText(0), QStringLiteral("Список детей"));
+        QCOMPARE(QmChild<QTabWidget>(main, "tc")->tabText(1),
+                 QStringLiteral("Интегративные качества"));
+        QCOMPARE(QmChild<QTabWidget>(main, "tc")->tabText(2), QStringLiteral("Результаты"));
         QCOMPARE(main->windowTitle(), QStringLiteral("Педагогическая диагностика"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Диаг ностика"));
     }
@@ -408,9 +409,9 @@ void TestMain::titlesAndCaptions()
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(main.tc->tabText(i), QString());
+            QCOMPARE(QmChild<QTabWidget>(&main, "tc")->tabText(i), QString());
         QCOMPARE(main.windowTitle(), QString());
-        QCOMPARE(main.seFontSize->value(), 8);
+        QCOMPARE(QmChild<QSpinBox>(&main, "seFontSize")->value(), 8);
         main.close();
         FinalizeQmTerms();
         FinalizeQmSettings();
@@ -442,16 +443,16 @@ void TestMain::helpMenu()
     QVERIFY(main);
 
     QStringList items;
-    for (QAction* action : main->mnuInfo->menu()->actions()) {
-        if (action == main->mnuInternetResources->menuAction())
-            items << main->mnuInternetResources->objectName();
+    for (QAction* action : QmChild<QToolButton>(main, "mnuInfo")->menu()->actions()) {
+        if (action == QmChild<QMenu>(main, "mnuInternetResources")->menuAction())
+            items << QmChild<QMenu>(main, "mnuInternetResources")->objectName();
         else
             items << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     }
     QCOMPARE(items, (QStringList{"btnHelp", "btnContent", "btnMovie1", "mnuInternetResources", "-",
                                  "btnLicense", "btnAbout"}));
-    QCOMPARE(main->btnMovie1->isVisible(), movieShown);
-    QVERIFY(!main->btnAbout->isEnabled());
+    QCOMPARE(QmChild<QAction>(main, "btnMovie1")->isVisible(), movieShown);
+    QVERIFY(!QmChild<QAction>(main, "btnAbout")->isEnabled());
 }
 
 void TestMain::internetLinks()
@@ -461,15 +462,16 @@ void TestMain::internetLinks()
     TfMain* main = fixture.Start();
     QVERIFY(main);
     QStringList names;
-    for (QAction* action : main->mnuInternetResources->actions())
+    for (QAction* action : QmChild<QMenu>(main, "mnuInternetResources")->actions())
         names << action->objectName();
     QCOMPARE(names, (QStringList{"btnInternetVarnel", "btnInternetBrisko", "btnInternetTalvin",
                                  "btnInternetProgram"}));
-    QCOMPARE(main->btnInternetProgram->text(), QStringLiteral("Обсуждение программы"));
+    QCOMPARE(QmChild<QAction>(main, "btnInternetProgram")->text(),
+             QStringLiteral("Обсуждение программы"));
 
     // A tagged domain's link gets the product's parameters with r3 "main".
     AllowedDomains = TaggedDomains;
-    main->btnInternetBrisko->trigger();
+    QmChild<QAction>(main, "btnInternetBrisko")->trigger();
     QCOMPARE(opener.Opened.size(), 1);
     const QUrl url(opener.Opened[0]);
     QCOMPARE(url.host(), QUrl(TfMain::ShopUrl).host());
@@ -479,7 +481,7 @@ void TestMain::internetLinks()
     QCOMPARE(query.queryItemValue(QStringLiteral("r3")), QStringLiteral("main"));
 
     // The news line opens nothing while it shows no news.
-    QTest::mouseClick(main->lblRSS, Qt::LeftButton);
+    QTest::mouseClick(QmChild<QLabel>(main, "lblRSS"), Qt::LeftButton);
     QCOMPARE(opener.Opened.size(), 1);
 }
 
@@ -488,17 +490,17 @@ void TestMain::message2024StartsRepaintTimer()
     TFixture fixture(QStringLiteral("AccessMode=0"));
     TfMain* main = fixture.Start();
     QVERIFY(main);
-    QTRY_VERIFY(!main->tmrSpTBXFix->isActive());
+    QTRY_VERIFY(!QmChild<QTimer>(main, "tmrSpTBXFix")->isActive());
 
     QEvent message(QmMessage2024);
     QVERIFY(QCoreApplication::sendEvent(main, &message));
-    QVERIFY(main->tmrSpTBXFix->isActive());
-    const int timerId = main->tmrSpTBXFix->timerId();
+    QVERIFY(QmChild<QTimer>(main, "tmrSpTBXFix")->isActive());
+    const int timerId = QmChild<QTimer>(main, "tmrSpTBXFix")->timerId();
     // A running timer keeps running unchanged.
     QCoreApplication::sendEvent(main, &message);
-    QCOMPARE(main->tmrSpTBXFix->timerId(), timerId);
+    QCOMPARE(QmChild<QTimer>(main, "tmrSpTBXFix")->timerId(), timerId);
     // It runs once.
-    QTRY_VERIFY(!main->tmrSpTBXFix->isActive());
+    QTRY_VERIFY(!QmChild<QTimer>(main, "tmrSpTBXFix")->isActive());
 }
 
 QM_TEST_MAIN(TestMain)
