@@ -10,6 +10,7 @@
 #include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
+#include "reports/editor/udmQmRVActions.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -92,6 +93,7 @@ int RunProgram(const QString& ExeFilePath)
     // The windows outlive the modules' shutdown, as they do in every program
     // of this kind: they are freed last.
     std::unique_ptr<TdmRes> res;
+    std::unique_ptr<TdmQmRvActions> rvActions;
     std::unique_ptr<TfMain> mainWindow;
     bool connected = false;
     RunFormHandler([&] {
@@ -101,6 +103,8 @@ int RunProgram(const QString& ExeFilePath)
         RunFormHandler([&] {
             AllowedDomains = TaggedDomains;
             res = std::make_unique<TdmRes>();
+            rvActions = std::make_unique<TdmQmRvActions>();
+            rvActions->SetProgramShortCuts();
             // The tool tip style goes first, so the window is polished once.
             SetupToolTips();
             mainWindow = std::make_unique<TfMain>();
@@ -111,6 +115,7 @@ int RunProgram(const QString& ExeFilePath)
     }
     StopModules();
     mainWindow.reset();
+    rvActions.reset();
     res.reset();
     return exitCode;
 }
