@@ -2,6 +2,7 @@
 
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmGlobalsShortCuts.h"
+#include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/ufQmForm.h"
 #include "platform/richtext/QmPrintSettings.h"
 #include "platform/richtext/QmRichEdit.h"
@@ -24,6 +25,12 @@ TdmQmRvActions::TdmQmRvActions(QObject* Parent) : QObject(Parent)
 {
     InitEditorResources();
     setObjectName(QStringLiteral("dmQmRvActions"));
+    DataModuleCreate();
+    dmQmRvActions = this;
+}
+
+void TdmQmRvActions::DataModuleCreate()
+{
     // The page header is empty and the footer the page number, neither on
     // the first page: the print preview draws them.
     QmPrintSettings().Header.Text = QString();
@@ -37,7 +44,6 @@ TdmQmRvActions::TdmQmRvActions(QObject* Parent) : QObject(Parent)
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &TdmQmRvActions::UpdateActions);
     UpdateActions();
-    dmQmRvActions = this;
 }
 
 TdmQmRvActions::~TdmQmRvActions()
@@ -84,6 +90,13 @@ void TdmQmRvActions::SetHintWithKeys(QAction* Action, const QString& Hint)
 
 void TdmQmRvActions::SetProgramShortCuts()
 {
+    // Ctrl+Enter confirms the dialogs that hold an editor, and Ctrl+P is
+    // the preview's, not the direct print's.
+    for (const char* name : {"rvActionInsertPageBreak1", "rvActionPrint1"})
+        if (QAction* action = FindActionByName(QString::fromLatin1(name), RVActions)) {
+            action->setShortcut(QKeySequence());
+            SetHintWithKeys(action, action->property("qmHint").toString());
+        }
     actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     SetHintWithKeys(actPrint, actPrint->property("qmHint").toString());
 }

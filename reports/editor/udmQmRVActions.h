@@ -49,9 +49,10 @@ public:
     // and actPrint is disabled.
     void SetPrintHandler(std::function<void()> Handler);
 
-    // The keys the program's start gives: Ctrl+P to actPrint. Ctrl+Enter
-    // stays free for the dialogs (where it confirms), so inserting a page
-    // break has no key.
+    // The keys the program's start gives: Ctrl+P to actPrint; inserting a
+    // page break (rvActionInsertPageBreak1) and printing without the preview
+    // (rvActionPrint1) lose theirs, so Ctrl+Enter stays free for the dialogs
+    // (where it confirms).
     void SetProgramShortCuts();
     // The enabled action whose shortcut the key pressed is (keys typed with
     // the Russian layout count as the Latin keys beside them); nullptr when
@@ -99,6 +100,8 @@ public:
     QAction* actSplitTable = nullptr;
 
 private:
+    // Sets the print settings' header and footer and makes the actions.
+    void DataModuleCreate();
     // A new action of the module: its caption, hint, image of il16 (-1:
     // none) and shortcut; Handler runs when it is triggered (failures are
     // reported as a failed event is).
