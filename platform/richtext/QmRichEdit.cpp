@@ -164,7 +164,9 @@ void TQmRichEdit::DrawPageBreaks()
     const int dx = horizontalScrollBar()->value();
     const int dy = verticalScrollBar()->value();
     const qreal left = -dx;
-    const qreal right = document()->documentLayout()->documentSize().width() - dx;
+    // The text width, not the document's size: that would lay out the whole
+    // document at once instead of the part in sight.
+    const qreal right = document()->textWidth() - dx;
     const int bottom = viewport()->height();
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();

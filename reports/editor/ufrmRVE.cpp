@@ -271,7 +271,7 @@ void TfrmRVE::LoadFromStream(TQmMemoryStream* Stream)
     QTextDocument& text = doc->Document();
     // Reading a document is no step to undo.
     text.setUndoRedoEnabled(false);
-    LoadRVFStream(*doc, Stream, true);
+    LoadRVFStream(*doc, Stream, false);
     text.setUndoRedoEnabled(true);
     rve->SetDocument(std::move(doc));
     if (QmRichIsEmpty(*rve->document()))
