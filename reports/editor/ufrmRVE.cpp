@@ -81,8 +81,7 @@ TfrmRVE::TfrmRVE(QWidget* Parent) : QWidget(Parent)
 
     RVAPopupMenu = new QMenu(this);
     RVAPopupMenu->setObjectName(QStringLiteral("RVAPopupMenu"));
-    connect(RVAPopupMenu, &QMenu::hovered, this,
-            [this](const QAction* Action) { sb->showMessage(Action->statusTip()); });
+    ShowHintsOf(RVAPopupMenu);
     pmFakeDropDown = new QMenu(this);
     pmFakeDropDown->setObjectName(QStringLiteral("pmFakeDropDown"));
     AddTableSizePicker(pmFakeDropDown, [&actions](int Rows, int Cols) {
@@ -123,8 +122,7 @@ QMenu* TfrmRVE::NewMenu(QMenuBar* Bar, const char* Name, const QString& Title)
     QMenu* menu = Bar->addMenu(Title);
     menu->setObjectName(QString::fromLatin1(Name));
     menu->setSeparatorsCollapsible(true);
-    connect(menu, &QMenu::hovered, this,
-            [this](const QAction* Action) { sb->showMessage(Action->statusTip()); });
+    ShowHintsOf(menu);
     return menu;
 }
 
@@ -133,9 +131,15 @@ QMenu* TfrmRVE::NewSubMenu(QMenu* Parent, const char* Name, const QString& Title
     QMenu* menu = Parent->addMenu(Title);
     menu->setObjectName(QString::fromLatin1(Name));
     menu->setSeparatorsCollapsible(true);
-    connect(menu, &QMenu::hovered, this,
-            [this](const QAction* Action) { sb->showMessage(Action->statusTip()); });
+    ShowHintsOf(menu);
     return menu;
+}
+
+void TfrmRVE::ShowHintsOf(QMenu* Menu)
+{
+    // A menu is a window of its own: its hints reach the status bar this way.
+    connect(Menu, &QMenu::hovered, this,
+            [this](const QAction* Action) { sb->showMessage(Action->statusTip()); });
 }
 
 void TfrmRVE::AddActions(QWidget* To, const QStringList& Names)
@@ -171,6 +175,10 @@ void TfrmRVE::CreateToolBars()
     auto* menus = new QMenuBar(tbMenu);
     menus->setObjectName(QStringLiteral("mnuMain"));
     menus->setNativeMenuBar(false);
+    // The menus sit in the toolbar as its buttons do: as wide as they need,
+    // without the line a menu bar draws under itself.
+    menus->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    menus->setStyleSheet(QStringLiteral("QMenuBar { background: transparent; }"));
     CreateMenus(menus);
     tbMenu->addWidget(menus);
     auto* spacer = new QWidget(tbMenu);

@@ -80,6 +80,8 @@ private:
     QToolBar* NewToolBar(const char* Name, const QString& Title);
     QMenu* NewMenu(QMenuBar* Bar, const char* Name, const QString& Title);
     QMenu* NewSubMenu(QMenu* Parent, const char* Name, const QString& Title);
+    // The hint of the item under the mouse in Menu shows in the status bar.
+    void ShowHintsOf(QMenu* Menu);
     void AddActions(QWidget* To, const QStringList& Names);
     void HideEmptyBars();
 
