@@ -48,24 +48,6 @@ std::pair<QString, int> Content(const QByteArray& Bytes)
             PictureCount(doc.Document())};
 }
 
-// An editor showing the document of Bytes.
-std::unique_ptr<TQmRichEdit> EditorOn(const QByteArray& Bytes)
-{
-    auto editor = std::make_unique<TQmRichEdit>();
-    auto doc = std::make_unique<TQmRichDocument>();
-    doc->LoadFromStream(Bytes);
-    editor->SetDocument(std::move(doc));
-    return editor;
-}
-
-QByteArray Paragraphs(const QStringList& Texts)
-{
-    TQmRichDocument doc;
-    for (const QString& text : Texts)
-        doc.AddParagraph(text, 0, 0);
-    return doc.SaveToStream();
-}
-
 // The mime data of a paste offering the given flavours.
 std::unique_ptr<QMimeData> Offer(const QByteArray& Stream, const QString& Html, const QImage& Image,
                                  const QString& Text)
@@ -173,14 +155,14 @@ private Q_SLOTS:
         editor->moveCursor(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
         const QString word = editor->textCursor().selectedText();
         const std::unique_ptr<QMimeData> part(editor->createMimeDataFromSelection());
-        auto again = EditorOn(part->data(QString::fromLatin1(QmRichStreamMimeType)));
+        auto again = QmEditorOn(part->data(QString::fromLatin1(QmRichStreamMimeType)));
         QCOMPARE(again->toPlainText(), word);
         QCOMPARE(part->text(), word);
     }
 
     void PasteTakesTheFirstFlavourOffered()
     {
-        const QByteArray stream = Paragraphs({QStringLiteral("поток")});
+        const QByteArray stream = QmParagraphsStream({QStringLiteral("поток")});
         const QString html = QStringLiteral("<p>html</p>");
         const QImage image = RedSquare();
         const QString text = QStringLiteral("текст");
@@ -218,7 +200,7 @@ private Q_SLOTS:
         cursor.insertImage(picture);
         cursor.insertText(QStringLiteral(" после"));
 
-        auto editor = EditorOn(Paragraphs({QStringLiteral("начало")}));
+        auto editor = QmEditorOn(QmParagraphsStream({QStringLiteral("начало")}));
         editor->moveCursor(QTextCursor::End);
         QVERIFY(editor->InsertStream(source.SaveToStream()));
         QCOMPARE(editor->toPlainText().remove(QChar::ObjectReplacementCharacter),
@@ -312,7 +294,7 @@ private Q_SLOTS:
         QTextCursor cursor(&sample.Document());
         cursor.select(QTextCursor::Document);
         cursor.mergeCharFormat(QmRichLinkFormat(QTextCharFormat(), QmSampleLink));
-        auto editor = EditorOn(sample.SaveToStream());
+        auto editor = QmEditorOn(sample.SaveToStream());
         QStringList targets;
         editor->SetLinkHandler([&](const QString& Target) { targets.append(Target); });
         editor->resize(900, 300);
@@ -336,7 +318,7 @@ private Q_SLOTS:
         doc.MoveCaretToEnd();
         doc.InsertPageBreak();
         doc.AddParagraph(QStringLiteral("Вторая"), 0, 0);
-        auto editor = EditorOn(doc.SaveToStream());
+        auto editor = QmEditorOn(doc.SaveToStream());
         editor->resize(900, 300);
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));

@@ -18,16 +18,6 @@
 
 namespace {
 
-// An editor showing the document of Bytes.
-std::unique_ptr<TQmRichEdit> EditorOn(const QByteArray& Bytes)
-{
-    auto editor = std::make_unique<TQmRichEdit>();
-    auto doc = std::make_unique<TQmRichDocument>();
-    doc->LoadFromStream(Bytes);
-    editor->SetDocument(std::move(doc));
-    return editor;
-}
-
 QTextTable* TableNo(QTextDocument& Doc, int Index)
 {
     return qobject_cast<QTextTable*>(Doc.rootFrame()->childFrames().value(Index));
@@ -40,20 +30,18 @@ class TestEditorActions : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TQmTestRvActions> m_actions;
+    TQmTestRvActions m_actions;
 
 private Q_SLOTS:
-    void initTestCase() { m_actions = std::make_unique<TQmTestRvActions>(); }
-    void cleanupTestCase() { m_actions.reset(); }
     void cleanup()
     {
-        (*m_actions)->SetActionsControl(nullptr);
-        (*m_actions)->SetPrintHandler({});
+        m_actions->SetActionsControl(nullptr);
+        m_actions->SetPrintHandler({});
     }
 
     void ModuleMadeOnceWithItsKeys()
     {
-        TdmQmRvActions& actions = **m_actions;
+        TdmQmRvActions& actions = *m_actions;
         QCOMPARE(dmQmRvActions, &actions);
         QCOMPARE(actions.actPrint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
         QCOMPARE(actions.actPrint->text(), QStringLiteral("Печать/предварительный просмотр"));
@@ -96,12 +84,12 @@ private Q_SLOTS:
 
     void EnabledFollowsTheBoundEditor()
     {
-        TdmQmRvActions& actions = **m_actions;
+        TdmQmRvActions& actions = *m_actions;
         QGuiApplication::clipboard()->clear();
         for (QAction* action : actions.RVActions)
             QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
 
-        auto editor = EditorOn(QmTableStream(QStringLiteral("До"), 2, 2, QStringLiteral("После")));
+        auto editor = QmEditorOn(QmTableStream(QStringLiteral("До"), 2, 2, QStringLiteral("После")));
         actions.SetActionsControl(editor.get());
         QVERIFY(actions.rvActionSelectAll1->isEnabled());
         QVERIFY(actions.rvActionInsertTable1->isEnabled());
@@ -142,8 +130,8 @@ private Q_SLOTS:
 
     void InsertedTableHasSingleGridLines()
     {
-        TdmQmRvActions& actions = **m_actions;
-        auto editor = EditorOn(QmParagraphsStream({QStringLiteral("Текст")}));
+        TdmQmRvActions& actions = *m_actions;
+        auto editor = QmEditorOn(QmParagraphsStream({QStringLiteral("Текст")}));
         actions.SetActionsControl(editor.get());
         editor->moveCursor(QTextCursor::End);
         QTextTable* table = actions.InsertTable(3, 4);
@@ -199,8 +187,8 @@ private Q_SLOTS:
 
     void PickedSizeInsertsATable()
     {
-        TdmQmRvActions& actions = **m_actions;
-        auto editor = EditorOn(QByteArray());
+        TdmQmRvActions& actions = *m_actions;
+        auto editor = QmEditorOn(QByteArray());
         actions.SetActionsControl(editor.get());
         QMenu menu;
         AddTableSizePicker(&menu, [&](int Rows, int Cols) { actions.InsertTable(Rows, Cols); });
@@ -216,8 +204,8 @@ private Q_SLOTS:
 
     void SplitTable()
     {
-        TdmQmRvActions& actions = **m_actions;
-        auto editor = EditorOn(QmTableStream(QStringLiteral("До"), 3, 2, QStringLiteral("После")));
+        TdmQmRvActions& actions = *m_actions;
+        auto editor = QmEditorOn(QmTableStream(QStringLiteral("До"), 3, 2, QStringLiteral("После")));
         actions.SetActionsControl(editor.get());
         QTextDocument& doc = *editor->document();
         // Outside a table nothing happens.

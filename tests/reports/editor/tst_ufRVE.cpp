@@ -18,11 +18,9 @@ class TestDocumentWindow : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TQmTestRvActions> m_actions;
+    TQmTestRvActions m_actions;
 
 private Q_SLOTS:
-    void initTestCase() { m_actions = std::make_unique<TQmTestRvActions>(); }
-    void cleanupTestCase() { m_actions.reset(); }
 
     void ExecuteShowsTheDocument()
     {

@@ -61,11 +61,9 @@ class TestEditorFrame : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TQmTestRvActions> m_actions;
+    TQmTestRvActions m_actions;
 
 private Q_SLOTS:
-    void initTestCase() { m_actions = std::make_unique<TQmTestRvActions>(); }
-    void cleanupTestCase() { m_actions.reset(); }
 
     void OneLineTextOfDocuments_data()
     {
@@ -148,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(frame.Shown());
         TQmRichEdit* rve = frame->Editor();
         TQmPreviewCloser previews;
-        TdmQmRvActions& actions = **m_actions;
+        TdmQmRvActions& actions = *m_actions;
         struct TRow
         {
             Qt::Key Key;
@@ -426,7 +424,7 @@ private Q_SLOTS:
         QVERIFY(frame.Shown());
         TQmRichEdit* rve = frame->Editor();
         auto* menu = QmChild<QMenu>(frame.Get(), QStringLiteral("RVAPopupMenu"));
-        TdmQmRvActions& actions = **m_actions;
+        TdmQmRvActions& actions = *m_actions;
         Q_EMIT rve->customContextMenuRequested(QPoint(10, 10));
         QVERIFY(!menu->actions().contains(actions.actSplitTable));
         menu->close();
@@ -447,7 +445,7 @@ private Q_SLOTS:
         QVERIFY(frame.Shown());
         auto* sb = QmChild<QStatusBar>(frame.Get(), QStringLiteral("sb"));
         auto* edit = QmChild<QMenu>(frame.Get(), QStringLiteral("mnuEdit"));
-        TdmQmRvActions& actions = **m_actions;
+        TdmQmRvActions& actions = *m_actions;
         Q_EMIT edit->hovered(actions.rvActionCopy1);
         QCOMPARE(sb->currentMessage(), QStringLiteral("Копировать выделенный фрагмент в буфер обмена"));
         QStatusTipEvent tip(QStringLiteral("Подсказка кнопки"));
@@ -467,7 +465,7 @@ private Q_SLOTS:
 
     void OnlyTheFrameThatLoadedLastIsServed()
     {
-        TdmQmRvActions& actions = **m_actions;
+        TdmQmRvActions& actions = *m_actions;
         TQmPreviewCloser previews;
         TQmShownFrame a(QmParagraphsStream({QStringLiteral("А")}));
         QVERIFY(a.Shown());

@@ -18,14 +18,6 @@ TQmTestRvActions::TQmTestRvActions() : m_actions(std::make_unique<TdmQmRvActions
 
 TQmTestRvActions::~TQmTestRvActions() = default;
 
-QByteArray QmParagraphsStream(const QStringList& Texts)
-{
-    TQmRichDocument doc;
-    for (const QString& text : Texts)
-        doc.AddParagraph(text, 0, 0);
-    return doc.SaveToStream();
-}
-
 QByteArray QmTableStream(const QString& Before, int Rows, int Cols, const QString& After)
 {
     TQmRichDocument doc;

@@ -5,6 +5,7 @@
 // print preview whenever it opens.
 
 #include "foundation/uQmGlobalsObject.h"
+#include "tests/platform/support/QmRichTestDocs.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -28,8 +29,6 @@ private:
     std::unique_ptr<TdmQmRvActions> m_actions;
 };
 
-// A document stream of the given paragraphs in normal text.
-QByteArray QmParagraphsStream(const QStringList& Texts);
 // A document stream: a paragraph Before, a table of Rows x Cols whose cells
 // hold "r.c" (from 1), a paragraph After.
 QByteArray QmTableStream(const QString& Before, int Rows, int Cols, const QString& After);
