@@ -31,8 +31,7 @@ QTextTable* LargestTable(QTextDocument& Doc)
     QTextTable* largest = nullptr;
     for (QTextFrame* frame : Doc.rootFrame()->childFrames())
         if (auto* table = qobject_cast<QTextTable*>(frame))
-            if (!largest ||
-                table->rows() * table->columns() > largest->rows() * largest->columns())
+            if (!largest || table->rows() * table->columns() > largest->rows() * largest->columns())
                 largest = table;
     return largest;
 }
@@ -109,6 +108,5 @@ QM_BENCHMARK(editor)
     bare.show();
     QApplication::processEvents();
     const double plain = TypingMedian(bare);
-    Context.Compare(QStringLiteral("type a character into a cell, median of 41"), ours, plain,
-                    1.2);
+    Context.Compare(QStringLiteral("type a character into a cell, median of 41"), ours, plain, 1.2);
 }

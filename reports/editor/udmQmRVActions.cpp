@@ -69,11 +69,18 @@ QAction* TdmQmRvActions::NewAction(const char* Name, const QString& Caption, con
     action->setIcon(il16(Image));
     action->setShortcut(Keys);
     SetHintWithKeys(action, Hint);
-    connect(action, &QAction::triggered, this, [Handler = std::move(Handler)] {
-        RunFormHandler(Handler);
-    });
+    connect(action, &QAction::triggered, this,
+            [Handler = std::move(Handler)] { RunFormHandler(Handler); });
     RVActions.append(action);
     return action;
+}
+
+std::function<void()> TdmQmRvActions::OnEditor(void (QTextEdit::*Slot)())
+{
+    return [this, Slot] {
+        if (m_editor)
+            (m_editor->*Slot)();
+    };
 }
 
 void TdmQmRvActions::SetHintWithKeys(QAction* Action, const QString& Hint)

@@ -24,6 +24,7 @@ class QKeyEvent;
 class QKeySequence;
 class QMenu;
 class QPoint;
+class QTextEdit;
 class QTextTable;
 class QWidget;
 class TQmRichEdit;
@@ -107,6 +108,8 @@ private:
     // reported as a failed event is).
     QAction* NewAction(const char* Name, const QString& Caption, const QString& Hint, int Image,
                        const QKeySequence& Keys, std::function<void()> Handler);
+    // A handler that runs Slot on the bound editor, when there is one.
+    std::function<void()> OnEditor(void (QTextEdit::*Slot)());
     // Gives Action the hint with its keys on a second line.
     static void SetHintWithKeys(QAction* Action, const QString& Hint);
 

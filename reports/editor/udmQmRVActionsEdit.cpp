@@ -9,40 +9,23 @@ void TdmQmRvActions::CreateEditActions()
 {
     rvActionUndo1 = NewAction("rvActionUndo1", QStringLiteral("&Отменить"),
                               QStringLiteral("Отменить последнее действие"), 3,
-                              QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
-                                  if (m_editor)
-                                      m_editor->undo();
-                              });
+                              QKeySequence(Qt::CTRL | Qt::Key_Z), OnEditor(&QTextEdit::undo));
     rvActionRedo1 = NewAction("rvActionRedo1", QStringLiteral("&Повторить"),
                               QStringLiteral("Повторить отменённое действие"), 4,
-                              QKeySequence(Qt::CTRL | Qt::Key_Y), [this] {
-                                  if (m_editor)
-                                      m_editor->redo();
-                              });
+                              QKeySequence(Qt::CTRL | Qt::Key_Y), OnEditor(&QTextEdit::redo));
     rvActionCut1 = NewAction("rvActionCut1", QStringLiteral("&Вырезать"),
                              QStringLiteral("Вырезать выделенный фрагмент в буфер обмена"), 0,
-                             QKeySequence(Qt::CTRL | Qt::Key_X), [this] {
-                                 if (m_editor)
-                                     m_editor->cut();
-                             });
+                             QKeySequence(Qt::CTRL | Qt::Key_X), OnEditor(&QTextEdit::cut));
     rvActionCopy1 = NewAction("rvActionCopy1", QStringLiteral("&Копировать"),
                               QStringLiteral("Копировать выделенный фрагмент в буфер обмена"), 1,
-                              QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
-                                  if (m_editor)
-                                      m_editor->copy();
-                              });
+                              QKeySequence(Qt::CTRL | Qt::Key_C), OnEditor(&QTextEdit::copy));
     rvActionPaste1 = NewAction("rvActionPaste1", QStringLiteral("Вст&авить"),
                                QStringLiteral("Вставить содержимое буфера обмена"), 2,
-                               QKeySequence(Qt::CTRL | Qt::Key_V), [this] {
-                                   if (m_editor)
-                                       m_editor->paste();
-                               });
-    rvActionSelectAll1 = NewAction("rvActionSelectAll1", QStringLiteral("Выделить в&сё"),
-                                   QStringLiteral("Выделить весь документ"), 6,
-                                   QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
-                                       if (m_editor)
-                                           m_editor->selectAll();
-                                   });
+                               QKeySequence(Qt::CTRL | Qt::Key_V), OnEditor(&QTextEdit::paste));
+    rvActionSelectAll1 =
+        NewAction("rvActionSelectAll1", QStringLiteral("Выделить в&сё"),
+                  QStringLiteral("Выделить весь документ"), 6, QKeySequence(Qt::CTRL | Qt::Key_A),
+                  OnEditor(&QTextEdit::selectAll));
 }
 
 void TdmQmRvActions::UpdateEditActions()

@@ -117,21 +117,13 @@ QToolBar* TfrmRVE::NewToolBar(const char* Name, const QString& Title)
     return bar;
 }
 
-QMenu* TfrmRVE::NewMenu(QMenuBar* Bar, const char* Name, const QString& Title)
+QMenu* TfrmRVE::NewMenu(QWidget* Parent, const char* Name, const QString& Title)
 {
-    QMenu* menu = Bar->addMenu(Title);
+    auto* menu = new QMenu(Title, Parent);
     menu->setObjectName(QString::fromLatin1(Name));
     menu->setSeparatorsCollapsible(true);
     ShowHintsOf(menu);
-    return menu;
-}
-
-QMenu* TfrmRVE::NewSubMenu(QMenu* Parent, const char* Name, const QString& Title)
-{
-    QMenu* menu = Parent->addMenu(Title);
-    menu->setObjectName(QString::fromLatin1(Name));
-    menu->setSeparatorsCollapsible(true);
-    ShowHintsOf(menu);
+    Parent->addAction(menu->menuAction());
     return menu;
 }
 
@@ -202,8 +194,8 @@ void TfrmRVE::CreateToolBars()
                         QStringLiteral("rvActionUndo1"), QStringLiteral("rvActionRedo1"),
                         QStringLiteral("-"), QStringLiteral("rvActionInsertTable1")});
     // The insert-table button drops the rows-and-columns picker down.
-    if (auto* insertTable = qobject_cast<QToolButton*>(
-            tbMain->widgetForAction(Actions().rvActionInsertTable1))) {
+    if (auto* insertTable =
+            qobject_cast<QToolButton*>(tbMain->widgetForAction(Actions().rvActionInsertTable1))) {
         insertTable->setObjectName(QStringLiteral("btnInsertTable"));
         insertTable->setMenu(pmFakeDropDown);
         insertTable->setPopupMode(QToolButton::MenuButtonPopup);
@@ -237,17 +229,17 @@ void TfrmRVE::CreateMenus(QMenuBar* Bar)
                       QStringLiteral("rvActionSelectAll1")});
 
     QMenu* font = NewMenu(Bar, "mnuFont", QStringLiteral("&Шрифт"));
-    NewSubMenu(font, "mnuFontStyle", QStringLiteral("Начертание"));
-    NewSubMenu(font, "mnuFontSize", QStringLiteral("Размер"));
+    NewMenu(font, "mnuFontStyle", QStringLiteral("Начертание"));
+    NewMenu(font, "mnuFontSize", QStringLiteral("Размер"));
     NewMenu(Bar, "mnuPara", QStringLiteral("&Абзац"));
     NewMenu(Bar, "mnuFormat", QStringLiteral("Фо&рмат"));
     NewMenu(Bar, "mnuInsert", QStringLiteral("&Вставка"));
 
     QMenu* table = NewMenu(Bar, "mnuTable", QStringLiteral("&Таблица"));
     AddActions(table, {QStringLiteral("rvActionInsertTable1")});
-    NewSubMenu(table, "mnuTableSelect", QStringLiteral("В&ыделить"));
-    NewSubMenu(table, "mnuTableAlign", QStringLiteral("Выравнивание в &ячейке"));
-    NewSubMenu(table, "mnuTableBorders", QStringLiteral("Ра&мка ячейки"));
+    NewMenu(table, "mnuTableSelect", QStringLiteral("В&ыделить"));
+    NewMenu(table, "mnuTableAlign", QStringLiteral("Выравнивание в &ячейке"));
+    NewMenu(table, "mnuTableBorders", QStringLiteral("Ра&мка ячейки"));
     AddActions(table, {QStringLiteral("actSplitTable")});
 }
 

@@ -78,8 +78,8 @@ private:
     void CreateMenus(QMenuBar* Bar);
     void CreateFontBoxes();
     QToolBar* NewToolBar(const char* Name, const QString& Title);
-    QMenu* NewMenu(QMenuBar* Bar, const char* Name, const QString& Title);
-    QMenu* NewSubMenu(QMenu* Parent, const char* Name, const QString& Title);
+    // A menu of the menu bar, or a submenu of a menu (Parent).
+    QMenu* NewMenu(QWidget* Parent, const char* Name, const QString& Title);
     // The hint of the item under the mouse in Menu shows in the status bar.
     void ShowHintsOf(QMenu* Menu);
     void AddActions(QWidget* To, const QStringList& Names);

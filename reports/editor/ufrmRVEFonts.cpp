@@ -55,8 +55,8 @@ void TfrmRVE::cbFontApply()
 {
     if (Updating)
         return;
-    const QString chosen =
-        cbFont->currentIndex() >= 0 ? cbFont->itemText(cbFont->currentIndex()) : cbFont->currentText();
+    const QString chosen = cbFont->currentIndex() >= 0 ? cbFont->itemText(cbFont->currentIndex())
+                                                       : cbFont->currentText();
     const int found = cbFont->findText(chosen, Qt::MatchFixedString);
     if (found < 0)
         return;

@@ -24,16 +24,15 @@ bool TfrmRVE::IsActionShortCut(const QKeyEvent* Key)
 
 bool TfrmRVE::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched != rve || (Event->type() != QEvent::ShortcutOverride &&
-                           Event->type() != QEvent::KeyPress))
+    if (Watched != rve ||
+        (Event->type() != QEvent::ShortcutOverride && Event->type() != QEvent::KeyPress))
         return QWidget::eventFilter(Watched, Event);
     auto* key = static_cast<QKeyEvent*>(Event);
     if (Event->type() == QEvent::ShortcutOverride) {
         // Keys of the editor's own (the actions' and the typographic ones)
         // come to it as key presses, ahead of the window's shortcuts.
         const bool bound = dmQmRvActions && dmQmRvActions->ActionsControl() == rve;
-        if (!TypedCharOf(key).isNull() ||
-            (bound && dmQmRvActions->EnabledActionForKey(key))) {
+        if (!TypedCharOf(key).isNull() || (bound && dmQmRvActions->EnabledActionForKey(key))) {
             Event->accept();
             return true;
         }
@@ -72,8 +71,8 @@ bool TfrmRVE::rveKeyDown(QKeyEvent* Key)
     }
     const QString text = Key->text();
     if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter ||
-        text == QLatin1String("\t") || text == QLatin1String(" ") ||
-        text == QLatin1String(",") || text == QLatin1String(";"))
+        text == QLatin1String("\t") || text == QLatin1String(" ") || text == QLatin1String(",") ||
+        text == QLatin1String(";"))
         EndLinkBeforeCaret();
     return false;
 }

@@ -178,8 +178,8 @@ private Q_SLOTS:
             {"picture and text", Offer({}, {}, image, text), QString(), 1},
             {"text", Offer({}, {}, QImage(), text), text, 0},
             // HTML that holds nothing (a picture elsewhere) gives way.
-            {"html of a far picture", Offer({}, QStringLiteral("<img src=\"http://x.example/a.png\">"),
-                                            image, text),
+            {"html of a far picture",
+             Offer({}, QStringLiteral("<img src=\"http://x.example/a.png\">"), image, text),
              QString(), 1},
         };
         for (const TCase& c : cases) {
@@ -224,8 +224,8 @@ private Q_SLOTS:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         RedSquare().save(&buffer, "PNG");
-        const QString inside = QStringLiteral("data:image/png;base64,") +
-                               QString::fromLatin1(png.toBase64());
+        const QString inside =
+            QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
         struct TCase
         {
             QString Html;
@@ -241,7 +241,8 @@ private Q_SLOTS:
             QVERIFY2(pictures == (c.Picture ? 1 : 0), qPrintable(c.Html.left(60)));
         }
         // HTML holding only a picture it cannot have holds nothing.
-        QVERIFY(QmRichHtmlToStream(QStringLiteral("<img src=\"http://x.example/a.png\">")).isEmpty());
+        QVERIFY(
+            QmRichHtmlToStream(QStringLiteral("<img src=\"http://x.example/a.png\">")).isEmpty());
     }
 
     void WebAddressRule()
@@ -251,18 +252,30 @@ private Q_SLOTS:
             const char* Text;
             bool Web;
         } cases[] = {
-            {"http://a.ru", true},   {"HTTPS://a.ru", true}, {"ftp://h", true},
-            {"file://c", true},      {"gopher://g", true},   {"mailto:x@y.ru", true},
-            {"news:n", true},        {"telnet:t", true},     {"wais:w", true},
-            {"www.site.ru", true},   {"ftp.site.ru", true},  {"www.", false},
-            {"http://", false},      {"site.ru", false},     {"HelpFile://12", false},
-            {"javascript:x", false}, {"", false},
+            {"http://a.ru", true},
+            {"HTTPS://a.ru", true},
+            {"ftp://h", true},
+            {"file://c", true},
+            {"gopher://g", true},
+            {"mailto:x@y.ru", true},
+            {"news:n", true},
+            {"telnet:t", true},
+            {"wais:w", true},
+            {"www.site.ru", true},
+            {"ftp.site.ru", true},
+            {"www.", false},
+            {"http://", false},
+            {"site.ru", false},
+            {"HelpFile://12", false},
+            {"javascript:x", false},
+            {"", false},
         };
         for (const auto& c : cases)
             QVERIFY2(QmRichIsWebAddress(QString::fromUtf8(c.Text)) == c.Web, c.Text);
         QCOMPARE(QmRichOpenableTarget(QStringLiteral("www.site.ru")),
                  QStringLiteral("http://www.site.ru"));
-        QCOMPARE(QmRichOpenableTarget(QStringLiteral("https://a.ru")), QStringLiteral("https://a.ru"));
+        QCOMPARE(QmRichOpenableTarget(QStringLiteral("https://a.ru")),
+                 QStringLiteral("https://a.ru"));
     }
 
     void WordBeforeTheCaretBecomesALink()
@@ -300,8 +313,8 @@ private Q_SLOTS:
         editor->resize(900, 300);
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
-        const QPoint onLink = editor->cursorRect(editor->document()->find(QStringLiteral("сс")))
-                                  .center();
+        const QPoint onLink =
+            editor->cursorRect(editor->document()->find(QStringLiteral("сс"))).center();
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
         QCOMPARE(targets, QStringList());
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, onLink);
@@ -324,8 +337,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         const QImage image = editor->viewport()->grab().toImage();
         const QTextBlock second = editor->document()->findBlockByNumber(1);
-        const int y = qRound(
-            editor->document()->documentLayout()->blockBoundingRect(second).top());
+        const int y = qRound(editor->document()->documentLayout()->blockBoundingRect(second).top());
         // Grey dashes across the text width, and none on a line of text.
         const auto greyDashes = [&](int Row) {
             int grey = 0;

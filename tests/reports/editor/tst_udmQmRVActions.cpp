@@ -89,7 +89,8 @@ private Q_SLOTS:
         for (QAction* action : actions.RVActions)
             QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
 
-        auto editor = QmEditorOn(QmTableStream(QStringLiteral("До"), 2, 2, QStringLiteral("После")));
+        auto editor =
+            QmEditorOn(QmTableStream(QStringLiteral("До"), 2, 2, QStringLiteral("После")));
         actions.SetActionsControl(editor.get());
         QVERIFY(actions.rvActionSelectAll1->isEnabled());
         QVERIFY(actions.rvActionInsertTable1->isEnabled());
@@ -205,7 +206,8 @@ private Q_SLOTS:
     void SplitTable()
     {
         TdmQmRvActions& actions = *m_actions;
-        auto editor = QmEditorOn(QmTableStream(QStringLiteral("До"), 3, 2, QStringLiteral("После")));
+        auto editor =
+            QmEditorOn(QmTableStream(QStringLiteral("До"), 3, 2, QStringLiteral("После")));
         actions.SetActionsControl(editor.get());
         QTextDocument& doc = *editor->document();
         // Outside a table nothing happens.
@@ -217,11 +219,11 @@ private Q_SLOTS:
         QCOMPARE(QmTopTables(doc), 2);
         QCOMPARE(TableNo(doc, 0)->rows(), 1);
         QCOMPARE(TableNo(doc, 1)->rows(), 2);
-        QCOMPARE(DocumentLines(doc).split(QStringLiteral("\r\n")),
-                 (QStringList{QStringLiteral("До"), QStringLiteral("1.1"), QStringLiteral("1.2"),
-                              QStringLiteral(" "), QStringLiteral("2.1"), QStringLiteral("2.2"),
-                              QStringLiteral("3.1"), QStringLiteral("3.2"),
-                              QStringLiteral("После")}));
+        QCOMPARE(
+            DocumentLines(doc).split(QStringLiteral("\r\n")),
+            (QStringList{QStringLiteral("До"), QStringLiteral("1.1"), QStringLiteral("1.2"),
+                         QStringLiteral(" "), QStringLiteral("2.1"), QStringLiteral("2.2"),
+                         QStringLiteral("3.1"), QStringLiteral("3.2"), QStringLiteral("После")}));
         // One undo step.
         editor->undo();
         QCOMPARE(QmTopTables(doc), 1);

@@ -78,7 +78,8 @@ private Q_SLOTS:
             << QmParagraphsStream({QStringLiteral("  \tслово  ")}) << QStringLiteral("слово");
         QTest::newRow("four blanks give two")
             << QmParagraphsStream({QStringLiteral("а    б")}) << QStringLiteral("а  б");
-        QTest::newRow("a table") << QmTableStream(QStringLiteral("До"), 2, 2, QStringLiteral("После"))
+        QTest::newRow("a table") << QmTableStream(QStringLiteral("До"), 2, 2,
+                                                  QStringLiteral("После"))
                                  << QStringLiteral("До 1.1 1.2 2.1 2.2 После");
         QTest::newRow("a non-breaking space")
             << QmParagraphsStream({QStringLiteral("5\u00A0лет")}) << QStringLiteral("5\u00A0лет");
@@ -186,7 +187,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("Modifiers");
         QTest::addColumn<QString>("Typed");
         const int ctrl = Qt::ControlModifier;
-        QTest::newRow("« at the start") << QString() << int(Qt::Key_2) << ctrl << QStringLiteral("«");
+        QTest::newRow("« at the start")
+            << QString() << int(Qt::Key_2) << ctrl << QStringLiteral("«");
         QTest::newRow("« after a blank")
             << QStringLiteral("а ") << int(Qt::Key_2) << ctrl << QStringLiteral("«");
         QTest::newRow("« after a non-breaking space")
@@ -231,10 +233,10 @@ private Q_SLOTS:
         QTest::keyClick(rve, Qt::Key_2, Qt::ControlModifier);
         rve->setTextCursor(table->cellAt(1, 1).lastCursorPosition());
         QTest::keyClick(rve, Qt::Key_2, Qt::ControlModifier);
-        QCOMPARE(DocumentLines(*rve->document()).split(CRLF),
-                 (QStringList{QStringLiteral("До"), QStringLiteral("1.1"), QStringLiteral("1.2"),
-                              QStringLiteral("«2.1"), QStringLiteral("2.2»"),
-                              QStringLiteral("После")}));
+        QCOMPARE(
+            DocumentLines(*rve->document()).split(CRLF),
+            (QStringList{QStringLiteral("До"), QStringLiteral("1.1"), QStringLiteral("1.2"),
+                         QStringLiteral("«2.1"), QStringLiteral("2.2»"), QStringLiteral("После")}));
         // The whole table selected: nothing is typed, the table stays.
         rve->selectAll();
         const QString before = Text(*frame.Get());
@@ -264,7 +266,8 @@ private Q_SLOTS:
         Type(rve, QStringLiteral("см www.site.ru"));
         QTest::keyClick(rve, static_cast<Qt::Key>(Key));
         Type(rve, QStringLiteral("далее"));
-        QCOMPARE(Text(*frame.Get()), QStringLiteral("см www.site.ru") + Sign + QStringLiteral("далее"));
+        QCOMPARE(Text(*frame.Get()),
+                 QStringLiteral("см www.site.ru") + Sign + QStringLiteral("далее"));
         const QTextDocument& doc = *rve->document();
         QCOMPARE(LinkAt(doc, 2), QString());
         QCOMPARE(LinkAt(doc, 3), QStringLiteral("www.site.ru"));
@@ -292,8 +295,8 @@ private Q_SLOTS:
             {QStringLiteral("www.site.example"), QStringLiteral("http://www.site.example")},
             {QStringLiteral("mailto:x@y.example"), QStringLiteral("mailto:x@y.example")},
             {QStringLiteral("Документы/план.txt"),
-             QUrl::fromLocalFile(QFileInfo(folder.File(QStringLiteral("Документы/план.txt")))
-                                     .canonicalFilePath())
+             QUrl::fromLocalFile(
+                 QFileInfo(folder.File(QStringLiteral("Документы/план.txt"))).canonicalFilePath())
                  .toString()},
             {QStringLiteral("ftp://h.example/f"), QString()},
             {QStringLiteral("ftp.site.example"), QString()},
@@ -312,7 +315,8 @@ private Q_SLOTS:
         doc.AddParagraph(QStringLiteral("сайт"), 0, 0);
         QTextCursor all(&doc.Document());
         all.select(QTextCursor::Document);
-        all.mergeCharFormat(QmRichLinkFormat(QTextCharFormat(), QStringLiteral("www.site.example")));
+        all.mergeCharFormat(
+            QmRichLinkFormat(QTextCharFormat(), QStringLiteral("www.site.example")));
         TQmShownFrame frame(doc.SaveToStream());
         QVERIFY(frame.Shown());
         opener.Opened.clear();
@@ -361,7 +365,7 @@ private Q_SLOTS:
         {
             const char* Text;
             int Size;
-        } cases[] = {{"12", 12}, {" 14 ", 14}, {"abc", 10}, {"0", 10},  {"-3", 10},
+        } cases[] = {{"12", 12}, {" 14 ", 14},   {"abc", 10},  {"0", 10},    {"-3", 10},
                      {"1", 1},   {"1638", 1638}, {"1639", 10}, {"12,5", 10}, {"", 10}};
         for (const auto& c : cases)
             QVERIFY2(FontSizeOfText(QString::fromLatin1(c.Text), 10) == c.Size, c.Text);
@@ -447,9 +451,11 @@ private Q_SLOTS:
         auto* edit = QmChild<QMenu>(frame.Get(), QStringLiteral("mnuEdit"));
         TdmQmRvActions& actions = *m_actions;
         Q_EMIT edit->hovered(actions.rvActionCopy1);
-        QCOMPARE(sb->currentMessage(), QStringLiteral("Копировать выделенный фрагмент в буфер обмена"));
+        QCOMPARE(sb->currentMessage(),
+                 QStringLiteral("Копировать выделенный фрагмент в буфер обмена"));
         QStatusTipEvent tip(QStringLiteral("Подсказка кнопки"));
-        QApplication::sendEvent(QmChild<QToolButton>(frame.Get(), QStringLiteral("btnPrint")), &tip);
+        QApplication::sendEvent(QmChild<QToolButton>(frame.Get(), QStringLiteral("btnPrint")),
+                                &tip);
         QCOMPARE(sb->currentMessage(), QStringLiteral("Подсказка кнопки"));
         // Tool tips carry the keys on a second line.
         QCOMPARE(actions.rvActionCopy1->toolTip(),
