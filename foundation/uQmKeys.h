@@ -64,3 +64,13 @@ inline const QString KeySaveProfiles = QStringLiteral("SAVE_PROFILES");
 inline const QString KeyDbSelFields = QStringLiteral("DB_SEL_FIELDS");
 inline const QString KeyQuestDbSelFields = QStringLiteral("QUEST_DB_SEL_FIELDS");
 inline const QString KeyQuestAnswerDbSelFields = QStringLiteral("QUEST_ANSWER_DB_SEL_FIELDS");
+
+// The report header trees: the column and row of a leaf, the columns a root
+// spans, the value the dynamics read.
+inline const QString KeyCol = QStringLiteral("COL");
+inline const QString KeyRow = QStringLiteral("ROW");
+inline const QString KeyColSpan = QStringLiteral("COLSPAN");
+inline const QString KeySumVal = QStringLiteral("SUMVAL");
+
+// News items of the news line (title as KeyTitle).
+inline const QString KeyLink = QStringLiteral("LINK");

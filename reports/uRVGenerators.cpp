@@ -7,11 +7,6 @@
 
 namespace {
 
-bool IsChecked(const TQmObject* Object)
-{
-    return Object->GetAsInteger(KeyChecked) == 1;
-}
-
 TQmTextStyle ReportText(const char* Name, int Size, bool Bold, bool Italic, bool Underline)
 {
     TQmTextStyle style;
@@ -116,38 +111,43 @@ void TRVGenerator::Prologue(bool Landscape)
 
 // TGeneratorUtils ------------------------------------------------------------------
 
-void TGeneratorUtils::EnsureCritQuests(TQmCrit& Crit)
+bool TGeneratorUtils::EnsureCritQuests(TQmCrit& Crit)
 {
     if (!Crit.Quests.IsEmpty())
-        return;
+        return true;
     Crit.SetAsBoolean(KeyReadScales, false);
     Crit.SetAsBoolean(KeyReadQuests, true);
-    TDBCritReadCmd::Execute(&Crit, nullptr);
+    return TDBCritReadCmd::Execute(&Crit, nullptr);
 }
 
-void TGeneratorUtils::EnsureCritScales(TQmCrit& Crit)
+bool TGeneratorUtils::EnsureCritScales(TQmCrit& Crit)
 {
     if (!Crit.Scales.IsEmpty())
-        return;
+        return true;
     Crit.SetAsBoolean(KeyReadScales, true);
     const TKeyOffWhile quests(Crit, KeyReadQuests, !Crit.Quests.IsEmpty());
-    TDBCritReadCmd::Execute(&Crit, nullptr);
+    return TDBCritReadCmd::Execute(&Crit, nullptr);
 }
 
-void TGeneratorUtils::EnsureQualityScales(TQmQuality& Quality)
+bool TGeneratorUtils::EnsureQualityScales(TQmQuality& Quality)
 {
     if (!Quality.Scales.IsEmpty())
-        return;
+        return true;
     Quality.SetAsBoolean(KeyReadScales, true);
     const TKeyOffWhile crits(Quality, KeyReadCrits, !Quality.Crits.IsEmpty());
-    TDBQualityReadCmd::Execute(&Quality, nullptr);
+    return TDBQualityReadCmd::Execute(&Quality, nullptr);
+}
+
+bool TGeneratorUtils::IsChecked(const TQmObject& Object)
+{
+    return Object.GetAsInteger(KeyChecked) == 1;
 }
 
 int TGeneratorUtils::CountChecked(const TQmObjectList& List)
 {
     int count = 0;
     for (const TQmObject* item : List)
-        if (IsChecked(item))
+        if (IsChecked(*item))
             ++count;
     return count;
 }
@@ -155,10 +155,10 @@ int TGeneratorUtils::CountChecked(const TQmObjectList& List)
 void TGeneratorUtils::CollectCheckedQualities(const TQmSectionList& Sections, TQmObjectList& Out)
 {
     for (const TQmSection* section : Sections) {
-        if (!IsChecked(section))
+        if (!IsChecked(*section))
             continue;
         for (TQmQuality* quality : section->Qualities)
-            if (IsChecked(quality))
+            if (IsChecked(*quality))
                 Out.Add(static_cast<TQmObject*>(quality));
     }
 }
@@ -166,10 +166,10 @@ void TGeneratorUtils::CollectCheckedQualities(const TQmSectionList& Sections, TQ
 void TGeneratorUtils::CollectCheckedCrits(const TQmSectionList& Sections, TQmObjectList& Out)
 {
     for (const TQmSection* section : Sections) {
-        if (!IsChecked(section))
+        if (!IsChecked(*section))
             continue;
         for (const TQmQuality* quality : section->Qualities)
-            if (IsChecked(quality))
+            if (IsChecked(*quality))
                 CollectQualityCheckedCrits(*quality, Out);
     }
 }
@@ -177,17 +177,17 @@ void TGeneratorUtils::CollectCheckedCrits(const TQmSectionList& Sections, TQmObj
 void TGeneratorUtils::CollectQualityCheckedCrits(const TQmQuality& Quality, TQmObjectList& Out)
 {
     for (TQmCrit* crit : Quality.Crits)
-        if (IsChecked(crit))
+        if (IsChecked(*crit))
             Out.Add(static_cast<TQmObject*>(crit));
 }
 
 void TGeneratorUtils::CollectCheckedProfiles(const TQmGroupList& Groups, TQmObjectList& Out)
 {
     for (const TQmGroup* group : Groups) {
-        if (!IsChecked(group))
+        if (!IsChecked(*group))
             continue;
         for (TQmProfile* profile : group->Profiles)
-            if (IsChecked(profile))
+            if (IsChecked(*profile))
                 Out.Add(static_cast<TQmObject*>(profile));
     }
 }
@@ -196,7 +196,7 @@ void TGeneratorUtils::CollectCheckedControls(const TQmControlList& Controls, TQm
 {
     const bool avgShow = UserSettings && UserSettings->GetAsBoolean(QStringLiteral("AvgShow"));
     for (TQmControl* control : Controls) {
-        if (!IsChecked(control))
+        if (!IsChecked(*control))
             continue;
         if (CountChecked(control->Controls) > 0) {
             CollectCheckedControls(control->Controls, Out);

@@ -15,6 +15,8 @@
 #include <QString>
 #include <memory>
 
+class TGroupmentElemList;
+
 // The base of the report generators. The document is built in Editor, whose
 // style sheet Style holds the six built-in text styles and two built-in
 // paragraph styles of every new sheet and, after AddStyles, the report styles
@@ -88,16 +90,21 @@ public:
 
     // When the criterion has no tasks: "READ_SCALES" := false, "READ_QUESTS"
     // := true and the criterion is read again with its tasks and answers.
-    static void EnsureCritQuests(TQmCrit& Crit);
+    // False when the read failed (the command has shown its message); the
+    // caller then stops.
+    static bool EnsureCritQuests(TQmCrit& Crit);
     // When the criterion has no scale gradations: "READ_SCALES" := true and
     // the criterion is read again with its scale ("READ_QUESTS" stays as it
-    // was; tasks already there are not read a second time).
-    static void EnsureCritScales(TQmCrit& Crit);
+    // was; tasks already there are not read a second time). False when the
+    // read failed.
+    static bool EnsureCritScales(TQmCrit& Crit);
     // When the quality has no scale gradations: "READ_SCALES" := true and the
     // quality is read again with its scale (criteria already there are not
-    // read a second time).
-    static void EnsureQualityScales(TQmQuality& Quality);
+    // read a second time). False when the read failed.
+    static bool EnsureQualityScales(TQmQuality& Quality);
 
+    // Whether "CHECKED" of Object reads as the integer 1.
+    static bool IsChecked(const TQmObject& Object);
     // The number of checked items of List.
     static int CountChecked(const TQmObjectList& List);
 
@@ -118,6 +125,31 @@ public:
     // checked or not (each criterion's tasks read first when missing); never
     // less than 1.
     static double QualityMaxMark(TQmQuality& Quality);
+
+    // Header trees (reports/generators/uRVGeneratorsHeaders.h). The largest
+    // depth of the list's trees: the number of header rows of a column tree
+    // or header columns of a row tree; -1 for an empty list, so a table is
+    // made with std::max(0, MaxDepth(List)) of them.
+    static int MaxDepth(const TGroupmentElemList& List);
+    // Appends a column per leaf of List's trees at the right of Table, whose
+    // HeaderRows rows hold the heads: each element's "TITLE" in "Normal text",
+    // centred, on the button face colour, merged across its leaves' columns;
+    // a leaf above the last header row is merged down to it. Each leaf gets
+    // "COL" = its column; a root without children takes "COLSPAN" columns
+    // (at least one), "COL" being the first, and is merged down over all
+    // header rows when it spans one column (a wider one keeps its merge
+    // across and is not merged down).
+    static void BuildColHeaders(const TGroupmentElemList& List, TQmRichTable& Table,
+                                int HeaderRows);
+    // The same for row heads: a row per leaf appended at the bottom of Table,
+    // whose HeaderCols columns hold the heads; each leaf gets "ROW" = its row.
+    // "COLSPAN" plays no part.
+    static void BuildRowHeaders(const TGroupmentElemList& List, TQmRichTable& Table,
+                                int HeaderCols);
+    // Whether Control is the first (the last) of its parent level's child
+    // levels that are checked; false for a top-level level.
+    static bool IsFirstCheckedSibling(const TQmControl& Control);
+    static bool IsLastCheckedSibling(const TQmControl& Control);
 };
 
 // The lookup in the grade rows of the grade query: each row carries
@@ -152,3 +184,53 @@ public:
     virtual int FindFirst(int Start, const TQmObject& Obj, const QString& Field,
                           const QString& KeyName) const;
 };
+
+// Grade tables of the group reports (reports/generators/uRVGeneratorsGradeTables.cpp).
+//
+// The text and colour of a grade on a scale. Text := empty, Color := 0 (a
+// Windows colour value, 0x00BBGGRR); the gradation of Scales that holds Value
+// gives its "COLOR". With the user setting "ShowMarks" on, or without
+// Scales, a value that is not NoMark is written as a number with at most two
+// decimals ("2,5", "3"); otherwise (and for NoMark) the gradation's
+// "DESCRIPTION" when one holds Value. Returns that gradation, or nullptr.
+TQmScale* ScaleCellText(const TQmScaleList* Scales, QString& Text, int& Color, double Value);
+
+// How a grade enters an average: NoMark becomes 0 and counts only with the
+// user setting "ConsiderNullAvgValues" on; any other value counts. Averages
+// are built as: sum := 0, count := 0; per value v: CountAvgValue(v, count),
+// sum += v; the average is sum / count, NoMark when count is 0.
+void CountAvgValue(double& Value, int& Count);
+
+// The preparations fill the ReportData of every checked quality of every
+// checked section for one group (every child of Group, checked or not) on
+// the levels of TGeneratorUtils::CollectCheckedControls(Controls): a level
+// index is a position in that list, a criterion index a position among the
+// quality's checked criteria, a gradation index a position in the scale
+// after its descending sort by "MARK_FROM" (the sort stays on the lists).
+// A change (the index after a value) is computed only in the last level's
+// row, as last minus first when both exist; NoMark elsewhere.
+//
+// Grades, sums, averages, percentages of the best mark (arrays 0 to 3); the
+// user setting "AvgMarks" asks the grade query for averages. False, with the
+// wait window hidden, after a message: a failed read (the command's own), or
+// the error box (also for a criterion whose best mark is 0 while it has an
+// average).
+bool PrepareGroupReport(TQmSectionList& Sections, const TQmGroup& Group,
+                        const TQmControlList& Controls);
+// PrepareGroupReport, then the children per gradation of each checked
+// criterion's scale and of the quality's scale, with their statistics
+// (arrays 4 to 8). False after PrepareGroupReport's message or a warning: the
+// checked criteria of a quality have a gradation count other than the
+// quality's, or the quality has no gradations.
+bool PrepareGradationReport(TQmSectionList& Sections, const TQmGroup& Group,
+                            const TQmControlList& Controls);
+// PrepareGradationReport, then Row (a checked top-level level of Controls per
+// row, in list order, x 6): [4] the average over the checked qualities of
+// their share of children in the two highest gradations at that level (read
+// at the level's position in the level list; NoMark for a level missing
+// there, a parent level without "AvgShow"), and in the last row [5] the
+// change of [4]; every other element 0. False after a message of the
+// preparations or a warning: the checked qualities differ in their gradation
+// counts, or have none.
+bool PrepareSectionReport(TQmSectionList& Sections, const TQmGroup& Group,
+                          const TQmControlList& Controls, T2DArrDouble& Row);

@@ -1,6 +1,7 @@
 // Program entry: wires the libraries together and starts the program.
 
 #include "app/shell/uQmProgram.h"
+#include "app/shell/uQmTermSignals.h"
 #include "foundation/uQmRegional.h"
 
 #include <QApplication>
@@ -9,6 +10,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: every thread then leaves the signals to the
+    // event loop.
+    BlockTermSignals();
     QApplication app(argc, argv);
     PinRegionalSettings();
     // Qt's own dialogs (print, files, fonts) speak Russian.

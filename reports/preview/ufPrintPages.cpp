@@ -1,12 +1,13 @@
 #include "reports/preview/ufPrintPages.h"
 
+#include "foundation/uQmWholeFile.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 QString ExpandHeaderFooterCodes(const QString& Text, int PageNo, int PageCount, int FirstPageNo,
                                 TDateTime Now)
@@ -147,20 +148,5 @@ bool SavePagesAsPdf(const QString& FileName, const TQmPaginator& Pages,
     }
     buffer.close();
 
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Error = file.errorString();
-        return false;
-    }
-    const QByteArray& bytes = buffer.data();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        Error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        Error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(FileName, buffer.data(), &Error);
 }

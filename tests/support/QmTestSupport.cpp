@@ -1,5 +1,7 @@
 #include "tests/support/QmTestSupport.h"
 
+#include "foundation/uQmSettings.h"
+#include "foundation/uQmTerms.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
 #include "platform/richtext/QmRichStream.h"
 
@@ -149,6 +151,9 @@ void QmTestInit()
     PinRegionalSettings();
     QCoreApplication::setApplicationName(QStringLiteral("diagnostika-tests"));
     InitQmGlobalsWindows();
+    // No test reaches the network: a main window's news reader finds no feed
+    // address of the program to download from.
+    RSSFeedURL.clear();
     g_appFolder = std::make_unique<TQmTestAppFolder>();
 }
 
@@ -156,4 +161,16 @@ void QmTestDone()
 {
     g_appFolder.reset();
     FinalizeQmGlobals();
+}
+
+TQmSettingsScope::TQmSettingsScope() : m_previousUser(UserSettings), m_previousTerms(::Terms)
+{
+    UserSettings = &User;
+    ::Terms = &Terms;
+}
+
+TQmSettingsScope::~TQmSettingsScope()
+{
+    UserSettings = m_previousUser;
+    ::Terms = m_previousTerms;
 }

@@ -117,6 +117,24 @@ T* QmChild(const QObject* Parent, const QString& Name)
     return child;
 }
 
+// Records of its own in place of the user settings and the term dictionary
+// while it lives (empty at first); the ones in use before come back
+// afterwards.
+class TQmSettingsScope
+{
+public:
+    TQmSettingsScope();
+    ~TQmSettingsScope();
+    TQmSettingsScope(const TQmSettingsScope&) = delete;
+    TQmSettingsScope& operator=(const TQmSettingsScope&) = delete;
+    TQmObject User;
+    TQmObject Terms;
+
+private:
+    TQmObject* m_previousUser;
+    TQmObject* m_previousTerms;
+};
+
 // The source tree and the test data folder.
 QString QmSourceDir();
 QString QmTestDataDir();
