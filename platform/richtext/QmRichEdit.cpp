@@ -184,6 +184,15 @@ void TQmRichEdit::DrawPageBreaks()
 
 void TQmRichEdit::mousePressEvent(QMouseEvent* Event)
 {
+    if (Event->button() == Qt::RightButton) {
+        // A right click outside the selection moves the caret there, so the
+        // context menu acts where the click was.
+        const QTextCursor at = cursorForPosition(Event->position().toPoint());
+        const QTextCursor current = textCursor();
+        if (!current.hasSelection() || at.position() < current.selectionStart() ||
+            at.position() > current.selectionEnd())
+            setTextCursor(at);
+    }
     if (Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ControlModifier) &&
         m_linkHandler) {
         const QString target = anchorAt(Event->position().toPoint());

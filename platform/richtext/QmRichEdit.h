@@ -6,6 +6,7 @@
 // its target to the link handler. The clipboard carries our document stream
 // (under a MIME type of our own) beside HTML and plain text; pasting takes
 // our stream, HTML, a picture or plain text, the first the clipboard offers.
+// A right click outside the selection moves the caret to the click.
 
 #include "platform/richtext/QmRichDocument.h"
 

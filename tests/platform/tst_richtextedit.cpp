@@ -324,6 +324,31 @@ private Q_SLOTS:
         QCOMPARE(targets.size(), 1);
     }
 
+    void RightClickMovesTheCaretOutsideTheSelection()
+    {
+        TQmRichDocument doc;
+        doc.AddParagraph(QStringLiteral("первая строка"), 0, 0);
+        doc.AddParagraph(QStringLiteral("вторая строка"), 0, 0);
+        auto editor = QmEditorOn(doc.SaveToStream());
+        editor->setContextMenuPolicy(Qt::NoContextMenu);
+        editor->resize(900, 300);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        const auto pointAt = [&](const QString& Text) {
+            return editor->cursorRect(editor->document()->find(Text)).center();
+        };
+        // Inside the selection: the selection stays.
+        editor->moveCursor(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        QTest::mouseClick(editor->viewport(), Qt::RightButton, Qt::NoModifier,
+                          pointAt(QStringLiteral("ерв")));
+        QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("первая строка"));
+        // Outside it: the caret goes to the click, the selection is gone.
+        QTest::mouseClick(editor->viewport(), Qt::RightButton, Qt::NoModifier,
+                          pointAt(QStringLiteral("вто")));
+        QVERIFY(!editor->textCursor().hasSelection());
+        QCOMPARE(editor->textCursor().blockNumber(), 1);
+    }
+
     void PageBreaksAreDrawn()
     {
         TQmRichDocument doc;

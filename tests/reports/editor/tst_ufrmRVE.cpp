@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -429,14 +430,24 @@ private Q_SLOTS:
         TQmRichEdit* rve = frame->Editor();
         auto* menu = QmChild<QMenu>(frame.Get(), QStringLiteral("RVAPopupMenu"));
         TdmQmRvActions& actions = *m_actions;
-        Q_EMIT rve->customContextMenuRequested(QPoint(10, 10));
-        QVERIFY(!menu->actions().contains(actions.actSplitTable));
-        menu->close();
         const auto* table =
             qobject_cast<QTextTable*>(rve->document()->rootFrame()->childFrames().value(0));
         QVERIFY(table);
-        rve->setTextCursor(table->cellAt(1, 1).firstCursorPosition());
-        Q_EMIT rve->customContextMenuRequested(QPoint(10, 10));
+        // A right click before the table, then one in a cell while the caret
+        // is still outside: the menu follows the click.
+        const auto rightClick = [&](const QTextCursor& At) {
+            const QPoint pos = rve->cursorRect(At).center();
+            QTest::mouseClick(rve->viewport(), Qt::RightButton, Qt::NoModifier, pos);
+            QContextMenuEvent request(QContextMenuEvent::Mouse, pos,
+                                      rve->viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(rve->viewport(), &request);
+            QTRY_VERIFY(menu->isVisible());
+        };
+        rightClick(rve->document()->find(QStringLiteral("До")));
+        QVERIFY(!menu->actions().contains(actions.actSplitTable));
+        menu->close();
+        rightClick(table->cellAt(1, 1).firstCursorPosition());
+        QCOMPARE(rve->textCursor().currentTable(), table);
         const QList<QAction*> items = menu->actions();
         QCOMPARE(items.indexOf(actions.actSplitTable), std::min(int(items.size()) - 1, 15));
         QCOMPARE(actions.actSplitTable->icon().isNull(), false);
