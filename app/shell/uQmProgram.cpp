@@ -12,6 +12,8 @@
 #include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
 #include "reports/editor/udmQmRVActions.h"
+#include "reports/editor/ufRVE.h"
+#include "reports/uQmDocumentPresenter.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -108,6 +110,7 @@ int RunProgram(const QString& ExeFilePath)
             res = std::make_unique<TdmRes>();
             rvActions = std::make_unique<TdmQmRvActions>();
             rvActions->SetProgramShortCuts();
+            TfRVE::InstallAsPresenter();
             // The tool tip style goes first, so the window is polished once.
             SetupToolTips();
             mainWindow = std::make_unique<TfMain>();
@@ -121,6 +124,7 @@ int RunProgram(const QString& ExeFilePath)
     }
     StopModules();
     mainWindow.reset();
+    SetQmDocumentPresenter({});
     rvActions.reset();
     res.reset();
     return exitCode;

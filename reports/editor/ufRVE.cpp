@@ -4,6 +4,7 @@
 #include "platform/desktop/QmDesktop.h"
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufrmRVE.h"
+#include "reports/uQmDocumentPresenter.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +17,11 @@ int TfRVE::Execute(TQmMemoryStream* Stream)
     form->setGeometry(QmWorkArea());
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
     return form->ShowModal();
+}
+
+void TfRVE::InstallAsPresenter()
+{
+    SetQmDocumentPresenter([](TQmMemoryStream& Stream) { Execute(&Stream); });
 }
 
 TfRVE::TfRVE(TQmMemoryStream* Stream) : m_stream(Stream)

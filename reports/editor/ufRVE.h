@@ -20,6 +20,9 @@ public:
     // caller keeps and frees it), fills the work area of the screen with it
     // maximised, shows it modally, frees it and returns the modal result.
     static int Execute(TQmMemoryStream* Stream);
+    // Makes this window the program's document presenter (the program's
+    // start calls it): generated documents then open here.
+    static void InstallAsPresenter();
 
     explicit TfRVE(TQmMemoryStream* Stream);
     ~TfRVE() override;

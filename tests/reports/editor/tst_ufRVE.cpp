@@ -8,6 +8,7 @@
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufRVE.h"
 #include "reports/editor/ufrmRVE.h"
+#include "reports/uQmDocumentPresenter.h"
 #include "tests/reports/support/QmEditorTest.h"
 #include "tests/support/QmTestSupport.h"
 
@@ -65,6 +66,25 @@ private Q_SLOTS:
         // The window is gone: the actions serve nobody.
         QCOMPARE(dmQmRvActions->ActionsControl(), nullptr);
         QVERIFY(!dmQmRvActions->actPrint->isEnabled());
+    }
+
+    void InstalledAsThePresenter()
+    {
+        const TQmDocumentPresenter saved = SetQmDocumentPresenter({});
+        TfRVE::InstallAsPresenter();
+        QVERIFY(QmDocumentPresenterInstalled());
+        TQmMemoryStream stream(QmParagraphsStream({QStringLiteral("Список детей")}));
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* window = qobject_cast<TfRVE*>(modal))
+                shown = window->frmRVE->Editor()->toPlainText();
+            modal->close();
+        });
+        QVERIFY(PresentQmDocument(stream));
+        QCOMPARE(shown, QStringLiteral("Список детей"));
+        SetQmDocumentPresenter(saved);
     }
 };
 
