@@ -89,6 +89,18 @@ void TdmQmRvActions::actSplitTableExecute()
     QTextTable* table = nullptr;
     if (!GetTableAtCaret(doc, item, table, row, col))
         return;
-    if (SplitTableAtRow(doc, table, row, true))
-        m_editor->setTextCursor(doc.Caret());
+    // The paragraph between the two tables is written in the font of the
+    // row that moves, not in the document's fallback font.
+    const QTextCharFormat font = table->cellAt(row, col).firstCursorPosition().charFormat();
+    if (!SplitTableAtRow(doc, table, row, true))
+        return;
+    QTextCursor separator = doc.Caret();
+    separator.joinPreviousEditBlock();
+    separator.setBlockCharFormat(font);
+    separator.movePosition(QTextCursor::StartOfBlock);
+    separator.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    separator.setCharFormat(font);
+    separator.endEditBlock();
+    separator.clearSelection();
+    m_editor->setTextCursor(separator);
 }

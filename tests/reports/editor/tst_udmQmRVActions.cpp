@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTextTable>
 
 namespace {
@@ -224,6 +225,14 @@ private Q_SLOTS:
             (QStringList{QStringLiteral("До"), QStringLiteral("1.1"), QStringLiteral("1.2"),
                          QStringLiteral(" "), QStringLiteral("2.1"), QStringLiteral("2.2"),
                          QStringLiteral("3.1"), QStringLiteral("3.2"), QStringLiteral("После")}));
+        // The paragraph between them is in the moved row's font, and so is
+        // what is typed there.
+        const QTextCharFormat cellFont =
+            TableNo(doc, 1)->cellAt(0, 0).firstCursorPosition().charFormat();
+        const QTextBlock separator = editor->textCursor().block();
+        QCOMPARE(separator.text(), QStringLiteral(" "));
+        QCOMPARE(separator.begin().fragment().charFormat().font(), cellFont.font());
+        QCOMPARE(editor->currentCharFormat().font(), cellFont.font());
         // One undo step.
         editor->undo();
         QCOMPARE(QmTopTables(doc), 1);
