@@ -11,6 +11,9 @@
 #include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
+#include "reports/editor/udmQmRVActions.h"
+#include "reports/editor/ufRVE.h"
+#include "reports/uQmDocumentPresenter.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -105,6 +108,7 @@ int RunProgram(const QString& ExeFilePath)
     // The windows outlive the modules' shutdown, as they do in every program
     // of this kind: they are freed last.
     std::unique_ptr<TdmRes> res;
+    std::unique_ptr<TdmQmRvActions> rvActions;
     std::unique_ptr<TfMain> mainWindow;
     bool connected = false;
     RunFormHandler([&] {
@@ -114,6 +118,9 @@ int RunProgram(const QString& ExeFilePath)
         RunFormHandler([&] {
             AllowedDomains = TaggedDomains;
             res = std::make_unique<TdmRes>();
+            rvActions = std::make_unique<TdmQmRvActions>();
+            rvActions->SetProgramShortCuts();
+            TfRVE::InstallAsPresenter();
             // The tool tip style goes first, so the window is polished once.
             SetupToolTips();
             mainWindow = std::make_unique<TfMain>();
@@ -127,6 +134,8 @@ int RunProgram(const QString& ExeFilePath)
     }
     StopModules();
     mainWindow.reset();
+    SetQmDocumentPresenter({});
+    rvActions.reset();
     res.reset();
     return exitCode;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // The program's main block: the start-up of the modules in their order, the
-// default database, the shared image module and the main window, the message
-// loop, and the shutdown of the modules in reverse order, which writes the
-// settings back.
+// default database, the shared image module, the rich-text action module, the
+// document window as the presenter of generated documents and the main
+// window, the message loop, and the shutdown of the modules in reverse order,
+// which writes the settings back.
 
 #include <QString>
 #include <QStringList>
