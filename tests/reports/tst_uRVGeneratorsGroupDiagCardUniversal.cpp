@@ -38,6 +38,7 @@
 
 #include "foundation/uQmKeys.h"
 #include "foundation/uQmSettings.h"
+#include "platform/QmError.h"
 #include "reports/generators/uRVGeneratorsGroupDiagCardUniversal.h"
 #include "reports/uQmRVUtils.h"
 #include "tests/reports/support/QmGroupCardsFixture.h"
@@ -123,7 +124,20 @@ class TestRVGeneratorsGroupDiagCardUniversal : public QObject
 {
     Q_OBJECT
 
+    // Built once, read afresh for every test.
+    TQmGroupCardsFixture& Fixture()
+    {
+        if (m_fixture)
+            m_fixture->Read();
+        else
+            m_fixture = std::make_unique<TQmGroupCardsFixture>();
+        return *m_fixture;
+    }
+    std::unique_ptr<TQmGroupCardsFixture> m_fixture;
+
 private Q_SLOTS:
+    void cleanupTestCase() { m_fixture.reset(); }
+
     void averages_data()
     {
         QTest::addColumn<bool>("avgShow");
@@ -136,7 +150,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, avgShow);
         QFETCH(QStringList, expected);
-        TQmGroupCardsFixture fixture;
+        TQmGroupCardsFixture& fixture = Fixture();
         TSettings settings(avgShow, true);
         OnlyQ1(fixture);
         const QByteArray saved = Generated(fixture);
@@ -150,16 +164,16 @@ private Q_SLOTS:
     {
         // Without "ShowMarks" a value shows the gradation of its scale that
         // holds it; with or without, in that gradation's colour.
-        TQmGroupCardsFixture fixture;
+        TQmGroupCardsFixture& fixture = Fixture();
         TSettings settings(true, false);
         OnlyQ1(fixture);
         const QByteArray saved = Generated(fixture);
         const TQmDocContent doc = QmDocContent(saved);
         // P1: C1 4 4 4 (высокий from 3); C2 3 4 3.5 (средний below 4); Q1
         // 3.5 4 3.75 (высокий from 3) and 0 (низкий).
-        QCOMPARE(doc.Tables[0][4], QStringLiteral(
-                                       "Солнышко[1x3]|Иванова Анна |высокий|высокий|высокий||"
-                                       "средний|высокий|средний||высокий|высокий|высокий|низкий"));
+        QCOMPARE(doc.Tables[0][4],
+                 QStringLiteral("Солнышко[1x3]|Иванова Анна |высокий|высокий|высокий||"
+                                "средний|высокий|средний||высокий|высокий|высокий|низкий"));
         // Солнышко's averages: C1 1.67 низкий, 2.33 средний, 2 средний, 0
         // низкий; C2 1.33 низкий, 2.67 средний, 2 средний, 0 низкий; Q1 1.5
         // средний (from 1.5), 2.5 средний, 2 средний, 0 низкий. The other
@@ -196,7 +210,7 @@ private Q_SLOTS:
         //   other group 0; ОУ -0.67 / 2 = -0.33, no level (best mark 0).
         //   Q3 (best mark never below 1): P1 -2, P2, P4, P5 0 (they have
         //   grade rows); Солнышко -0.67, -67 %; other 0, 0 %; ОУ -0.33, -33 %.
-        TQmGroupCardsFixture fixture;
+        TQmGroupCardsFixture& fixture = Fixture();
         TSettings settings(false, true, true);
         fixture.Check(fixture.Level(203), false);
         fixture.Check(fixture.Level(204), false);
@@ -243,13 +257,14 @@ private Q_SLOTS:
     {
         // The grade query fails: its command shows its message, the card
         // returns false and builds nothing.
-        TQmGroupCardsFixture fixture;
+        TQmGroupCardsFixture& fixture = Fixture();
         TSettings settings(false, true);
         fixture.Db.Close();
         TQmRecordingPresenter boxes;
-        TRVGroupDiagCardGenUniversal generator(fixture.Sections, fixture.Groups,
-                                               fixture.Controls);
-        QVERIFY(!generator.Generate());
+        TRVGroupDiagCardGenUniversal generator(fixture.Sections, fixture.Groups, fixture.Controls);
+        const bool result = generator.Generate();
+        fixture.Db.Open();
+        QVERIFY(!result);
         QCOMPARE(boxes.Shown.size(), 1);
         QVERIFY(boxes.Shown[0].Text.contains(QStringLiteral("TDBReportData")));
         QVERIFY(generator.Editor().IsEmpty());

@@ -75,10 +75,10 @@ QByteArray Saved(TRVGenerator& Generator)
 // Динамика and Итог; without "AvgShow" the third and fourth are not there.
 QStringList Card1(const QList<QStringList>& Cells, bool AvgShow)
 {
-    QStringList table = AvgShow ? QStringList{"Шкала[1x2]|Год[4x1]|^|^|^|Итог[1x2]",
-                                              "^|Начало|Конец|Уровень Год|Динамика|^"}
-                                : QStringList{"Шкала[1x2]|Год[2x1]|^|Итог[1x2]",
-                                              "^|Начало|Конец|^"};
+    QStringList table = AvgShow
+                            ? QStringList{"Шкала[1x2]|Год[4x1]|^|^|^|Итог[1x2]",
+                                          "^|Начало|Конец|Уровень Год|Динамика|^"}
+                            : QStringList{"Шкала[1x2]|Год[2x1]|^|Итог[1x2]", "^|Начало|Конец|^"};
     const QStringList titles = {"высокий", "средний", "низкий", "Всего", "Итого, % качества"};
     for (int r = 0; r < titles.size(); ++r) {
         QStringList cells = Cells[r];
@@ -220,7 +220,20 @@ class TestRVGeneratorsSummaryDiagCards : public QObject
 {
     Q_OBJECT
 
+    // Built once, read afresh for every test.
+    TQmGroupCardsFixture& Fixture()
+    {
+        if (m_fixture)
+            m_fixture->Read();
+        else
+            m_fixture = std::make_unique<TQmGroupCardsFixture>();
+        return *m_fixture;
+    }
+    std::unique_ptr<TQmGroupCardsFixture> m_fixture;
+
 private Q_SLOTS:
+    void cleanupTestCase() { m_fixture.reset(); }
+
     void card1_data()
     {
         QTest::addColumn<bool>("avgShow");
@@ -238,7 +251,7 @@ private Q_SLOTS:
         QFETCH(bool, avgShow);
         QFETCH(bool, considerNull);
         QFETCH(bool, showCrits);
-        TQmGroupCardsFixture fixture;
+        TQmGroupCardsFixture& fixture = Fixture();
         TSettings settings(avgShow, considerNull, showCrits);
         TRVSummaryDiagCardGenerator1 generator(fixture.Sections, fixture.Groups, fixture.Controls);
         QVERIFY(generator.Generate());
@@ -249,7 +262,8 @@ private Q_SLOTS:
         QStringList flow = {"Сводная 1"};
         const auto group = [&](const QString& Title, const QList<QList<QStringList>>& Q1,
                                const QList<QStringList>& Q2) {
-            flow << Title << "Раздел" << "1. Качество 1";
+            flow << Title << "Раздел"
+                 << "1. Качество 1";
             flow << QStringLiteral("<table %1>").arg(tables.size());
             tables << Q1[0];
             if (showCrits) {
@@ -275,7 +289,7 @@ private Q_SLOTS:
     {
         // Конец unchecked: Год's first and last checked child level is
         // Начало, so every dynamics is 0 and its cells stay empty.
-        TQmGroupCardsFixture fixture;
+        TQmGroupCardsFixture& fixture = Fixture();
         TSettings settings(true, false, false);
         fixture.Check(fixture.Level(203), false);
         TRVSummaryDiagCardGenerator1 generator(fixture.Sections, fixture.Groups, fixture.Controls);
@@ -283,17 +297,14 @@ private Q_SLOTS:
         const TQmDocContent doc = QmDocContent(Saved(generator));
         QCOMPARE(doc.Tables.size(), 4);
         QCOMPARE(doc.Tables[0], (QStringList{"Шкала[1x2]|Год[3x1]|^|^|Итог[1x2]",
-                                             "^|Начало|Уровень Год|Динамика|^",
-                                             "высокий|1|1||",
-                                             "средний||1||",
-                                             "низкий|2|1||3",
-                                             "Всего|3|3||3",
+                                             "^|Начало|Уровень Год|Динамика|^", "высокий|1|1||",
+                                             "средний||1||", "низкий|2|1||3", "Всего|3|3||3",
                                              "Итого, % качества|33,33%|66,67%||0%"}));
     }
 
     void card1Look()
     {
-        TQmGroupCardsFixture fixture;
+        TQmGroupCardsFixture& fixture = Fixture();
         TSettings settings(true, false, false);
         TRVSummaryDiagCardGenerator1 generator(fixture.Sections, fixture.Groups, fixture.Controls);
         QVERIFY(generator.Generate());
@@ -323,7 +334,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, avgShow);
         QFETCH(bool, considerNull);
-        TQmGroupCardsFixture fixture;
+        TQmGroupCardsFixture& fixture = Fixture();
         TSettings settings(avgShow, considerNull, true);
         TRVSummaryDiagCardGenerator2 generator(fixture.Sections, fixture.Groups, fixture.Controls);
         QVERIFY(generator.Generate());
@@ -354,7 +365,7 @@ private Q_SLOTS:
         // C3 checked: its scale has two gradations, its quality three. The
         // preparation warns and both cards end without a document.
         for (const bool second : {false, true}) {
-            TQmGroupCardsFixture fixture;
+            TQmGroupCardsFixture& fixture = Fixture();
             TSettings settings(true, false, true);
             fixture.Check(fixture.Crit(21), true);
             TQmRecordingPresenter boxes;
@@ -374,7 +385,7 @@ private Q_SLOTS:
 
     void noCheckedGroup()
     {
-        TQmGroupCardsFixture fixture;
+        TQmGroupCardsFixture& fixture = Fixture();
         TSettings settings(false, false, false);
         fixture.Check(fixture.Group(1), false);
         fixture.Check(fixture.Group(2), false);
@@ -389,7 +400,7 @@ private Q_SLOTS:
         // The first group fails after its preparation: its part is left out,
         // the error goes to the log, the second group is written, and the
         // card reports the failure.
-        TQmGroupCardsFixture fixture;
+        TQmGroupCardsFixture& fixture = Fixture();
         TSettings settings(true, false, false);
         TQmRecordingPresenter boxes;
         TQmTestAppFolder folder;

@@ -53,8 +53,7 @@ TQmObject* FindLevel(TQmControlList& Controls, int Id)
     return nullptr;
 }
 
-template <class T>
-T& Found(T* Object, int Id)
+template <class T> T& Found(T* Object, int Id)
 {
     if (!Object)
         throw EQmError(QStringLiteral("No fixture object ") + QString::number(Id));
@@ -135,9 +134,8 @@ TQmGroupCardsFixture::TQmGroupCardsFixture()
         .Level(204, QStringLiteral("Итог"));
 
     // Child, level, mark of C1, mark of C2.
-    const int marks[][4] = {{101, 202, 4, 3}, {101, 203, 4, 4}, {102, 202, 1, 1},
-                            {102, 203, 3, 4}, {104, 202, 0, 2}, {104, 203, 3, 3},
-                            {105, 202, 0, 1}, {105, 203, 2, 1}};
+    const int marks[][4] = {{101, 202, 4, 3}, {101, 203, 4, 4}, {102, 202, 1, 1}, {102, 203, 3, 4},
+                            {104, 202, 0, 2}, {104, 203, 3, 3}, {105, 202, 0, 1}, {105, 203, 2, 1}};
     for (const auto& [child, level, c1, c2] : marks)
         catalogue.Answered(level, child, 1100 + c1).Answered(level, child, 1200 + c2);
     catalogue.Answered(202, 101, 3100);
@@ -247,7 +245,8 @@ QColor QmCellFontColor(const QByteArray& Stream, int Table, int Row, int Col)
 QColor QmCellBackground(const QByteArray& Stream, int Table, int Row, int Col)
 {
     TQmRichDocument doc;
-    return Cell(doc, Stream, Table, Row, Col).format().background().color();
+    const QBrush brush = Cell(doc, Stream, Table, Row, Col).format().background();
+    return brush.style() == Qt::NoBrush ? QColor() : brush.color();
 }
 
 bool QmRendersToPdf(const QByteArray& Stream, const QString& FileName)

@@ -50,7 +50,9 @@ public:
     // Writes the rows into a fresh database and reads the lists.
     TQmGroupCardsFixture();
 
-    // Empties the lists and reads them afresh with the checks above.
+    // Empties the lists and reads them afresh with the checks above: a test
+    // program builds the fixture once and reads it again for every test, as
+    // the cards change the lists.
     void Read();
 
     // The object of the lists with this "ID" (levels at any depth).
@@ -80,8 +82,8 @@ struct TQmDocContent
 // Loads Stream into a fresh document and reads it.
 TQmDocContent QmDocContent(const QByteArray& Stream);
 
-// The font colour and background of the text of cell (Row, Col) of table n
-// of a saved document.
+// The font colour of the text and the background (invalid: none) of cell
+// (Row, Col) of table n of a saved document.
 QColor QmCellFontColor(const QByteArray& Stream, int Table, int Row, int Col);
 QColor QmCellBackground(const QByteArray& Stream, int Table, int Row, int Col);
 
