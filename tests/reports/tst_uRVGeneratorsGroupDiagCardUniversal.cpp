@@ -36,6 +36,7 @@
 //   dynamics C1 2.42 / 0.83 = 2.90, C2 2.33 / 1.42 = 1.65, Q1 2.375 / 1.125
 //   = 2.11
 
+#include "foundation/uDBObjects.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/uQmSettings.h"
 #include "platform/QmError.h"
@@ -66,6 +67,33 @@ QByteArray Generated(TQmGroupCardsFixture& Fixture, bool Expected = true)
     TQmMemoryStream stream;
     generator.SaveToStream(stream);
     return stream.Bytes();
+}
+
+// Everything checked, as the options of a report would be.
+void CheckAll(TQmControlList& Controls)
+{
+    for (TQmControl* level : Controls) {
+        level->SetAsBoolean(KeyChecked, true);
+        CheckAll(level->Controls);
+    }
+}
+
+void CheckAll(TQmSectionList& Sections, TQmGroupList& Groups, TQmControlList& Controls)
+{
+    for (TQmSection* section : Sections) {
+        section->SetAsBoolean(KeyChecked, true);
+        for (TQmQuality* quality : section->Qualities) {
+            quality->SetAsBoolean(KeyChecked, true);
+            for (TQmCrit* crit : quality->Crits)
+                crit->SetAsBoolean(KeyChecked, true);
+        }
+    }
+    for (TQmGroup* group : Groups) {
+        group->SetAsBoolean(KeyChecked, true);
+        for (TQmProfile* child : group->Profiles)
+            child->SetAsBoolean(KeyChecked, true);
+    }
+    CheckAll(Controls);
 }
 
 // Only Q1 checked (Q2 has no checked criterion; it comes in NoDivisors).
@@ -268,6 +296,36 @@ private Q_SLOTS:
         QCOMPARE(boxes.Shown.size(), 1);
         QVERIFY(boxes.Shown[0].Text.contains(QStringLiteral("TDBReportData")));
         QVERIFY(generator.Editor().IsEmpty());
+    }
+
+    void sampleInstallation()
+    {
+        // The sample installation compares two groups over the school year:
+        // both have children with answers under the level with two
+        // sub-levels, so each group and the institution get a dynamics.
+        const auto db = TQmTestDatabase::Sample();
+        TSettings settings(true, true);
+        TQmSectionList sections;
+        TQmGroupList groups;
+        TQmControlList controls;
+        QVERIFY(TDBSectionsReadCmd::Execute(&sections, nullptr));
+        QVERIFY(TDBGroupsReadCmd::Execute(&groups, true));
+        QVERIFY(TDBControlsReadCmd::Execute(&controls, 0));
+        QVERIFY(groups.Count() >= 2);
+        CheckAll(sections, groups, controls);
+        TRVGroupDiagCardGenUniversal generator(sections, groups, controls);
+        QVERIFY(generator.Generate());
+        TQmMemoryStream stream;
+        generator.SaveToStream(stream);
+        const TQmDocContent doc = QmDocContent(stream.Bytes());
+        QCOMPARE(doc.Tables.size(), 1);
+        QStringList dynamics;
+        for (const QString& row : doc.Tables[0])
+            if (row.startsWith(QStringLiteral("Динамика по ")) &&
+                row.section(QLatin1Char('|'), 2).contains(QLatin1Char(',')))
+                dynamics.append(row.section(QLatin1Char('['), 0, 0));
+        QCOMPARE(dynamics.size(), groups.Count() + 1);
+        QCOMPARE(dynamics.last(), QStringLiteral("Динамика по \"ОУ\""));
     }
 };
 
