@@ -80,9 +80,11 @@ class TGroupCardTable
 public:
     TGroupCardTable(TRVGenerator& Generator, TQmSectionList& Sections, TQmGroupList& Groups,
                     TQmControlList& Controls, const TQmObjectList& Grades)
-        : m_generator(Generator), m_sections(Sections), m_groups(Groups), m_controls(Controls),
-          m_grades(Grades), m_find(&Grades)
-    {}
+        : m_generator(Generator), m_groups(Groups), m_controls(Controls), m_grades(Grades),
+          m_find(&Grades)
+    {
+        TGeneratorUtils::CollectCheckedQualities(Sections, m_checkedQualities);
+    }
 
     // Reads the tasks and scales the table needs; false when a read failed.
     bool ReadMissing();
@@ -108,7 +110,7 @@ private:
     TSummaryRows SummaryRows(const TGroupmentElement* Average) const;
 
     TRVGenerator& m_generator;
-    TQmSectionList& m_sections;
+    TQmObjectList m_checkedQualities{false};
     TQmGroupList& m_groups;
     TQmControlList& m_controls;
     const TQmObjectList& m_grades;
@@ -125,21 +127,15 @@ private:
 
 bool TGroupCardTable::ReadMissing()
 {
-    for (TQmSection* section : m_sections) {
-        if (!TGeneratorUtils::IsChecked(*section))
-            continue;
-        for (TQmQuality* quality : section->Qualities) {
-            if (!TGeneratorUtils::IsChecked(*quality))
-                continue;
-            if (!TGeneratorUtils::EnsureQualityScales(*quality))
+    for (TQmObject* object : m_checkedQualities) {
+        auto& quality = static_cast<TQmQuality&>(*object);
+        if (!TGeneratorUtils::EnsureQualityScales(quality))
+            return false;
+        // The best mark of a quality counts every criterion, checked or not.
+        for (TQmCrit* crit : quality.Crits)
+            if (!TGeneratorUtils::EnsureCritQuests(*crit) ||
+                (TGeneratorUtils::IsChecked(*crit) && !TGeneratorUtils::EnsureCritScales(*crit)))
                 return false;
-            // The best mark of a quality counts every criterion, checked or not.
-            for (TQmCrit* crit : quality->Crits)
-                if (!TGeneratorUtils::EnsureCritQuests(*crit) ||
-                    (TGeneratorUtils::IsChecked(*crit) &&
-                     !TGeneratorUtils::EnsureCritScales(*crit)))
-                    return false;
-        }
     }
     return true;
 }
@@ -148,31 +144,25 @@ void TGroupCardTable::BuildColumns()
 {
     m_cols.Add(std::make_unique<TGroupmentElement>(QStringLiteral("Группа/класс"), nullptr));
     m_cols.Add(std::make_unique<TGroupmentElement>(QStringLiteral("ФИО"), nullptr));
-    for (TQmSection* section : m_sections) {
-        if (!TGeneratorUtils::IsChecked(*section))
-            continue;
-        for (TQmQuality* quality : section->Qualities) {
-            if (!TGeneratorUtils::IsChecked(*quality))
+    for (TQmObject* object : m_checkedQualities) {
+        auto* quality = static_cast<TQmQuality*>(object);
+        TGroupmentElement* head =
+            m_cols.Add(std::make_unique<TGroupmentElement>(*quality, nullptr));
+        TQualityColumns columns;
+        columns.Quality = quality;
+        columns.BestMark = TGeneratorUtils::QualityMaxMark(*quality);
+        for (TQmCrit* crit : quality->Crits) {
+            if (!TGeneratorUtils::IsChecked(*crit))
                 continue;
-            TGroupmentElement* head =
-                m_cols.Add(std::make_unique<TGroupmentElement>(*quality, nullptr));
-            TQualityColumns columns;
-            columns.Quality = quality;
-            columns.BestMark = TGeneratorUtils::QualityMaxMark(*quality);
-            for (TQmCrit* crit : quality->Crits) {
-                if (!TGeneratorUtils::IsChecked(*crit))
-                    continue;
-                TGroupmentElement* critHead = head->AddChild(*crit);
-                columns.Crits.push_back(
-                    {crit, crit->Quests.MaxOfMaxMarks(),
-                     Columns(BuildLevelTree(m_controls, *critHead, TLevelOwnColumns::Average))});
-            }
-            TGroupmentElement* own =
-                head->AddChild(QStringLiteral("Уровень показателя \"") +
-                               quality->GetAsString(KeyTitle) + QLatin1Char('"'));
-            columns.Levels = Columns(BuildLevelTree(m_controls, *own, TLevelOwnColumns::Average));
-            m_qualities.push_back(std::move(columns));
+            TGroupmentElement* critHead = head->AddChild(*crit);
+            columns.Crits.push_back(
+                {crit, crit->Quests.MaxOfMaxMarks(),
+                 Columns(BuildLevelTree(m_controls, *critHead, TLevelOwnColumns::Average))});
         }
+        TGroupmentElement* own = head->AddChild(QStringLiteral("Уровень показателя \"") +
+                                                quality->GetAsString(KeyTitle) + QLatin1Char('"'));
+        columns.Levels = Columns(BuildLevelTree(m_controls, *own, TLevelOwnColumns::Average));
+        m_qualities.push_back(std::move(columns));
     }
 }
 

@@ -69,33 +69,6 @@ QByteArray Generated(TQmGroupCardsFixture& Fixture, bool Expected = true)
     return stream.Bytes();
 }
 
-// Everything checked, as the options of a report would be.
-void CheckAll(TQmControlList& Controls)
-{
-    for (TQmControl* level : Controls) {
-        level->SetAsBoolean(KeyChecked, true);
-        CheckAll(level->Controls);
-    }
-}
-
-void CheckAll(TQmSectionList& Sections, TQmGroupList& Groups, TQmControlList& Controls)
-{
-    for (TQmSection* section : Sections) {
-        section->SetAsBoolean(KeyChecked, true);
-        for (TQmQuality* quality : section->Qualities) {
-            quality->SetAsBoolean(KeyChecked, true);
-            for (TQmCrit* crit : quality->Crits)
-                crit->SetAsBoolean(KeyChecked, true);
-        }
-    }
-    for (TQmGroup* group : Groups) {
-        group->SetAsBoolean(KeyChecked, true);
-        for (TQmProfile* child : group->Profiles)
-            child->SetAsBoolean(KeyChecked, true);
-    }
-    CheckAll(Controls);
-}
-
 // Only Q1 checked (Q2 has no checked criterion; it comes in NoDivisors).
 void OnlyQ1(TQmGroupCardsFixture& Fixture)
 {
@@ -152,19 +125,11 @@ class TestRVGeneratorsGroupDiagCardUniversal : public QObject
 {
     Q_OBJECT
 
-    // Built once, read afresh for every test.
-    TQmGroupCardsFixture& Fixture()
-    {
-        if (m_fixture)
-            m_fixture->Read();
-        else
-            m_fixture = std::make_unique<TQmGroupCardsFixture>();
-        return *m_fixture;
-    }
-    std::unique_ptr<TQmGroupCardsFixture> m_fixture;
+    TQmGroupCardsFixture& Fixture() { return m_fixture.Get(); }
+    TQmGroupCardsFixtureHolder m_fixture;
 
 private Q_SLOTS:
-    void cleanupTestCase() { m_fixture.reset(); }
+    void cleanupTestCase() { m_fixture.Reset(); }
 
     void averages_data()
     {
@@ -312,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(TDBGroupsReadCmd::Execute(&groups, true));
         QVERIFY(TDBControlsReadCmd::Execute(&controls, 0));
         QVERIFY(groups.Count() >= 2);
-        CheckAll(sections, groups, controls);
+        QmCheckAll(sections, groups, controls);
         TRVGroupDiagCardGenUniversal generator(sections, groups, controls);
         QVERIFY(generator.Generate());
         TQmMemoryStream stream;

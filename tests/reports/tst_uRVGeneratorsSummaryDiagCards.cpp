@@ -220,19 +220,11 @@ class TestRVGeneratorsSummaryDiagCards : public QObject
 {
     Q_OBJECT
 
-    // Built once, read afresh for every test.
-    TQmGroupCardsFixture& Fixture()
-    {
-        if (m_fixture)
-            m_fixture->Read();
-        else
-            m_fixture = std::make_unique<TQmGroupCardsFixture>();
-        return *m_fixture;
-    }
-    std::unique_ptr<TQmGroupCardsFixture> m_fixture;
+    TQmGroupCardsFixture& Fixture() { return m_fixture.Get(); }
+    TQmGroupCardsFixtureHolder m_fixture;
 
 private Q_SLOTS:
-    void cleanupTestCase() { m_fixture.reset(); }
+    void cleanupTestCase() { m_fixture.Reset(); }
 
     void card1_data()
     {

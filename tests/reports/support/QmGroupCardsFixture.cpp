@@ -42,6 +42,14 @@ void MarkedTask(TQmTestCatalogue& Catalogue, int Quest, int IdBase, int First, i
         Catalogue.Answer(IdBase + mark, QStringLiteral("Ответ ") + QString::number(mark), mark);
 }
 
+void CheckLevels(TQmControlList& Controls)
+{
+    for (TQmControl* level : Controls) {
+        level->SetAsBoolean(KeyChecked, true);
+        CheckLevels(level->Controls);
+    }
+}
+
 TQmObject* FindLevel(TQmControlList& Controls, int Id)
 {
     for (TQmControl* control : Controls) {
@@ -150,21 +158,20 @@ void TQmGroupCardsFixture::Read()
     if (!TDBSectionsReadCmd::Execute(&Sections, nullptr) ||
         !TDBGroupsReadCmd::Execute(&Groups, true) || !TDBControlsReadCmd::Execute(&Controls, 0))
         throw EQmError(QStringLiteral("The fixture cannot be read"));
-    for (TQmSection* section : Sections) {
-        Check(*section, true);
-        for (TQmQuality* quality : section->Qualities) {
-            Check(*quality, quality->GetAsInteger(KeyId) != 3);
-            for (TQmCrit* crit : quality->Crits)
-                Check(*crit, crit->GetAsInteger(KeyId) < 20);
-        }
-    }
-    for (TQmGroup* group : Groups) {
-        Check(*group, group->GetAsInteger(KeyId) != 3);
-        for (TQmProfile* child : group->Profiles)
-            Check(*child, true);
-    }
-    for (const int level : {201, 202, 203, 204})
-        Check(Level(level), true);
+    QmCheckAll(Sections, Groups, Controls);
+    Check(Quality(3), false);
+    Check(Crit(21), false);
+    Check(Crit(31), false);
+    Check(Group(3), false);
+}
+
+TQmGroupCardsFixture& TQmGroupCardsFixtureHolder::Get()
+{
+    if (m_fixture)
+        m_fixture->Read();
+    else
+        m_fixture = std::make_unique<TQmGroupCardsFixture>();
+    return *m_fixture;
 }
 
 TQmObject& TQmGroupCardsFixture::Section(int Id)
@@ -207,6 +214,24 @@ TQmControl& TQmGroupCardsFixture::Level(int Id)
 void TQmGroupCardsFixture::Check(TQmObject& Object, bool Checked)
 {
     Object.SetAsBoolean(KeyChecked, Checked);
+}
+
+void QmCheckAll(TQmSectionList& Sections, TQmGroupList& Groups, TQmControlList& Controls)
+{
+    for (TQmSection* section : Sections) {
+        section->SetAsBoolean(KeyChecked, true);
+        for (TQmQuality* quality : section->Qualities) {
+            quality->SetAsBoolean(KeyChecked, true);
+            for (TQmCrit* crit : quality->Crits)
+                crit->SetAsBoolean(KeyChecked, true);
+        }
+    }
+    for (TQmGroup* group : Groups) {
+        group->SetAsBoolean(KeyChecked, true);
+        for (TQmProfile* child : group->Profiles)
+            child->SetAsBoolean(KeyChecked, true);
+    }
+    CheckLevels(Controls);
 }
 
 TQmDocContent QmDocContent(const QByteArray& Stream)

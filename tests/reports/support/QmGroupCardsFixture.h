@@ -43,6 +43,7 @@
 #include <QColor>
 #include <QList>
 #include <QStringList>
+#include <memory>
 
 class TQmGroupCardsFixture
 {
@@ -50,9 +51,8 @@ public:
     // Writes the rows into a fresh database and reads the lists.
     TQmGroupCardsFixture();
 
-    // Empties the lists and reads them afresh with the checks above: a test
-    // program builds the fixture once and reads it again for every test, as
-    // the cards change the lists.
+    // Empties the lists and reads them afresh with the checks above (the
+    // cards change the lists).
     void Read();
 
     // The object of the lists with this "ID" (levels at any depth).
@@ -68,6 +68,22 @@ public:
     TQmGroupList Groups;
     TQmControlList Controls;
 };
+
+// Builds the fixture on first use and reads it afresh on every later use, so
+// a test program builds its database once.
+class TQmGroupCardsFixtureHolder
+{
+public:
+    TQmGroupCardsFixture& Get();
+    void Reset() { m_fixture.reset(); }
+
+private:
+    std::unique_ptr<TQmGroupCardsFixture> m_fixture;
+};
+
+// Checks every section, quality, criterion, group, child and level, as the
+// options of a report would.
+void QmCheckAll(TQmSectionList& Sections, TQmGroupList& Groups, TQmControlList& Controls);
 
 // What a saved document holds: its paragraphs outside tables (empty ones
 // left out) with "<table n>" where table n stands, and each table's cells
