@@ -50,21 +50,27 @@ struct TQualityColumns
     std::vector<TColumn> Levels; // the quality's own column group
 };
 
-// A group's rows: its checked children and its three summary rows.
+// The heads of the three summary rows of a group or of the institution: the
+// average, the quality level and the dynamics.
+struct TSummaryRows
+{
+    const TGroupmentElement* Average = nullptr;
+    const TGroupmentElement* Level = nullptr;
+    const TGroupmentElement* Dynamics = nullptr;
+};
+
+// A group's rows: its checked children and its summary rows.
 struct TGroupRows
 {
     std::vector<std::pair<const TQmProfile*, const TGroupmentElement*>> Children;
-    const TGroupmentElement* Average = nullptr;
+    TSummaryRows Summary;
 };
 
-// The three summary rows of a group or of the institution below the row of
-// Average: the average, the quality level and the dynamics.
-struct TSummaryRows
+// The table row a row head received.
+int RowOf(const TGroupmentElement* Head)
 {
-    int Average = 0;
-    int Level = 0;
-    int Dynamics = 0;
-};
+    return Head->Data().GetAsInteger(KeyRow);
+}
 
 // The quality level of an average: percent of the best mark, rounded half to
 // even, followed by " %".
@@ -107,7 +113,6 @@ private:
     // LevelShown) and the dynamics.
     void Summary(const TSummaryRows& Rows, TColumn& Column, const TQmScaleList* Scales,
                  double Average, double BestMark, bool LevelShown, TDynamicController& Dynamics);
-    TSummaryRows SummaryRows(const TGroupmentElement* Average) const;
 
     TRVGenerator& m_generator;
     TQmObjectList m_checkedQualities{false};
@@ -120,7 +125,7 @@ private:
     TGroupmentElemList m_rows;
     std::vector<TQualityColumns> m_qualities;
     std::vector<TGroupRows> m_groupRows;
-    const TGroupmentElement* m_institution = nullptr;
+    TSummaryRows m_institution;
     TQmRichTable* m_table = nullptr;
     QColor m_color;
 };
@@ -171,13 +176,12 @@ void TGroupCardTable::BuildRows()
     const bool idInsteadName = UserFlag("IDInsteadLastName");
     const auto summary = [this](const QString& Owner) {
         const QString quoted = QLatin1Char('"') + Owner + QLatin1Char('"');
-        TGroupmentElement* average = m_rows.Add(std::make_unique<TGroupmentElement>(
-            QStringLiteral("В среднем, по ") + quoted, nullptr));
-        m_rows.Add(std::make_unique<TGroupmentElement>(
-            QStringLiteral("Уровень качества по ") + quoted, nullptr));
-        m_rows.Add(
-            std::make_unique<TGroupmentElement>(QStringLiteral("Динамика по ") + quoted, nullptr));
-        return average;
+        const auto head = [this](const QString& Title) {
+            return m_rows.Add(std::make_unique<TGroupmentElement>(Title, nullptr));
+        };
+        return TSummaryRows{head(QStringLiteral("В среднем, по ") + quoted),
+                            head(QStringLiteral("Уровень качества по ") + quoted),
+                            head(QStringLiteral("Динамика по ") + quoted)};
     };
     for (const TQmGroup* group : m_groups) {
         if (!TGeneratorUtils::IsChecked(*group))
@@ -192,7 +196,7 @@ void TGroupCardTable::BuildRows()
                 row->Data().SetAsString(KeyTitle, child->GetAsString(KeyId));
             rows.Children.emplace_back(child, row);
         }
-        rows.Average = summary(group->GetAsString(KeyTitle));
+        rows.Summary = summary(group->GetAsString(KeyTitle));
         m_groupRows.push_back(std::move(rows));
     }
     m_institution = summary(QStringLiteral("ОУ"));
@@ -223,17 +227,17 @@ void TGroupCardTable::Build()
                 column.GroupSum = 0;
         }
         for (const auto& [child, head] : group.Children)
-            FillChild(head->Data().GetAsInteger(KeyRow), *child);
+            FillChild(RowOf(head), *child);
         // A group without checked children has no averages: its rows stay
         // empty and it does not count in the institution's divisor.
         const int children = static_cast<int>(group.Children.size());
         if (children == 0)
             continue;
-        FillGroupSummary(SummaryRows(group.Average), children);
+        FillGroupSummary(group.Summary, children);
         ++groupsWithChildren;
     }
     if (groupsWithChildren > 0)
-        FillInstitution(SummaryRows(m_institution), groupsWithChildren);
+        FillInstitution(m_institution, groupsWithChildren);
 
     m_table->SetBestWidth(-100);
     doc.InsertTable(*m_table);
@@ -325,20 +329,13 @@ void TGroupCardTable::Summary(const TSummaryRows& Rows, TColumn& Column, const T
                               double Average, double BestMark, bool LevelShown,
                               TDynamicController& Dynamics)
 {
-    Value(Rows.Average, Column, Scales, Average);
+    Value(RowOf(Rows.Average), Column, Scales, Average);
     // A best mark of 0 gives no quality level.
-    Text(Rows.Level, Column,
+    Text(RowOf(Rows.Level), Column,
          LevelShown && BestMark > 0 ? QualityLevelText(Average, BestMark) : QString());
     Column.Element->Data().SetAsFloat(KeySumVal, Average);
     if (Dynamics.Add(*Column.Level, Column.Element))
-        Text(Rows.Dynamics, Column, Dynamics.Text);
-}
-
-TSummaryRows TGroupCardTable::SummaryRows(const TGroupmentElement* Average) const
-{
-    // The three rows stand one below the other.
-    const int row = Average->Data().GetAsInteger(KeyRow);
-    return {row, row + 1, row + 2};
+        Text(RowOf(Rows.Dynamics), Column, Dynamics.Text);
 }
 
 void TGroupCardTable::Value(int Row, const TColumn& Column, const TQmScaleList* Scales,

@@ -89,7 +89,9 @@ QString ProgramIni(int AccessMode)
                           "Quests2=Заданий\nQuestAnswers2=Ответов\n"
                           "QuestAnswers4=Ответы\nProfile2=Ребенка\n"
                           "ProfileDiagCard=Карта ребенка\n"
-                          "GroupDiagCard=Карта группы\n")
+                          "GroupDiagCard=Карта группы\n"
+                          "GroupDiagCard1=Карта группы со средними\n"
+                          "SummaryDiagCard1=Сводная 1\nSummaryDiagCard2=Сводная 2\n")
         .arg(AccessMode);
 }
 
@@ -614,15 +616,19 @@ void TestResults::reportActionsFromTheTable()
     QCOMPARE(tags, (QList<int>{0, 1, 3, 2, 4, 5}));
 
     // With a group, a level, a criterion and a child chosen in full mode a
-    // report is enabled when its generator is built; the copy, the quick
-    // answers and the level editor stay disabled; help is enabled.
+    // shown report is enabled when its generator is built (a report without
+    // a term is hidden, and so disabled); the copy, the quick answers and the
+    // level editor stay disabled; help is enabled.
     QVERIFY(Choose(view, typeid(TQmGroup), 1));
     QVERIFY(Choose(view, typeid(TQmControl), 11));
     QVERIFY(Choose(view, typeid(TQmCrit), 1));
     QVERIFY(ChooseChild(view, 2));
     for (QAction* action : QmChild<QMenu>(view, "mnuReportsItems")->actions())
-        QVERIFY2(action->isEnabled() == (FindRVReport(QmTag(action))->Generator != nullptr),
+        QVERIFY2(action->isEnabled() ==
+                     (action->isVisible() && FindRVReport(QmTag(action))->Generator != nullptr),
                  qPrintable(action->objectName()));
+    for (const char* name : {"actGroupDiagCard1", "actSummaryDiagCard1", "actSummaryDiagCard2"})
+        QVERIFY2(QmChild<QAction>(view, name)->isEnabled(), name);
     for (const QString& name :
          QStringList{"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit"})
         QVERIFY2(!QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));
