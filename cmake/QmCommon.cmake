@@ -6,7 +6,11 @@ if(QM_WERROR)
 endif()
 
 set(QM_SANITIZER_FLAGS "")
-if(QM_SANITIZE)
+if(QM_FUZZ)
+    # Every library is instrumented for coverage; the targets add libFuzzer.
+    set(QM_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+elseif(QM_SANITIZE)
     set(QM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
         -fno-sanitize-recover=undefined)
 endif()

@@ -104,44 +104,135 @@ bool DecodeDocument(QStringView Value, QByteArray& Bytes)
     return Bytes.size() <= ClipboardMaxDocumentSize;
 }
 
-// Fills Object from a header line and a value line of its class. False, with
-// Object to be dropped, when the first fields do not name the class's table or
-// a limit is exceeded. Header fields that the class does not export are
-// ignored; a header field without a value stores nothing; values beyond the
-// header are ignored.
-bool FillObject(TQmKorvinetObject& Object, QStringView Header, QStringView Value)
+// A header line taken apart once: the text of the line, its first field and
+// for each later field the exported field name it stands for (empty when
+// the class exports none of that name). Value lines below one header are
+// read against it without splitting it again.
+struct THeader
 {
-    if (Header.size() > ClipboardMaxLineLength || Value.size() > ClipboardMaxLineLength)
-        return false;
+    QStringView Line;
+    QStringView First;
+    QStringList Names;
+    bool TooLong = false;
+
+    THeader() = default;
+    THeader(QStringView Text, const TQmKorvinetObjectClass& Class) : Line(Text)
+    {
+        TooLong = Text.size() > ClipboardMaxLineLength;
+        if (TooLong)
+            return;
+        const QList<QStringView> fields = Text.split(ClipboardDelimiter);
+        First = fields.first();
+        const QStringList exported = Class.FieldNameList();
+        Names.reserve(fields.size() - 1);
+        for (qsizetype i = 1; i < fields.size(); ++i) {
+            QString name;
+            for (const QString& field : exported)
+                if (fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+                    name = field;
+            Names.append(name);
+        }
+    }
+};
+
+// Why an object of the text was not stored.
+enum class TFill { Done, Foreign, TooLarge };
+
+// Fills Object from its header and a value line of its class. Foreign when
+// the first fields do not name the class's table, TooLarge when a limit is
+// exceeded; the object is then dropped. Header fields that the class does not
+// export are ignored; a header field without a value stores nothing; values
+// beyond the header are ignored.
+TFill FillObject(TQmKorvinetObject& Object, const THeader& Header, QStringView Value)
+{
+    if (Header.TooLong || Value.size() > ClipboardMaxLineLength)
+        return TFill::TooLarge;
     const TQmKorvinetObjectClass& cls = Object.ClassType();
-    const QList<QStringView> names = Header.split(ClipboardDelimiter);
-    const QList<QStringView> values = Value.split(ClipboardDelimiter);
-    if (names.first() != cls.GetTableName(true) || values.first() != cls.GetTableName(false))
-        return false;
-    for (qsizetype i = 1; i < names.size() && i < values.size(); ++i) {
-        QString name;
-        for (const QString& exported : cls.FieldNameList())
-            if (names.at(i).compare(exported, Qt::CaseInsensitive) == 0)
-                name = exported;
+    if (Header.First != cls.GetTableName(true))
+        return TFill::Foreign;
+    // Only as many values as the header names are split off.
+    qsizetype start = Value.indexOf(ClipboardDelimiter);
+    if (start < 0 ? Value != cls.GetTableName(false)
+                  : Value.left(start) != cls.GetTableName(false))
+        return TFill::Foreign;
+    for (qsizetype i = 0; i < Header.Names.size() && start >= 0; ++i) {
+        const qsizetype end = Value.indexOf(ClipboardDelimiter, start + 1);
+        const QStringView field =
+            Value.mid(start + 1, end < 0 ? Value.size() - start - 1 : end - start - 1);
+        start = end;
+        const QString& name = Header.Names.at(i);
         if (name.isEmpty())
             continue;
         if (name.contains(u"RV_")) {
             QByteArray document;
-            if (!DecodeDocument(values.at(i), document))
-                return false;
+            if (!DecodeDocument(field, document))
+                return TFill::TooLarge;
             auto* stream = dynamic_cast<TQmMemoryStream*>(
                 Object.AddObject(name, std::make_unique<TQmMemoryStream>()));
             if (stream)
                 stream->SetBytes(document);
         } else {
-            const QString text = Unquote(values.at(i));
+            const QString text = Unquote(field);
             if (text.size() > ClipboardMaxFieldLength)
-                return false;
+                return TFill::TooLarge;
             Object.SetAsString(name, text);
         }
     }
-    return true;
+    return TFill::Done;
 }
+
+// The transaction every object of one import is saved in, each behind a
+// savepoint of its own: an object whose save fails is undone alone and the
+// import goes on, as if each had a transaction of its own; one commit at the
+// end stores them all.
+class TImportTransaction
+{
+public:
+    TImportTransaction() : m_transaction(StartWriteTransaction()) {}
+    // A transaction left without Commit (an exception on the way) commits
+    // what was stored before, as separate transactions would have.
+    ~TImportTransaction()
+    {
+        if (m_transaction->InTransaction())
+            Commit();
+    }
+    TImportTransaction(const TImportTransaction&) = delete;
+    TImportTransaction& operator=(const TImportTransaction&) = delete;
+
+    TFbTransaction* Get() const { return m_transaction.get(); }
+    void Mark() { Run(QStringLiteral("SAVEPOINT QM_IMPORT_OBJECT")); }
+    void Undo() { Run(QStringLiteral("ROLLBACK TO SAVEPOINT QM_IMPORT_OBJECT")); }
+
+    // Commits; a failure is written to the log and shown (nothing is then
+    // stored) and gives false.
+    bool Commit()
+    {
+        try {
+            m_transaction->Commit();
+            return true;
+        } catch (const EQmError& e) {
+            if (Logger)
+                Logger->LogTo(QStringLiteral("Вставка из буфера обмена не сохранена: ") +
+                                  e.Message(),
+                              7, ltFile | ltMessageBox);
+            try {
+                m_transaction->Rollback();
+            } catch (const EQmError&) {
+            }
+            return false;
+        }
+    }
+
+private:
+    void Run(const QString& Sql)
+    {
+        TFbQuery query(m_transaction.get());
+        query.SetSQL(Sql);
+        query.ExecSQL();
+    }
+
+    std::unique_ptr<TFbTransaction> m_transaction;
+};
 
 // Walks the lines once, from the first line after the marker. Each reader
 // takes the lines it accepts and returns at the first one it does not; a
@@ -152,7 +243,10 @@ bool FillObject(TQmKorvinetObject& Object, QStringView Header, QStringView Value
 class TImportReader
 {
 public:
-    explicit TImportReader(const TLines& Lines) : m_lines(Lines) {}
+    TImportReader(const TLines& Lines, TImportTransaction& Transaction,
+                  const std::function<void(int)>& Progress)
+        : m_lines(Lines), m_transaction(Transaction), m_progress(Progress)
+    {}
 
     void Quests(int ParentId, bool CreateTop);
     void Crits(int ParentId, bool CreateTop);
@@ -164,6 +258,7 @@ public:
 
     qsizetype Position() const { return m_pos; }
     int Skipped() const { return m_skipped; }
+    int TooLarge() const { return m_tooLarge; }
 
 private:
     bool AtEnd() const { return m_pos >= static_cast<qsizetype>(m_lines.size()); }
@@ -192,47 +287,69 @@ private:
     template <class TObj, class TSave>
     void ScaleOwners(int ParentId, bool CreateTop, const TScaleOwnerKind& Kind);
 
+    // The current line as the header of the objects of class TObj below it.
+    template <class TObj> THeader HeaderOf() const
+    {
+        return THeader(Line(), TObj::ClassRef());
+    }
+
     // Creates one object of class TObj from the current line with Header, under
     // ParentId (stored in ParentKey unless that is empty), and saves it through
     // TSave. Returns its new identifier, or 0 when it was not stored.
     template <class TObj, class TSave>
-    int ImportObject(QStringView Header, const QString& Generator, const QString& ParentKey,
+    int ImportObject(const THeader& Header, const QString& Generator, const QString& ParentKey,
                      int ParentId, int OwnerKind = -1);
 
     const TLines& m_lines;
+    TImportTransaction& m_transaction;
+    const std::function<void(int)>& m_progress;
     qsizetype m_pos = 0;
     int m_skipped = 0;
+    int m_tooLarge = 0;
+    int m_done = 0;
 };
 
 template <class TObj, class TSave>
-int TImportReader::ImportObject(QStringView Header, const QString& Generator,
+int TImportReader::ImportObject(const THeader& Header, const QString& Generator,
                                 const QString& ParentKey, int ParentId, int OwnerKind)
 {
     TObj object;
-    if ((!ParentKey.isEmpty() && ParentId <= 0) || !FillObject(object, Header, Line())) {
+    const TFill fill = !ParentKey.isEmpty() && ParentId <= 0 ? TFill::Foreign
+                                                              : FillObject(object, Header, Line());
+    int id = 0;
+    if (fill == TFill::Done) {
+        // GenId reports and raises when it gets no key: the import ends there.
+        id = GenId(Generator, m_transaction.Get());
+        object.SetAsInteger(KeyId, id);
+        if (!ParentKey.isEmpty())
+            object.SetAsInteger(ParentKey, ParentId);
+        if (OwnerKind >= 0)
+            object.SetAsInteger(KeyOwnerKind, OwnerKind);
+        m_transaction.Mark();
+        if (!TSave::Execute(&object, m_transaction.Get())) {
+            m_transaction.Undo();
+            id = 0;
+        }
+    } else {
         ++m_skipped;
-        return 0;
+        if (fill == TFill::TooLarge)
+            ++m_tooLarge;
     }
-    // GenId reports and raises when it gets no key: the import ends there.
-    const int id = GenId(Generator);
-    object.SetAsInteger(KeyId, id);
-    if (!ParentKey.isEmpty())
-        object.SetAsInteger(ParentKey, ParentId);
-    if (OwnerKind >= 0)
-        object.SetAsInteger(KeyOwnerKind, OwnerKind);
-    return TSave::Execute(&object, nullptr) ? id : 0;
+    if (m_progress)
+        m_progress(++m_done);
+    return id;
 }
 
 void TImportReader::Quests(int ParentId, bool CreateTop)
 {
-    QStringView questHeader;
-    QStringView answerHeader;
+    THeader questHeader;
+    THeader answerHeader;
     int quest = CreateTop ? 0 : ParentId;
     for (; !AtEnd(); ++m_pos) {
         if (Starts(DQuestFields)) {
-            questHeader = Line();
+            questHeader = HeaderOf<TQmQuest>();
         } else if (Starts(DQuestAnswerFields)) {
-            answerHeader = Line();
+            answerHeader = HeaderOf<TQmQuestAnswer>();
         } else if (Starts(DQuestAnswer)) {
             ImportObject<TQmQuestAnswer, TDBQuestAnswerSaveCmd>(answerHeader, GEN_D_QUEST_ANSWER_ID,
                                                                 KeyQuestId, quest);
@@ -253,11 +370,11 @@ void TImportReader::ScaleOwners(int ParentId, bool CreateTop, const TScaleOwnerK
 {
     const QString fields = TObj::ClassRef().GetTableName(true);
     const QString table = TObj::ClassRef().GetTableName(false);
-    QStringView header;
+    THeader header;
     int owner = CreateTop ? 0 : ParentId;
     while (!AtEnd()) {
         if (Starts(fields)) {
-            header = Line();
+            header = HeaderOf<TObj>();
         } else if (Starts(Kind.ChildPrefix)) {
             if (!Nested([&] { (this->*Kind.Children)(owner, true); }))
                 return;
@@ -308,14 +425,14 @@ void TImportReader::Sections(int ParentId)
 
 void TImportReader::Groups(int ParentId, bool CreateTop)
 {
-    QStringView groupHeader;
-    QStringView profileHeader;
+    THeader groupHeader;
+    THeader profileHeader;
     int group = CreateTop ? 0 : ParentId;
     for (; !AtEnd(); ++m_pos) {
         if (Starts(DGroupFields)) {
-            groupHeader = Line();
+            groupHeader = HeaderOf<TQmGroup>();
         } else if (Starts(DProfileFields)) {
-            profileHeader = Line();
+            profileHeader = HeaderOf<TQmProfile>();
         } else if (Starts(DProfile)) {
             ImportObject<TQmProfile, TDBProfileSaveCmd>(profileHeader, GEN_D_PROFILE_ID, KeyGroupId,
                                                         group);
@@ -331,10 +448,10 @@ void TImportReader::Groups(int ParentId, bool CreateTop)
 
 void TImportReader::Profiles(int ParentId)
 {
-    QStringView profileHeader;
+    THeader profileHeader;
     for (; !AtEnd(); ++m_pos) {
         if (Starts(DProfileFields))
-            profileHeader = Line();
+            profileHeader = HeaderOf<TQmProfile>();
         else if (Starts(DProfile))
             ImportObject<TQmProfile, TDBProfileSaveCmd>(profileHeader, GEN_D_PROFILE_ID, KeyGroupId,
                                                         ParentId);
@@ -345,10 +462,10 @@ void TImportReader::Profiles(int ParentId)
 
 void TImportReader::Gradations(int OwnerId, int OwnerKind)
 {
-    QStringView scaleHeader;
+    THeader scaleHeader;
     for (; !AtEnd(); ++m_pos) {
         if (Starts(DScaleFields))
-            scaleHeader = Line();
+            scaleHeader = HeaderOf<TQmScale>();
         else if (Starts(DScale))
             ImportObject<TQmScale, TDBScaleSaveCmd>(scaleHeader, GEN_D_SCALE_ID, KeyOwnerId,
                                                     OwnerId, OwnerKind);
@@ -367,7 +484,8 @@ void ShowWarning(const QString& Message)
 
 } // namespace
 
-void TDBImportCmd::Import(const QString& Text, int ParentId, bool CreateTop)
+void TDBImportCmd::Import(const QString& Text, int ParentId, bool CreateTop,
+                          const std::function<void(int Done)>& Progress)
 {
     qsizetype markerEnd = 0;
     while (markerEnd < Text.size() && Text[markerEnd] != u'\r' && Text[markerEnd] != u'\n')
@@ -414,9 +532,16 @@ void TDBImportCmd::Import(const QString& Text, int ParentId, bool CreateTop)
         ++bodyStart;
     const TLines lines = SplitLines(QStringView(Text).mid(bodyStart));
 
-    TImportReader reader(lines);
+    TImportTransaction transaction;
+    TImportReader reader(lines, transaction, Progress);
     read(reader);
+    if (!transaction.Commit())
+        return;
 
+    if (reader.TooLarge() > 0)
+        ShowWarning(QStringLiteral("Не вставлено объектов: %1 — в них слишком длинная строка, "
+                                   "поле или документ.")
+                        .arg(reader.TooLarge()));
     const qsizetype unread = static_cast<qsizetype>(lines.size()) - reader.Position();
     if ((reader.Skipped() > 0 || unread > 0) && Logger)
         Logger->Log(QStringLiteral("Вставка из буфера обмена: пропущено объектов %1, "

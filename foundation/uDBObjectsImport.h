@@ -5,9 +5,11 @@
 // caller names. It never changes an existing object.
 //
 // Every object gets a fresh identifier from its generator and is saved by the
-// save command of its class, each in a transaction of its own, so a failing
-// save (reported by the command) leaves the objects before it stored and the
-// import goes on. Clipboard text is outside input, so the import
+// save command of its class. All objects of one import are saved in one
+// transaction, each behind a savepoint of its own, so a failing save
+// (reported by the command) is undone alone and the import goes on; one
+// commit at the end stores the rest. Clipboard text is outside input, so the
+// import
 //   - reads only the columns the object's class exports and takes them only
 //     from a header line and a value line whose first fields name the class's
 //     table; the parent and, for a scale gradation, the owner kind come from
@@ -18,9 +20,12 @@
 //   - reads every line at most once and stops at the first line it does not
 //     know (the rest of the text is left alone);
 //   - refuses a text, a line, a plain field or a rich-text document beyond the
-//     limits below (a text with a message, a line by skipping its object).
+//     limits below (a text with a message; a line by skipping its object,
+//     with one message at the end that counts such objects);
+//   - takes a header line apart once, however many value lines follow it.
 
 #include <QString>
+#include <functional>
 
 // Limits of clipboard text: the whole text and one line in characters, a plain
 // field in characters after unquoting, a rich-text document in bytes after
@@ -55,6 +60,14 @@ public:
     // says nothing. A text beyond ClipboardMaxTextLength imports nothing and
     // is reported in the message box. When a generator fails, GenId's
     // EQmError (already reported) ends the import and reaches the caller;
-    // nothing is saved under a key that was not drawn.
-    static void Import(const QString& Text, int ParentId, bool CreateTop);
+    // nothing is saved under a key that was not drawn (what was stored
+    // before is committed).
+    //
+    // Progress, when given, is called after each object line with the number
+    // of such lines done: a paste action shows the count in the wait window,
+    //     TQmFormInfoGuard wait(caption, text, true);
+    //     TDBImportCmd::Import(text, id, true, [&](int Done) {
+    //         QmFormInfo().Pump(text + QString::number(Done)); });
+    static void Import(const QString& Text, int ParentId, bool CreateTop,
+                       const std::function<void(int Done)>& Progress = {});
 };

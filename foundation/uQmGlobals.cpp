@@ -105,13 +105,17 @@ TStringDynArray SplitStr(const QString& Delimiter, const QString& S, int MaxCoun
         parts.append(S);
         return parts;
     }
-    const QString text = S + Delimiter;
+    // Each search starts past the delimiter found before, so the loop ends
+    // for every input, delimiters that overlap themselves ("aa" in "aaa")
+    // included: they are taken from the left, one after the other.
     qsizetype start = 0;
-    while (start < text.size()) {
-        if (MaxCount > 0 && parts.size() >= MaxCount)
+    while (MaxCount <= 0 || parts.size() < MaxCount) {
+        const qsizetype at = S.indexOf(Delimiter, start);
+        if (at < 0) {
+            parts.append(S.mid(start));
             break;
-        const qsizetype at = text.indexOf(Delimiter, start);
-        parts.append(text.mid(start, at - start));
+        }
+        parts.append(S.mid(start, at - start));
         start = at + Delimiter.size();
     }
     return parts;

@@ -53,8 +53,9 @@ QString IncludeBackslash(const QString& Path);
 QString TruncateStr(const QString& S, int MaxLen, const QString& Suffix = QString());
 // 1-based position of the first Sub in S, 0 when absent.
 int PosText(const QString& Sub, const QString& S, bool IgnoreCase);
-// The parts of S between Delimiters (S + Delimiter is cut at each one), at most
-// MaxCount of them (MaxCount <= 0: all).
+// The parts of S between Delimiters, found from the left without overlap (a
+// trailing delimiter gives an empty last part), at most MaxCount of them
+// (MaxCount <= 0: all).
 TStringDynArray SplitStr(const QString& Delimiter, const QString& S, int MaxCount = 0);
 QString JoinStr(const QString& Separator, const QStringList& Items);
 // For each i in order every Old[i] is replaced by New[i] (or Default when New

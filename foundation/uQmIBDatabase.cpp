@@ -213,7 +213,7 @@ bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& 
 
 // Shared routines -------------------------------------------------------------------
 
-int GenId(const QString& GeneratorName)
+int GenId(const QString& GeneratorName, TFbTransaction* Transaction)
 {
     static const QStringList known = {GEN_D_SECTION_ID, GEN_D_QUALITY_ID,      GEN_D_CRIT_ID,
                                       GEN_D_QUEST_ID,   GEN_D_QUEST_ANSWER_ID, GEN_D_SCALE_ID,
@@ -222,25 +222,30 @@ int GenId(const QString& GeneratorName)
     if (!known.contains(GeneratorName)) {
         error = QStringLiteral("неизвестный генератор");
     } else {
-        TFbTransaction transaction(DefaultDatabase);
-        transaction.Params = ReadTransactionParams();
+        // A value drawn stays drawn whatever becomes of the transaction, so
+        // the caller's one serves as well as one of our own.
+        TFbTransaction own(DefaultDatabase);
+        own.Params = ReadTransactionParams();
+        TFbTransaction& transaction = Transaction ? *Transaction : own;
         try {
             TFbQuery query(&transaction);
             query.SetSQL(QStringLiteral("SELECT GEN_ID(") + GeneratorName +
                          QStringLiteral(", 1) AS id FROM rdb$database"));
-            transaction.StartTransaction();
+            if (!transaction.InTransaction())
+                transaction.StartTransaction();
             query.Open();
             const int id = query.FieldByName(QStringLiteral("ID")).AsInteger();
             query.Close();
-            transaction.Commit();
+            if (!Transaction)
+                own.Commit();
             if (id > 0)
                 return id;
             error = QStringLiteral("генератор выдал ") + QString::number(id);
         } catch (const EQmError& e) {
             error = e.Message();
-            if (transaction.InTransaction()) {
+            if (own.InTransaction()) {
                 try {
-                    transaction.Rollback();
+                    own.Rollback();
                 } catch (const EQmError&) {
                 }
             }
@@ -251,6 +256,14 @@ int GenId(const QString& GeneratorName)
     if (Logger)
         Logger->LogTo(message, 7, ltFile | ltMessageBox);
     throw EQmError(message);
+}
+
+std::unique_ptr<TFbTransaction> StartWriteTransaction()
+{
+    auto transaction = std::make_unique<TFbTransaction>(DefaultDatabase);
+    transaction->Params = WriteTransactionParams();
+    transaction->StartTransaction();
+    return transaction;
 }
 
 bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction* Transaction)
@@ -325,7 +338,12 @@ void RecordToObject(TQmObject* Obj, TFbQuery* Dataset)
         case TFbFieldType::Date:
         case TFbFieldType::Time:
         case TFbFieldType::TimeStamp:
-            Obj->SetAsDateTime(name, field.AsDateTime());
+            // A NULL date is no date: it must not read as the day zero
+            // (30.12.1899) that a plain conversion gives.
+            if (field.IsNull())
+                Obj->Delete(name);
+            else
+                Obj->SetAsDateTime(name, field.AsDateTime());
             break;
         case TFbFieldType::LargeInt:
             Obj->SetAsInt64(name, field.AsInt64());

@@ -94,10 +94,16 @@ bool OpenDatabase(TFbDatabase* Database, const QString& Section);
 bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& Section);
 
 // The next value of the generator GeneratorName (one of the GEN_ constants) on
-// DefaultDatabase. A failure is written to the log and shown in the message
+// DefaultDatabase, drawn in Transaction (nullptr: in one of its own, which
+// costs a commit). A failure is written to the log and shown in the message
 // box, then raised as EQmError: the caller's operation stops, and nothing is
 // ever saved under a key it did not get.
-int GenId(const QString& GeneratorName);
+int GenId(const QString& GeneratorName, TFbTransaction* Transaction = nullptr);
+
+// A started write transaction on DefaultDatabase (the parameters every
+// writing command uses), for work that saves many objects at once; EQmError
+// when it cannot be started.
+std::unique_ptr<TFbTransaction> StartWriteTransaction();
 
 // Runs the SELECT Sql, its parameters bound in order of first appearance to
 // Values, in Transaction or (when empty) in a read transaction of its own on

@@ -1,7 +1,8 @@
 #include "foundation/uQmIniFile.h"
 
+#include "foundation/uQmWholeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -10,51 +11,107 @@ namespace {
 // INI files are small; anything larger is not one of ours.
 constexpr qint64 kMaxIniBytes = 16 * 1024 * 1024;
 
-bool SameName(const QString& A, const QString& B)
-{
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray Utf16LEBom = QByteArrayLiteral("\xFF\xFE");
+const QByteArray Utf16BEBom = QByteArrayLiteral("\xFE\xFF");
 
 } // namespace
 
 QString DecodeQmText(const QByteArray& Bytes, TQmTextEncoding* Encoding, bool* HadBom)
 {
+    TQmTextEncoding encoding = TQmTextEncoding::Utf8;
     QByteArray data = Bytes;
     bool bom = false;
-    if (data.startsWith("\xEF\xBB\xBF")) {
-        data.remove(0, 3);
-        bom = true;
+    for (const auto& [mark, kind] : {std::pair{Utf8Bom, TQmTextEncoding::Utf8},
+                                     std::pair{Utf16LEBom, TQmTextEncoding::Utf16LE},
+                                     std::pair{Utf16BEBom, TQmTextEncoding::Utf16BE}}) {
+        if (data.startsWith(mark)) {
+            data.remove(0, mark.size());
+            bom = true;
+            encoding = kind;
+            break;
+        }
     }
     if (HadBom)
         *HadBom = bom;
 
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(data);
-    if (!utf8.hasError()) {
-        if (Encoding)
-            *Encoding = TQmTextEncoding::Utf8;
-        return text;
+    QString text;
+    if (encoding != TQmTextEncoding::Utf8) {
+        QStringDecoder utf16(encoding == TQmTextEncoding::Utf16LE ? QStringDecoder::Utf16LE
+                                                                  : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        text = utf16.decode(data);
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(data);
+        if (utf8.hasError()) {
+            encoding = TQmTextEncoding::Windows1251;
+            QStringDecoder cp1251("windows-1251");
+            text = cp1251.isValid() ? QString(cp1251.decode(data)) : QString::fromLatin1(data);
+        }
     }
-    QStringDecoder cp1251("windows-1251");
     if (Encoding)
-        *Encoding = TQmTextEncoding::Windows1251;
-    if (!cp1251.isValid())
-        return QString::fromLatin1(data);
-    return cp1251.decode(data);
+        *Encoding = encoding;
+    return text;
 }
 
-QByteArray EncodeQmText(const QString& Text, TQmTextEncoding Encoding)
+bool EncodeQmText(const QString& Text, TQmTextEncoding Encoding, QByteArray& Bytes)
 {
-    if (Encoding == TQmTextEncoding::Windows1251) {
-        QStringEncoder cp1251("windows-1251");
-        if (cp1251.isValid())
-            return cp1251.encode(Text);
+    switch (Encoding) {
+    case TQmTextEncoding::Utf8:
+        break;
+    case TQmTextEncoding::Utf16LE:
+    case TQmTextEncoding::Utf16BE: {
+        QStringEncoder utf16(Encoding == TQmTextEncoding::Utf16LE ? QStringEncoder::Utf16LE
+                                                                  : QStringEncoder::Utf16BE,
+                             QStringEncoder::Flag::Stateless);
+        Bytes = utf16.encode(Text);
+        return true;
     }
-    return Text.toUtf8();
+    case TQmTextEncoding::Windows1251: {
+        QStringEncoder cp1251("windows-1251");
+        QStringDecoder back("windows-1251");
+        if (cp1251.isValid() && back.isValid()) {
+            Bytes = cp1251.encode(Text);
+            // A character the code page lacks would come back as "?".
+            if (QString(back.decode(Bytes)) == Text)
+                return true;
+        }
+        Bytes = Text.toUtf8();
+        return false;
+    }
+    }
+    Bytes = Text.toUtf8();
+    return true;
+}
+
+QByteArray QmTextBom(TQmTextEncoding Encoding)
+{
+    switch (Encoding) {
+    case TQmTextEncoding::Utf8:
+        return Utf8Bom;
+    case TQmTextEncoding::Utf16LE:
+        return Utf16LEBom;
+    case TQmTextEncoding::Utf16BE:
+        return Utf16BEBom;
+    case TQmTextEncoding::Windows1251:
+        break;
+    }
+    return QByteArray();
+}
+
+void TQmIniFile::TSection::IndexKeys()
+{
+    // From the end, so that the first line of a key repeated in the file wins.
+    Keys.clear();
+    for (int i = static_cast<int>(Lines.size()) - 1; i >= 0; --i)
+        if (Lines[i].IsKey)
+            Keys.insert(Lines[i].Folded, i);
 }
 
 TQmIniFile::TQmIniFile(const QString& FileName) : m_fileName(FileName)
 {
+    m_sections.append(TSection());
     QFile file(FileName);
     if (!file.exists() || file.size() > kMaxIniBytes || !file.open(QIODevice::ReadOnly))
         return;
@@ -70,79 +127,92 @@ TQmIniFile::TQmIniFile(const QString& FileName) : m_fileName(FileName)
     // A final line break does not start another line.
     if (!raw.isEmpty() && raw.last().isEmpty())
         raw.removeLast();
-    m_lines.reserve(raw.size());
-    for (const QString& line : raw)
-        m_lines.append(ParseLine(line));
+    for (const QString& rawLine : raw) {
+        TLine line = ParseLine(rawLine);
+        if (line.IsSection) {
+            TSection section;
+            section.HasHeader = true;
+            section.Header = std::move(line);
+            m_sections.append(std::move(section));
+        } else {
+            m_sections.last().Lines.append(std::move(line));
+        }
+    }
+    for (TSection& section : m_sections)
+        section.IndexKeys();
+    IndexSections();
 }
 
 TQmIniFile::TLine TQmIniFile::ParseLine(const QString& Raw)
 {
     TLine line;
     line.Raw = Raw;
-    const QString t = Raw.trimmed();
-    if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+    const QStringView t = QStringView(Raw).trimmed();
+    if (t.startsWith(u'[') && t.endsWith(u']')) {
         line.IsSection = true;
-        line.Section = t.mid(1, t.size() - 2).trimmed();
+        line.Section = t.mid(1, t.size() - 2).trimmed().toString();
         return line;
     }
-    if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#'))
         return line;
-    const int eq = Raw.indexOf(QLatin1Char('='));
+    const qsizetype eq = Raw.indexOf(QLatin1Char('='));
     if (eq <= 0)
         return line;
-    line.Key = Raw.left(eq).trimmed();
-    if (line.Key.isEmpty())
+    const QStringView key = QStringView(Raw).left(eq).trimmed();
+    if (key.isEmpty())
         return line;
     line.IsKey = true;
-    line.Value = Raw.mid(eq + 1).trimmed();
+    line.Key = key.toString();
+    line.Folded = Folded(line.Key);
+    line.Value = QStringView(Raw).mid(eq + 1).trimmed().toString();
     return line;
 }
 
-int TQmIniFile::FindSection(const QString& Section) const
+void TQmIniFile::IndexSections()
 {
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].IsSection && SameName(m_lines[i].Section, Section))
-            return i;
-    return -1;
+    m_sectionIndex.clear();
+    for (int i = static_cast<int>(m_sections.size()) - 1; i >= 1; --i)
+        m_sectionIndex.insert(Folded(m_sections[i].Header.Section), i);
 }
 
-int TQmIniFile::SectionEnd(int Header) const
+const TQmIniFile::TSection* TQmIniFile::FindSection(const QString& Section) const
 {
-    int i = Header + 1;
-    while (i < m_lines.size() && !m_lines[i].IsSection)
-        ++i;
-    return i;
+    const auto it = m_sectionIndex.constFind(Folded(Section));
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections[it.value()];
 }
 
-int TQmIniFile::FindKey(const QString& Section, const QString& Key) const
+TQmIniFile::TSection* TQmIniFile::FindSection(const QString& Section)
 {
-    const int header = FindSection(Section);
-    if (header < 0)
-        return -1;
-    const int end = SectionEnd(header);
-    for (int i = header + 1; i < end; ++i)
-        if (m_lines[i].IsKey && SameName(m_lines[i].Key, Key))
-            return i;
-    return -1;
+    const auto it = m_sectionIndex.constFind(Folded(Section));
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections[it.value()];
+}
+
+const TQmIniFile::TLine* TQmIniFile::FindKey(const QString& Section, const QString& Key) const
+{
+    const TSection* section = FindSection(Section);
+    if (!section)
+        return nullptr;
+    const auto it = section->Keys.constFind(Folded(Key));
+    return it == section->Keys.cend() ? nullptr : &section->Lines[it.value()];
 }
 
 QStringList TQmIniFile::ReadSections() const
 {
     QStringList result;
-    for (const TLine& line : m_lines)
-        if (line.IsSection)
-            result.append(line.Section);
+    for (const TSection& section : m_sections)
+        if (section.HasHeader)
+            result.append(section.Header.Section);
     return result;
 }
 
 bool TQmIniFile::SectionExists(const QString& Section) const
 {
-    return FindSection(Section) >= 0;
+    return FindSection(Section) != nullptr;
 }
 
 bool TQmIniFile::ValueExists(const QString& Section, const QString& Key) const
 {
-    return FindKey(Section, Key) >= 0;
+    return FindKey(Section, Key) != nullptr;
 }
 
 QStringList TQmIniFile::ReadSection(const QString& Section) const
@@ -156,19 +226,14 @@ QStringList TQmIniFile::ReadSection(const QString& Section) const
 QList<QPair<QString, QString>> TQmIniFile::ReadSectionValues(const QString& Section) const
 {
     QList<QPair<QString, QString>> result;
-    const int header = FindSection(Section);
-    if (header < 0)
+    const TSection* section = FindSection(Section);
+    if (!section)
         return result;
-    const int end = SectionEnd(header);
-    for (int i = header + 1; i < end; ++i) {
-        if (!m_lines[i].IsKey)
-            continue;
-        bool seen = false;
-        for (const auto& pair : result)
-            if (SameName(pair.first, m_lines[i].Key))
-                seen = true;
-        if (!seen)
-            result.append({m_lines[i].Key, m_lines[i].Value});
+    // A key counts at its first line only: the index points there.
+    for (int i = 0; i < section->Lines.size(); ++i) {
+        const TLine& line = section->Lines[i];
+        if (line.IsKey && section->Keys.value(line.Folded) == i)
+            result.append({line.Key, line.Value});
     }
     return result;
 }
@@ -176,8 +241,8 @@ QList<QPair<QString, QString>> TQmIniFile::ReadSectionValues(const QString& Sect
 QString TQmIniFile::ReadString(const QString& Section, const QString& Key,
                                const QString& Default) const
 {
-    const int i = FindKey(Section, Key);
-    return i >= 0 ? m_lines[i].Value : Default;
+    const TLine* line = FindKey(Section, Key);
+    return line ? line->Value : Default;
 }
 
 void TQmIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value)
@@ -188,81 +253,105 @@ void TQmIniFile::WriteString(const QString& Section, const QString& Key, const Q
     value.replace(QLatin1Char('\r'), QLatin1Char(' '));
     value.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
-    const int existing = FindKey(Section, Key);
-    if (existing >= 0) {
-        TLine& line = m_lines[existing];
-        if (line.Value == value)
+    const QString folded = Folded(Key);
+    TSection* section = FindSection(Section);
+    if (section) {
+        const auto it = section->Keys.constFind(folded);
+        if (it != section->Keys.cend()) {
+            TLine& line = section->Lines[it.value()];
+            if (line.Value == value)
+                return;
+            line.Value = value;
+            line.Raw = line.Key + QLatin1Char('=') + value;
+            m_modified = true;
             return;
-        line.Value = value;
-        line.Raw = line.Key + QLatin1Char('=') + value;
-        m_modified = true;
-        return;
+        }
     }
     TLine line;
     line.IsKey = true;
     line.Key = Key;
+    line.Folded = folded;
     line.Value = value;
     line.Raw = Key + QLatin1Char('=') + value;
+    m_modified = true;
 
-    int header = FindSection(Section);
-    if (header < 0) {
-        if (!m_lines.isEmpty() && !m_lines.last().Raw.trimmed().isEmpty())
-            m_lines.append(ParseLine(QString()));
-        TLine head;
-        head.IsSection = true;
-        head.Section = Section;
-        head.Raw = QLatin1Char('[') + Section + QLatin1Char(']');
-        m_lines.append(head);
-        m_lines.append(line);
-        m_modified = true;
+    if (!section) {
+        // A new section at the end, after a blank line.
+        const TSection& last = m_sections.last();
+        const TLine* lastLine = !last.Lines.isEmpty() ? &last.Lines.last()
+                                : last.HasHeader     ? &last.Header
+                                                     : nullptr;
+        if (lastLine && !lastLine->Raw.trimmed().isEmpty())
+            m_sections.last().Lines.append(ParseLine(QString()));
+        TSection added;
+        added.HasHeader = true;
+        added.Header.IsSection = true;
+        added.Header.Section = Section;
+        added.Header.Raw = QLatin1Char('[') + Section + QLatin1Char(']');
+        added.Keys.insert(line.Folded, 0);
+        added.Lines.append(line);
+        m_sections.append(std::move(added));
+        m_sectionIndex.insert(Folded(Section), static_cast<int>(m_sections.size()) - 1);
         return;
     }
-    // After the last key line of the section, before trailing blank lines.
-    int pos = SectionEnd(header);
-    while (pos > header + 1 && m_lines[pos - 1].Raw.trimmed().isEmpty())
+    // After the last key line of the section, before trailing blank lines
+    // (which hold no keys, so the index stays right).
+    int pos = static_cast<int>(section->Lines.size());
+    while (pos > 0 && section->Lines[pos - 1].Raw.trimmed().isEmpty())
         --pos;
-    m_lines.insert(pos, line);
-    m_modified = true;
+    section->Lines.insert(pos, line);
+    section->Keys.insert(line.Folded, pos);
 }
 
 void TQmIniFile::DeleteKey(const QString& Section, const QString& Key)
 {
-    const int i = FindKey(Section, Key);
-    if (i >= 0) {
-        m_lines.removeAt(i);
-        m_modified = true;
-    }
+    TSection* section = FindSection(Section);
+    if (!section)
+        return;
+    const auto it = section->Keys.constFind(Folded(Key));
+    if (it == section->Keys.cend())
+        return;
+    section->Lines.removeAt(it.value());
+    section->IndexKeys();
+    m_modified = true;
 }
 
 void TQmIniFile::EraseSection(const QString& Section)
 {
-    const int header = FindSection(Section);
-    if (header < 0)
+    const auto it = m_sectionIndex.constFind(Folded(Section));
+    if (it == m_sectionIndex.cend())
         return;
-    m_lines.remove(header, SectionEnd(header) - header);
+    m_sections.removeAt(it.value());
+    IndexSections();
     m_modified = true;
 }
 
 bool TQmIniFile::UpdateFile()
 {
     QString text;
-    for (const TLine& line : m_lines) {
-        text += line.Raw;
+    const auto add = [&](const TLine& Line) {
+        text += Line.Raw;
         text += m_lineBreak;
+    };
+    for (const TSection& section : m_sections) {
+        if (section.HasHeader)
+            add(section.Header);
+        for (const TLine& line : section.Lines)
+            add(line);
     }
-    QByteArray bytes = EncodeQmText(text, m_encoding);
-    if (m_bom && m_encoding == TQmTextEncoding::Utf8)
-        bytes.prepend("\xEF\xBB\xBF");
+    // One encoding for the whole file; Windows-1251 gives way to UTF-8 when
+    // it cannot hold a character (nothing is lost, the reader knows both).
+    QByteArray bytes;
+    TQmTextEncoding encoding = m_encoding;
+    if (!EncodeQmText(text, encoding, bytes))
+        encoding = TQmTextEncoding::Utf8;
+    if (m_bom || encoding == TQmTextEncoding::Utf16LE || encoding == TQmTextEncoding::Utf16BE)
+        bytes.prepend(QmTextBom(encoding));
 
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    m_error.clear();
+    if (!WriteWholeFile(m_fileName, bytes, &m_error))
         return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
-        return false;
+    m_encoding = encoding;
     m_modified = false;
     m_loaded = true;
     return true;

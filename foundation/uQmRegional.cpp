@@ -61,6 +61,11 @@ QString LongTimeFormat()
     return QStringLiteral("H:mm:ss");
 }
 
+QString ShortTimeFormat()
+{
+    return QStringLiteral("H:mm");
+}
+
 const QStringList& LongMonthNames()
 {
     static const QStringList names = {
@@ -269,6 +274,11 @@ QString DateToStr(TDateTime Value)
 QString TimeToStr(TDateTime Value)
 {
     return DateTimeToQDateTime(Value).time().toString(LongTimeFormat());
+}
+
+QString ShortTimeToStr(TDateTime Value)
+{
+    return DateTimeToQDateTime(Value).time().toString(ShortTimeFormat());
 }
 
 QString DateTimeToStr(TDateTime Value)

@@ -9,7 +9,7 @@
 
 // Regional settings of the program. The program pins Russian formats for the
 // whole run, whatever the machine's locale: decimal comma, no group separator,
-// dates dd.MM.yyyy (d.M.yyyy is read too), time H:mm:ss, Russian collation
+// dates dd.MM.yyyy (d.M.yyyy is read too), time H:mm:ss (short: H:mm), Russian collation
 // ignoring case. Every number and date text of the program is made and read
 // here.
 
@@ -26,6 +26,7 @@ QChar DecimalSeparator(); // ','
 QChar DateSeparator();    // '.'
 QString ShortDateFormat(); // "dd.MM.yyyy"
 QString LongTimeFormat();  // "H:mm:ss"
+QString ShortTimeFormat(); // "H:mm"
 
 // The twelve month names of the regional settings (nominative, "Январь" ...).
 const QStringList& LongMonthNames();
@@ -61,6 +62,8 @@ TDateTime NowDateTime();
 QString DateToStr(TDateTime Value);
 // "H:mm:ss"
 QString TimeToStr(TDateTime Value);
+// "H:mm"
+QString ShortTimeToStr(TDateTime Value);
 // Short date, a blank and the long time; the time is left out at midnight.
 QString DateTimeToStr(TDateTime Value);
 // Reads d.M.yyyy (two-digit years too) with an optional time H:mm[:ss[,zzz]],

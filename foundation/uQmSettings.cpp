@@ -23,16 +23,20 @@ std::unique_ptr<TQmObject> g_projectSettings;
 
 const QString MainSection = QStringLiteral("Main");
 
-// Writes Settings into section "Main" of FileName. A record that holds nothing
-// creates no file that was not there.
-void SaveSettings(const TQmObject& Settings, const QString& FileName)
+// Writes Settings into section "Main" of FileName; false when the file could
+// not be written (logged). A record that holds nothing creates no file that
+// was not there.
+bool SaveSettings(const TQmObject& Settings, const QString& FileName)
 {
     if (FileName.isEmpty())
-        return;
+        return true;
     if (Settings.Values().Count() == 0 && !QFileInfo::exists(FileName))
-        return;
-    if (!Settings.SaveToIni(FileName, MainSection) && Logger)
+        return true;
+    if (Settings.SaveToIni(FileName, MainSection))
+        return true;
+    if (Logger)
         Logger->Log(QStringLiteral("Не удалось сохранить настройки в файл ") + FileName, 7, ltFile);
+    return false;
 }
 
 // The host of a web address, lower-case, without user name and port; empty
@@ -112,16 +116,18 @@ void InitQmSettings()
     ProjectSettings->LoadFromIni(GlobalIniFileName, MainSection);
 }
 
-void FinalizeQmSettings()
+QStringList FinalizeQmSettings()
 {
-    if (g_userSettings)
-        SaveSettings(*g_userSettings, SettingsFileName);
-    if (g_projectSettings)
-        SaveSettings(*g_projectSettings, GlobalIniFileName);
+    QStringList failed;
+    if (g_userSettings && !SaveSettings(*g_userSettings, SettingsFileName))
+        failed.append(SettingsFileName);
+    if (g_projectSettings && !SaveSettings(*g_projectSettings, GlobalIniFileName))
+        failed.append(GlobalIniFileName);
     UserSettings = nullptr;
     ProjectSettings = nullptr;
     g_userSettings.reset();
     g_projectSettings.reset();
+    return failed;
 }
 
 QString TagUrl(const QString& Url, const QString& R1, const QString& R2, const QString& R3)

@@ -12,6 +12,7 @@
 #include "foundation/uQmGlobalsObject.h"
 
 #include <QString>
+#include <QStringList>
 
 // The two settings records; null before InitQmSettings and after
 // FinalizeQmSettings.
@@ -33,7 +34,9 @@ extern const QString RSSFeedURL;
 // is replaced, for the rest of the run, by AppPath + "Project/Global.ini".
 void InitQmSettings();
 // Writes both records back to the files chosen at start and frees them.
-void FinalizeQmSettings();
+// Returns the files that could not be written (each also logged); a file that
+// could not be written keeps its old content whole.
+QStringList FinalizeQmSettings();
 
 // Url with the parameters r1, r2, r3 and partner added to its query (before a
 // "#" anchor) when its host lies in AllowedDomains; otherwise Url unchanged.

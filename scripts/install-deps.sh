@@ -12,6 +12,7 @@ PACKAGES=(
     libhunspell-dev hunspell-ru
     fonts-liberation fonts-crosextra-carlito fonts-dejavu-core
     xvfb xauth
+    clang libclang-rt-dev
 )
 
 missing=()

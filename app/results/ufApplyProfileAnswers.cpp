@@ -1,5 +1,6 @@
 #include "app/results/ufApplyProfileAnswers.h"
 
+#include "app/results/uQmQuickAnswers.h"
 #include "foundation/uDBObjectsChoice.h"
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
@@ -100,21 +101,15 @@ bool TfApplyProfileAnswers::ClearCheckedAnswers()
     }
 }
 
-bool TfApplyProfileAnswers::ApplyLine(const QStringList& Parts)
+bool TfApplyProfileAnswers::ApplyLine(const TQmQuickAnswerLine& Line)
 {
-    // A task is named by its number as text: "03" is not task 3, and an empty
-    // number names no task (not one whose number is missing).
-    if (Parts.size() != 2 || Parts.first().isEmpty())
-        return false;
-    auto* quest = QuestList->FindByValue(KeyOrderInQuality, Parts.first());
-    if (!quest)
-        return false;
-    const int number = StrToIntDef(Parts.at(1), -1);
-    if (number < 1 || number > quest->Answers.Count())
+    TQmQuest* quest = nullptr;
+    TQmQuestAnswer* answer = FindQuickAnswer(Line, *QuestList, &quest);
+    if (!answer)
         return false;
     // The task's old choice and the new one are stored together; a failure
     // is reported by the command and the answers keep what is stored.
-    TDBQuestChoiceSaveCmd::Execute(quest, quest->Answers.Items(number - 1), true);
+    TDBQuestChoiceSaveCmd::Execute(quest, answer, true);
     return true;
 }
 
@@ -129,15 +124,9 @@ void TfApplyProfileAnswers::SaveForm()
     }
 
     QStringList rejected;
-    for (const QString& line : e->toPlainText().split(QLatin1Char('\n'))) {
-        QString text = line.trimmed();
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        if (text.isEmpty())
-            continue;
-        const QStringList parts = SplitStr(QStringLiteral("."), text);
-        if (!ApplyLine(parts))
-            rejected << parts.join(QLatin1Char('.'));
-    }
+    for (const TQmQuickAnswerLine& line : ParseQuickAnswers(e->toPlainText()))
+        if (!ApplyLine(line))
+            rejected << line.Text;
     if (rejected.isEmpty())
         return;
 

@@ -10,6 +10,7 @@
 #include "foundation/uQmGlobalsObject.h"
 #include "foundation/widgets/ufQmDialog.h"
 
+struct TQmQuickAnswerLine;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -50,5 +51,5 @@ private:
     // be removed (reported by its command).
     bool ClearCheckedAnswers();
     // Applies one line; false when it names no task or no answer of it.
-    bool ApplyLine(const QStringList& Parts);
+    bool ApplyLine(const TQmQuickAnswerLine& Line);
 };

@@ -1,5 +1,6 @@
 #include "app/shell/uQmProgram.h"
 
+#include "app/shell/uQmTermSignals.h"
 #include "app/shell/udmRes.h"
 #include "app/shell/ufMain.h"
 #include "foundation/uDBObjectsCodec.h"
@@ -87,6 +88,8 @@ void SetupToolTips()
 
 int RunProgram(const QString& ExeFilePath)
 {
+    // Before the database engine starts its threads, which inherit the mask.
+    BlockTermSignals();
     StartModules(ExeFilePath);
     int exitCode = 0;
     // The windows outlive the modules' shutdown, as they do in every program
@@ -106,8 +109,11 @@ int RunProgram(const QString& ExeFilePath)
             mainWindow = std::make_unique<TfMain>();
             mainWindow->show();
         });
-        if (mainWindow)
+        if (mainWindow) {
+            // A logout or Ctrl+C closes the windows as the user would.
+            const TQmTermSignals termSignals([] { QApplication::closeAllWindows(); });
             exitCode = QApplication::exec();
+        }
     }
     StopModules();
     mainWindow.reset();

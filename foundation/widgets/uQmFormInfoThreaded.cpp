@@ -127,6 +127,13 @@ void TQmFormInfo::Pump()
         m_window->RepaintWhenDue();
 }
 
+void TQmFormInfo::Pump(const QString& Text)
+{
+    if (m_window)
+        m_window->SetText(Text);
+    Pump();
+}
+
 bool TQmFormInfo::WaitExposed(int MaxWaitMs)
 {
     QPointer<TQmFormInfoWindow> window(m_window.get());

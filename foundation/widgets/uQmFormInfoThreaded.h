@@ -37,6 +37,8 @@ public:
     int Interval = 300;
 
     const QString& Text() const { return m_text; }
+    // The message from the next paint on.
+    void SetText(const QString& Text) { m_text = Text; }
     bool ShowTime() const { return m_showTime; }
     // The elapsed-time line as it was last painted (empty before the first
     // paint and without ShowTime).
@@ -80,8 +82,10 @@ public:
     // Hides and frees the window; nothing happens without one.
     void Hide();
     // Repaints the window when its interval has passed since the last paint.
-    // Long operations call it between their steps.
+    // Long operations call it between their steps; with Text, the message
+    // becomes Text (a count of what is done), painted with the next repaint.
     void Pump();
+    void Pump(const QString& Text);
 
     // The window shown, or nullptr.
     TQmFormInfoWindow* Window() const { return m_window.get(); }

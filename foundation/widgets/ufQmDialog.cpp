@@ -61,7 +61,7 @@ TfQmDialog::TfQmDialog(QWidget* Parent) : TfQmForm(Parent, Qt::Dialog)
     SetButtonModalResult(btnOK, mrOk);
     SetButtonModalResult(btnCancel, mrCancel);
     connect(btnOK, &QPushButton::clicked, this, [this] {
-        if (!RunFormHandler([this] { btnOKClick(); }))
+        if (!RunOperation([this] { btnOKClick(); }))
             SetModalResult(mrNone); // a failed save never ends as OK
     });
 

@@ -142,9 +142,16 @@ void TfQmForm::RefreshActions()
 bool TfQmForm::RunOperation(const std::function<void()>& Handler)
 {
     const QPointer<TfQmForm> alive(this);
+    ++m_operationsRunning;
     const bool done = RunFormHandler(Handler);
-    if (alive)
-        RefreshActions();
+    if (!alive)
+        return done;
+    --m_operationsRunning;
+    RefreshActions();
+    // A result set while the operation ran (a message box of it may have run
+    // its own event loop meanwhile) ends the showing only now.
+    if (m_operationsRunning == 0 && m_loop && m_modalResult != mrNone)
+        EndModalWhenSet();
     return done;
 }
 
@@ -325,7 +332,7 @@ void TfQmForm::EndModalWhenSet()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_loop && m_modalResult != mrNone && !m_closing)
+            if (m_loop && m_modalResult != mrNone && !m_closing && m_operationsRunning == 0)
                 close();
         },
         Qt::QueuedConnection);

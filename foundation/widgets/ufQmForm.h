@@ -65,8 +65,9 @@ public:
     bool IsModal() const { return m_loop != nullptr; }
     int ModalResult() const { return m_modalResult; }
     // Any value but mrNone ends a modal showing once the running handler has
-    // returned (so a handler may still set it back to mrNone) and FormClose
-    // has agreed. On a form that is not modal the value is only kept.
+    // returned (so a handler may still set it back to mrNone; an operation of
+    // RunOperation counts as running while its message boxes are open) and
+    // FormClose has agreed. On a form that is not modal the value is only kept.
     void SetModalResult(int Value);
     // A click on Button sets the form's modal result to ModalResult before
     // the button's other handlers run (mrNone: the button sets nothing).
@@ -126,5 +127,7 @@ private:
     bool m_loadPending = true;
     bool m_closing = false;
     bool m_updatingActions = false;
+    // Operations (RunOperation) running now: the form does not end meanwhile.
+    int m_operationsRunning = 0;
     QMetaObject::Connection m_focusConnection;
 };

@@ -5,6 +5,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <set>
 #include <unistd.h>
 
 using namespace Firebird;
@@ -173,6 +176,34 @@ template <size_t N> const TXpbName* FindXpbName(const TXpbName (&Names)[N], cons
     return nullptr;
 }
 
+// The connections that are open, so that every way out of the process can
+// detach them before the engine shuts down: an embedded engine that finds an
+// attachment still there at its own exit spins for minutes.
+std::set<TFbDatabase*>& OpenDatabases()
+{
+    static std::set<TFbDatabase*> open;
+    return open;
+}
+
+std::terminate_handler g_previousTerminate = nullptr;
+
+// Runs after the engine's own exit handlers were registered (the engine is
+// loaded by the first attachment), so it runs before them.
+void WatchExit()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    std::atexit(FbDetachAll);
+    g_previousTerminate = std::set_terminate([] {
+        FbDetachAll();
+        if (g_previousTerminate)
+            g_previousTerminate();
+        std::abort();
+    });
+}
+
 const TXpbName kDpbNames[] = {
     {"user_name", isc_dpb_user_name},
     {"password", isc_dpb_password},
@@ -247,10 +278,24 @@ void TFbDatabase::Open()
         st.Raise();
     }
     m_impl->Attachment.Reset(attachment);
+    OpenDatabases().insert(this);
+    WatchExit();
+}
+
+void FbDetachAll()
+{
+    for (TFbDatabase* database : std::set<TFbDatabase*>(OpenDatabases())) {
+        try {
+            database->Close();
+        } catch (const EQmError&) {
+            // Dropped: the attachment is released all the same.
+        }
+    }
 }
 
 void TFbDatabase::Close()
 {
+    OpenDatabases().erase(this);
     if (!Connected())
         return;
     // Queries first (their cursors), then the statements, then the

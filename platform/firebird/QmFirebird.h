@@ -35,6 +35,12 @@ void FbPrepareEnvironment();
 // The lock folder the embedded engine of this process uses.
 QString FbLockFolder();
 
+// Closes every open connection. Runs by itself on every way out of a process
+// that opened one (a normal end, exit(), std::terminate), before the embedded
+// engine's own shutdown, which would otherwise wait for minutes on an
+// attachment left open.
+void FbDetachAll();
+
 // Types of result fields.
 enum class TFbFieldType
 {

@@ -280,8 +280,15 @@ int TQmRichDocument::InsertStream(int Index, const QByteArray& Bytes)
             reuse = true;
         }
     }
-    TQmRichWriter writer(m_doc, content);
-    writer.Write(cursor, content.Body, reuse);
+    try {
+        TQmRichWriter writer(m_doc, content);
+        writer.Write(cursor, content.Body, reuse);
+    } catch (const std::exception& e) {
+        // Checked content does not fail here; should it still, the caller
+        // keeps going with what was inserted.
+        QmRichLog(QStringLiteral("Документ вставлен не полностью: ") +
+                  QString::fromUtf8(e.what()));
+    }
     return Index + (ItemCount() - before);
 }
 

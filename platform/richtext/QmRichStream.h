@@ -27,6 +27,7 @@ inline constexpr int QmRichMaxTableCols = 1000;
 inline constexpr int QmRichMaxTableCells = 100000;
 inline constexpr int QmRichMaxNodes = 500000;
 inline constexpr int QmRichMaxImageSide = 10000;
+inline constexpr qint64 QmRichMaxImagePixels = 25'000'000; // 100 MB once unpacked
 
 // Where the layer writes its log lines; the program installs its logger at
 // start-up. Returns the sink in place before. Without a sink lines go nowhere.
@@ -40,7 +41,8 @@ bool QmRichIsEmpty(const QTextDocument& Doc);
 // The whole document as a stream (empty for an empty document).
 QByteArray QmRichSaveDocument(const QTextDocument& Doc);
 // Replaces the document's content by the stream's. A stream that cannot be
-// read leaves an empty document, logs why and returns false.
+// read leaves an empty document, logs why and returns false; nothing thrown
+// while reading or building the document escapes.
 bool QmRichLoadDocument(QTextDocument& Doc, const QByteArray& Bytes);
 
 // The content of a document, and of the rows FromRow to the last of a table
@@ -48,9 +50,10 @@ bool QmRichLoadDocument(QTextDocument& Doc, const QByteArray& Bytes);
 TQmRichContent QmRichReadDocument(const QTextDocument& Doc);
 TQmRichContent QmRichReadTableRows(const QTextTable& Table, int FromRow);
 
-// Content to stream and back. Decode checks everything it reads (sizes,
-// nesting, spans, pictures) and fails with a message instead of building a
-// damaged document; an empty stream decodes to empty content.
+// Content to stream and back. Decode checks every number it reads against
+// what it addresses (sizes, counts, indexes, spans, nesting, colours, widths,
+// pictures) and fails with a message instead of building a damaged document;
+// an empty stream decodes to empty content.
 QByteArray QmRichEncode(const TQmRichContent& Content);
 bool QmRichDecode(const QByteArray& Bytes, TQmRichContent& Content, QString& Error);
 

@@ -107,7 +107,7 @@ QTextBlockFormat TQmStyleSheet::BlockFormat(int ParaStyleNo) const
     QTextBlockFormat format;
     format.setAlignment(style.Alignment);
     if (style.KeepLinesTogether)
-        format.setNonBreakableLines(true);
+        format.setProperty(QmRichProperty::KeepLinesTogether, true);
     format.setProperty(QmRichProperty::ParaStyleNo, ParaStyleNo);
     return format;
 }

@@ -15,12 +15,15 @@
 // Properties of our own that ride along in Qt's text formats (and in the
 // document stream): the style numbers a text or a paragraph was written in,
 // the mark of a block that exists only because the document needs one there,
-// and the best width a table cell was given.
+// the best width a table cell was given, and the mark of a paragraph whose
+// lines stay on one page (Qt's BlockNonBreakableLines would stop it from
+// wrapping instead: it is never set for this).
 namespace QmRichProperty {
 inline constexpr int TextStyleNo = QTextFormat::UserProperty + 1;
 inline constexpr int ParaStyleNo = QTextFormat::UserProperty + 2;
 inline constexpr int ImplicitBlock = QTextFormat::UserProperty + 3;
 inline constexpr int CellBestWidth = QTextFormat::UserProperty + 4;
+inline constexpr int KeepLinesTogether = QTextFormat::UserProperty + 5;
 } // namespace QmRichProperty
 
 struct TQmTextStyle

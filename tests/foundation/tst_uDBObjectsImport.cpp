@@ -629,7 +629,8 @@ private Q_SLOTS:
     }
 
     // A value, a line or a document beyond its limit skips its object and what
-    // is below it; the lines after it are still read.
+    // is below it, and the user is told how many objects were left out; the
+    // lines after it are still read.
     void limits_data()
     {
         QTest::addColumn<QString>("line");
@@ -651,6 +652,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(bool, stored);
+        TQmRecordingPresenter presenter;
         TQmTestDatabase db;
         FillSource(db);
         TDBImportCmd::Import(Lines({SClipboardQuest, QuestHeader, line, AnswerHeader,
@@ -662,6 +664,12 @@ private Q_SLOTS:
                      << "quest 211 " + QString(60 - 10, u'x');
         expected.sort();
         QCOMPARE(NewRows(db), expected);
+        if (stored) {
+            QCOMPARE(presenter.Shown.size(), 0);
+        } else {
+            QCOMPARE(presenter.Shown.size(), 1);
+            QVERIFY(presenter.Shown.first().Text.startsWith("Не вставлено объектов: 1 "));
+        }
     }
 
     void textBeyondTheLimitIsRefusedWithAMessage()
@@ -708,6 +716,30 @@ private Q_SLOTS:
         QCOMPARE(NewRows(db), QStringList{"quest 211 сюда 100"});
         QCOMPARE(presenter.Shown.size(), 1);
         QVERIFY(presenter.Shown.first().Text.contains("TDBQuestSaveCmd"));
+    }
+
+    // All objects of an import go in one transaction, each behind a
+    // savepoint: a child whose group link fails (the group is gone) leaves no
+    // profile row behind, while the children of a valid group are stored;
+    // the count of lines done reaches the caller after each object.
+    void failedObjectIsUndoneAloneInOneTransaction()
+    {
+        TQmRecordingPresenter presenter;
+        TQmTestDatabase db;
+        FillSource(db);
+        QList<int> progress;
+        TDBImportCmd::Import(Lines({SClipboardProfile, ProfileHeader, Profile("Без группы")}), 999,
+                             true, [&](int Done) { progress.append(Done); });
+        QCOMPARE(db.Value("SELECT COUNT(*) FROM d_profile WHERE idp >= 50000").toInt(), 0);
+        QCOMPARE(presenter.Shown.size(), 1);
+        QCOMPARE(progress, QList<int>{1});
+
+        progress.clear();
+        TDBImportCmd::Import(Lines({SClipboardProfile, ProfileHeader, Profile("Первый"), "мусор",
+                                    Profile("Второй")}),
+                             2, true, [&](int Done) { progress.append(Done); });
+        QCOMPARE(NewRows(db), QStringList{"profile 2 Первый"});
+        QCOMPARE(progress, QList<int>{1});
     }
 };
 

@@ -38,6 +38,31 @@ private Q_SLOTS:
         QTest::newRow("no delimiter") << "abc" << 5 << QStringList{"abc"};
     }
 
+    // A delimiter that overlaps itself once looped for ever (memory grew by
+    // gigabytes): every split ends, and the parts joined give the text back.
+    void SplitStrEndsForOverlappingDelimiters_data()
+    {
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("xa by aa") << "aa" << "xa" << QStringList{"xa"};
+        QTest::newRow("aa by xa") << "xa" << "aa" << QStringList{"aa"};
+        QTest::newRow("aaa by aa") << "aa" << "aaa" << QStringList{"", "a"};
+        QTest::newRow("aaaa by aa") << "aa" << "aaaa" << QStringList{"", "", ""};
+        QTest::newRow("ababa by aba") << "aba" << "ababa" << QStringList{"", "ba"};
+        QTest::newRow("tail overlaps") << "ab" << "xa" << QStringList{"xa"};
+    }
+
+    void SplitStrEndsForOverlappingDelimiters()
+    {
+        QFETCH(QString, delimiter);
+        QFETCH(QString, text);
+        QFETCH(QStringList, parts);
+        const QStringList got = ::SplitStr(delimiter, text);
+        QCOMPARE(got, parts);
+        QCOMPARE(got.join(delimiter), text);
+    }
+
     void SplitStr()
     {
         QFETCH(QString, text);

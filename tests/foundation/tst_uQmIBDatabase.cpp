@@ -521,6 +521,7 @@ void TestIBDatabase::recordToObject()
     auto* kept = new TQmMemoryStream(QByteArray("old"));
     obj.SetObject(QStringLiteral("RV_TITLE"), std::unique_ptr<TQmAttached>(kept));
     obj.SetAsString(QStringLiteral("S_NULL"), QStringLiteral("before"));
+    obj.SetAsDateTime(QStringLiteral("D_NULL"), 40000.0);
     RecordToObject(&obj, &q);
     BlobReadHook = previous;
 
@@ -534,7 +535,8 @@ void TestIBDatabase::recordToObject()
     QCOMPARE(obj.GetAsInt64(QStringLiteral("BIG")), Q_INT64_C(12345678901));
     QCOMPARE(obj.GetAsDateTime(QStringLiteral("D")), 40242.0);
     QCOMPARE(obj.GetAsDateTime(QStringLiteral("TS")), 40242.75);
-    QCOMPARE(obj.GetAsDateTime(QStringLiteral("D_NULL")), 0.0);
+    QVERIFY(!obj.HasName(QStringLiteral("D_NULL")));
+    QCOMPARE(obj.GetAsDateTime(QStringLiteral("D_NULL")), NoDate);
     QCOMPARE(obj.GetAsInteger(QStringLiteral("FLAG")), 1);
     // The stream already attached is reused and filled through the hook.
     QCOMPARE(obj.GetStream(QStringLiteral("RV_TITLE")), kept);

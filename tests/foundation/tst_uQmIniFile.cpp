@@ -1,9 +1,13 @@
 // INI files: encodings, case-insensitive names, untouched lines kept.
 
+#include "foundation/uQmGlobalsObject.h"
 #include "foundation/uQmIniFile.h"
 #include "tests/support/QmTestSupport.h"
+#include "tests/support/QmSmallDisk.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 
 namespace {
@@ -44,6 +48,121 @@ private Q_SLOTS:
         QVERIFY(ini.UpdateFile());
         QCOMPARE(ReadAll(path),
                  cp1251.encode(QStringLiteral("[Terminus]\r\nGroup=Группа\r\nProfile=Ребёнок\r\n")));
+    }
+
+    // A UTF-16 file (with its byte order mark) once read as no sections at
+    // all, and new lines went into it in another encoding.
+    void Utf16IsReadAndWrittenBack_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("little endian") << int(QStringConverter::Utf16LE);
+        QTest::newRow("big endian") << int(QStringConverter::Utf16BE);
+    }
+
+    void Utf16IsReadAndWrittenBack()
+    {
+        QFETCH(int, encoding);
+        QStringEncoder utf16(QStringConverter::Encoding(encoding),
+                             QStringConverter::Flag::WriteBom);
+        TQmTestAppFolder folder;
+        const QString path = folder.File(QStringLiteral("u16.ini"));
+        WriteAll(path, utf16.encode(QStringLiteral("[Terminus]\r\nGroup=Группа\r\n")));
+
+        TQmIniFile ini(path);
+        QCOMPARE(ini.ReadSections(), QStringList{QStringLiteral("Terminus")});
+        QCOMPARE(ini.ReadString(QStringLiteral("Terminus"), QStringLiteral("Group")),
+                 QStringLiteral("Группа"));
+        ini.WriteString(QStringLiteral("Terminus"), QStringLiteral("Profile"), QStringLiteral("Ребёнок"));
+        QVERIFY(ini.UpdateFile());
+        QStringEncoder again(QStringConverter::Encoding(encoding), QStringConverter::Flag::WriteBom);
+        QCOMPARE(ReadAll(path),
+                 QByteArray(again.encode(
+                     QStringLiteral("[Terminus]\r\nGroup=Группа\r\nProfile=Ребёнок\r\n"))));
+    }
+
+    // A file is written in one encoding: a Windows-1251 file that must hold
+    // a character the code page lacks becomes UTF-8 as a whole, nothing lost.
+    void Windows1251GivesWayToUtf8AsAWhole()
+    {
+        TQmTestAppFolder folder;
+        const QString path = folder.File(QStringLiteral("old.ini"));
+        QStringEncoder cp1251("windows-1251");
+        WriteAll(path, cp1251.encode(QStringLiteral("[Main]\r\nA=Группа\r\n")));
+        TQmIniFile ini(path);
+        QCOMPARE(ini.Encoding(), TQmTextEncoding::Windows1251);
+        ini.WriteString(QStringLiteral("Main"), QStringLiteral("B"), QStringLiteral("日本 €"));
+        QVERIFY(ini.UpdateFile());
+        QCOMPARE(ReadAll(path), QStringLiteral("[Main]\r\nA=Группа\r\nB=日本 €\r\n").toUtf8());
+        QCOMPARE(TQmIniFile(path).Encoding(), TQmTextEncoding::Utf8);
+    }
+
+    // A section of 40,000 keys (about 350 KB) is read whole, the first of two
+    // lines of a key counts, and the record loads it and writes it back with
+    // one key changed. Its time is measured in bench/ (it once took 8 s).
+    void LargeSectionIsReadWhole()
+    {
+        TQmTestAppFolder folder;
+        const QString path = folder.File(QStringLiteral("big.ini"));
+        constexpr int keys = 40000;
+        QByteArray bytes = "[Main]\n";
+        for (int i = 0; i < keys; ++i)
+            bytes += "Key" + QByteArray::number(i) + "=value of key " + QByteArray::number(i) + "\n";
+        bytes += "KEY7=second line of key 7\n";
+        WriteAll(path, bytes);
+
+        const QList<QPair<QString, QString>> values =
+            TQmIniFile(path).ReadSectionValues(QStringLiteral("main"));
+        QCOMPARE(values.size(), keys);
+        QCOMPARE(values.at(7).second, QStringLiteral("value of key 7"));
+
+        TQmObject record;
+        QVERIFY(record.LoadFromIni(path, QStringLiteral("Main")));
+        QCOMPARE(record.GetAsString(QStringLiteral("key7")), QStringLiteral("value of key 7"));
+        record.SetAsString(QStringLiteral("Key39999"), QStringLiteral("new"));
+        QVERIFY(record.SaveToIni(path, QStringLiteral("Main")));
+        const TQmIniFile written(path);
+        QCOMPARE(written.ReadString(QStringLiteral("Main"), QStringLiteral("Key39999")),
+                 QStringLiteral("new"));
+        QCOMPARE(written.ReadSection(QStringLiteral("Main")).size(), keys);
+    }
+
+    // With no room left on the disk the file once came out empty (or, with
+    // 4 KB free, cut) while the write reported success. Now the write fails,
+    // says why, and the old file stays whole; no temporary file is left.
+    void FullDiskKeepsTheOldFile_data()
+    {
+        // Files of a few KB, as settings are: Qt keeps them in its buffer
+        // until the commit, whose failing last write it ignored.
+        QTest::addColumn<int>("freeBytes");
+        QTest::addColumn<int>("newKeys");
+        QTest::newRow("no space") << 0 << 50;
+        QTest::newRow("4 KB free") << 4096 << 300;
+    }
+
+    void FullDiskKeepsTheOldFile()
+    {
+        QFETCH(int, freeBytes);
+        QFETCH(int, newKeys);
+        TQmSmallDisk disk(128);
+        if (!disk.Mounted())
+            QSKIP(qPrintable("no small file system could be mounted: " + disk.Error()));
+        const QString path = disk.File(QStringLiteral("diagnostika.ini"));
+        QByteArray old = "[Main]\nFontSize=10\n\n[Last]\n";
+        for (int i = 0; i < 200; ++i)
+            old += "Key" + QByteArray::number(i) + "=" + QByteArray(20, 'v') + "\n";
+        WriteAll(path, old);
+        QCOMPARE(ReadAll(path), old);
+        disk.LeaveFree(freeBytes);
+
+        TQmIniFile ini(path);
+        for (int i = 0; i < newKeys; ++i)
+            ini.WriteString(QStringLiteral("Main"), QStringLiteral("New") + QString::number(i),
+                            QString(20, u'n'));
+        QVERIFY(!ini.UpdateFile());
+        QVERIFY(!ini.ErrorString().isEmpty());
+        QCOMPARE(ReadAll(path), old);
+        QCOMPARE(QFileInfo(path).dir().entryList(QDir::Files),
+                 QStringList{QStringLiteral("diagnostika.ini")});
     }
 
     void EditsTouchOnlyTheirLines()

@@ -84,6 +84,10 @@ private Q_SLOTS:
         QCOMPARE(DateTimeToQDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
         QCOMPARE(DateTimeToStr(QDateToDateTime(QDate(2016, 1, 29)) + 0.5),
                  QStringLiteral("29.01.2016 12:00:00"));
+        // The short time has no leading zero in the hour and no seconds.
+        QCOMPARE(ShortTimeToStr(QDateToDateTime(QDate(2016, 1, 29)) + 0.375 + 30.0 / 86400),
+                 QStringLiteral("9:00"));
+        QCOMPARE(ShortTimeToStr(0.5 + 1.0 / 24 + 5.0 / 1440), QStringLiteral("13:05"));
     }
 
     void CollationIgnoresCase()

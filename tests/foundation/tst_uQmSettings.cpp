@@ -4,7 +4,9 @@
 #include "foundation/uQmIniFile.h"
 #include "foundation/uQmSettings.h"
 #include "tests/support/QmTestSupport.h"
+#include "tests/support/QmSmallDisk.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -71,6 +73,32 @@ private Q_SLOTS:
         QCOMPARE(IniReadString(projectIni, QStringLiteral("Main"), QStringLiteral("SmallTitle")),
                  QStringLiteral("Диагностика"));
         QCOMPARE(LoadTextFile(projectIni).split(CRLF).first(), QStringLiteral("; проект"));
+    }
+
+    // Settings that cannot be written at the end are not lost silently: the
+    // caller learns which file failed, and the old file stays whole.
+    void UnwritableSettingsAreReportedToTheCaller()
+    {
+        TQmTestAppFolder folder; // restores the application folder afterwards
+        TQmSmallDisk disk(64);
+        if (!disk.Mounted())
+            QSKIP(qPrintable("no small file system could be mounted: " + disk.Error()));
+        SetAppFolder(disk.File(QString()));
+        const QString programIni = disk.File(QStringLiteral("diagnostika.ini"));
+        const QByteArray old = "[Main]\nDefaultFontSize=10\n";
+        {
+            QFile file(programIni);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        InitQmSettings();
+        for (int i = 0; i < 500; ++i)
+            UserSettings->SetAsString(QStringLiteral("Key") + QString::number(i), QString(40, u'x'));
+        disk.LeaveFree(0);
+        QCOMPARE(FinalizeQmSettings(), QStringList{programIni});
+        QFile file(programIni);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
     }
 
     void MissingFilesLeaveEmptySettingsAndCreateNothing()

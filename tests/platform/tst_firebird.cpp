@@ -6,7 +6,11 @@
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QtTest>
+#include <cstdlib>
+#include <exception>
 
 namespace {
 
@@ -26,9 +30,33 @@ QByteArray BinaryBytes(int Size)
 
 } // namespace
 
+// The child of processLeavesWithItsConnectionOpen: opens the database named
+// by the variable and leaves the process the way the variable's value says,
+// the connection still open.
+const char* const kLeaveVariable = "QM_TEST_LEAVE_OPEN";
+const char* const kLeaveDatabase = "QM_TEST_LEAVE_DATABASE";
+
+[[noreturn]] void LeaveWithConnectionOpen()
+{
+    static TFbDatabase database; // never closed by the program itself
+    database.DatabaseName = qEnvironmentVariable(kLeaveDatabase);
+    database.Params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
+    database.Open();
+    if (qEnvironmentVariable(kLeaveVariable) == QStringLiteral("terminate"))
+        std::terminate();
+    std::exit(0);
+}
+
 class TestFirebird : public QObject
 {
     Q_OBJECT
+
+public:
+    TestFirebird()
+    {
+        if (qEnvironmentVariableIsSet(kLeaveVariable))
+            LeaveWithConnectionOpen();
+    }
 
 private Q_SLOTS:
     void parseParams_data();
@@ -43,6 +71,8 @@ private Q_SLOTS:
     void transactionsSideBySide();
     void closingTheConnectionEndsItsWork();
     void openFailsWithTheServersText();
+    void processLeavesWithItsConnectionOpen_data();
+    void processLeavesWithItsConnectionOpen();
 };
 
 void TestFirebird::parseParams_data()
@@ -435,6 +465,35 @@ void TestFirebird::openFailsWithTheServersText()
 
     database.Params = QStringList{QStringLiteral("no_such_parameter=1")};
     QVERIFY_THROWS_EXCEPTION(EQmError, database.Open());
+}
+
+void TestFirebird::processLeavesWithItsConnectionOpen_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("exit") << QStringLiteral("exit");
+    QTest::newRow("terminate") << QStringLiteral("terminate");
+}
+
+// A process that left with its embedded database attached once spun in the
+// engine's shutdown for minutes: every way out detaches first, so the
+// process ends at once and the database opens again.
+void TestFirebird::processLeavesWithItsConnectionOpen()
+{
+    QFETCH(QString, way);
+    TQmTestDatabase db(false);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kLeaveVariable), way);
+    environment.insert(QString::fromLatin1(kLeaveDatabase), db.FileName());
+    child.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+    QCOMPARE(child.exitStatus() == QProcess::NormalExit, way == QStringLiteral("exit"));
+    db.Open();
+    QCOMPARE(db.Value(QStringLiteral("SELECT COUNT(*) FROM rdb$database")).toInt(), 1);
 }
 
 QM_TEST_MAIN(TestFirebird)

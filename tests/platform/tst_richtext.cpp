@@ -7,8 +7,10 @@
 #include "tests/platform/support/QmRichTestDocs.h"
 #include "tests/support/QmTestSupport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 
@@ -92,7 +94,8 @@ private Q_SLOTS:
         QCOMPARE(format.fontWeight(), int(QFont::Bold));
         QCOMPARE(format.foreground().color(), QColor(255, 0, 0));
         QVERIFY(!sheet.CharFormat(6).hasProperty(QTextFormat::ForegroundBrush));
-        QVERIFY(sheet.BlockFormat(2).nonBreakableLines());
+        QVERIFY(sheet.BlockFormat(2).boolProperty(QmRichProperty::KeepLinesTogether));
+        QVERIFY(!sheet.BlockFormat(2).nonBreakableLines());
 
         sheet.RemoveStylesAfter(5, 1);
         QCOMPARE(sheet.TextStyleCount(), 6);
@@ -101,6 +104,37 @@ private Q_SLOTS:
         QCOMPARE(sheet.TextStyleCount(), 6);
         QVERIFY_THROWS_EXCEPTION(EQmError, sheet.RemoveStylesAfter(-1, 1));
         QVERIFY_THROWS_EXCEPTION(EQmError, sheet.CharFormat(6));
+    }
+
+    // "Keep lines together" keeps a paragraph on one page; it once stopped
+    // the paragraph from wrapping, so a long report paragraph ran off the
+    // page. Written by the style and read from a stream that stored it, the
+    // paragraph wraps to several lines in a narrow width.
+    void KeepLinesTogetherStillWraps()
+    {
+        TQmRichDocument doc;
+        TQmParaStyle keep;
+        keep.KeepLinesTogether = true;
+        const int style = doc.Style().AddParaStyle(keep);
+        QString text;
+        for (int i = 0; i < 40; ++i)
+            text += QStringLiteral("слово ");
+        doc.AddParagraph(text, 0, style);
+
+        TQmRichDocument loaded;
+        QVERIFY(loaded.LoadFromStream(doc.SaveToStream()));
+        QVERIFY(QmRichDump(doc.SaveToStream()).contains(QStringLiteral("keepLines=true")));
+
+        for (TQmRichDocument* d : {&doc, &loaded}) {
+            QTextDocument& qt = d->Document();
+            const QTextBlock block = qt.begin();
+            QVERIFY(block.blockFormat().boolProperty(QmRichProperty::KeepLinesTogether));
+            QVERIFY(!block.blockFormat().nonBreakableLines());
+            qt.setTextWidth(200);
+            qt.documentLayout()->documentSize(); // lays the document out
+            QVERIFY2(block.layout()->lineCount() >= 5,
+                     qPrintable(QString::number(block.layout()->lineCount())));
+        }
     }
 
     void ParagraphsAreAppended()

@@ -153,6 +153,24 @@ private Q_SLOTS:
             {QStringLiteral("version"), 1}, {QStringLiteral("body"), QStringLiteral("x")}});
         QTest::newRow("no rows") << Stream(Top(QCborArray{Table(0, 2, {})}));
         QTest::newRow("huge table") << Stream(Top(QCborArray{Table(10000, 1000, {})}));
+        // A cell without its row or column key was read as -1 and indexed
+        // before its buffer; a table without its counts made the writer
+        // throw out of the loader.
+        QTest::newRow("cell without row") << Stream(
+            Top(QCborArray{Table(2, 2, QCborArray{QCborMap{{QStringLiteral("c"), 1}}})}));
+        QTest::newRow("cell without column") << Stream(
+            Top(QCborArray{Table(2, 2, QCborArray{QCborMap{{QStringLiteral("r"), 1}}})}));
+        QTest::newRow("table without counts") << Stream(Top(QCborArray{QCborMap{
+            {QStringLiteral("table"), QCborMap()}, {QStringLiteral("cells"), QCborArray()}}}));
+        QCborMap headers = Table(2, 1, {});
+        headers.insert(QStringLiteral("table"), QCborMap{{QStringLiteral("headerRows"), 3}});
+        QTest::newRow("more header rows than rows") << Stream(Top(QCborArray{headers}));
+        QCborMap widths = Table(1, 1, {});
+        widths.insert(QStringLiteral("table"),
+                      QCborMap{{QStringLiteral("columnWidths"),
+                                QCborArray{QCborArray{1, 50}, QCborArray{1, 50}}}});
+        QTest::newRow("more widths than columns") << Stream(Top(QCborArray{widths}));
+        QTest::newRow("list index") << Stream(Top(QCborArray{QCborMap{{QStringLiteral("list"), 0}}}));
         QTest::newRow("cell outside") << Stream(Top(QCborArray{Table(
             1, 1, QCborArray{QCborMap{{QStringLiteral("r"), 1}, {QStringLiteral("c"), 0}}})}));
         QTest::newRow("overlapping spans") << Stream(Top(QCborArray{
@@ -198,6 +216,37 @@ private Q_SLOTS:
         QCOMPARE(doc.InsertStream(doc.ItemCount(), bytes), 1);
         QCOMPARE(doc.SaveToStream(), before);
         QCOMPARE(log.Lines.size(), 2);
+    }
+
+    // Numbers outside what they can mean are left out, so that nothing absurd
+    // reaches the layout (a font of a million points, a border as wide as a
+    // page, a colour beyond 32 bits, an alignment that is no flag set).
+    void OutOfRangeNumbersAreLeftOut()
+    {
+        const QCborMap run{{QStringLiteral("t"), QStringLiteral("x")},
+                           {QStringLiteral("f"),
+                            QCborMap{{QStringLiteral("size"), 1e6},
+                                     {QStringLiteral("weight"), 5000},
+                                     {QStringLiteral("underline"), 99},
+                                     {QStringLiteral("color"), qint64(0x1FFFFFFFFLL)}}}};
+        const QCborMap paragraph{{QStringLiteral("p"),
+                                  QCborMap{{QStringLiteral("align"), 0x7FFFFFFF},
+                                           {QStringLiteral("indent"), 100000},
+                                           {QStringLiteral("left"), 12.5}}},
+                                 {QStringLiteral("runs"), QCborArray{run}}};
+        TQmRichDocument doc;
+        QVERIFY(doc.LoadFromStream(Stream(Top(QCborArray{paragraph}))));
+        const QTextBlock block = doc.Document().begin();
+        QCOMPARE(block.text(), QStringLiteral("x"));
+        const QTextBlockFormat format = block.blockFormat();
+        QVERIFY(!format.hasProperty(QTextFormat::BlockAlignment));
+        QVERIFY(!format.hasProperty(QTextFormat::BlockIndent));
+        QCOMPARE(format.leftMargin(), 12.5); // a sensible number is read
+        const QTextCharFormat chars = block.begin().fragment().charFormat();
+        QVERIFY(!chars.hasProperty(QTextFormat::FontPointSize));
+        QVERIFY(!chars.hasProperty(QTextFormat::FontWeight));
+        QVERIFY(!chars.hasProperty(QTextFormat::TextUnderlineStyle));
+        QVERIFY(!chars.hasProperty(QTextFormat::ForegroundBrush));
     }
 
     void StructureCharactersInRunsStayText()

@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <csignal>
+#include <unistd.h>
 #include <QSpinBox>
 #include <QTimer>
 #include <cstdio>
@@ -21,6 +23,8 @@ namespace {
 
 const char* const kExeVariable = "QM_TEST_RUN_PROGRAM";
 const char* const kFontVariable = "QM_TEST_SET_FONT_SIZE";
+// Set: the child ends itself with this signal instead of closing the window.
+const char* const kSignalVariable = "QM_TEST_SEND_SIGNAL";
 
 // The program run by the child process: RunProgram for the executable path
 // it was given. When the main window is on screen (placed and on its start
@@ -45,7 +49,10 @@ void RunChildProgram()
                 if (qEnvironmentVariableIsSet(kFontVariable))
                     QmChild<QSpinBox>(main, "seFontSize")
                         ->setValue(qEnvironmentVariableIntValue(kFontVariable));
-                main->close();
+                if (qEnvironmentVariableIsSet(kSignalVariable))
+                    ::kill(::getpid(), qEnvironmentVariableIntValue(kSignalVariable));
+                else
+                    main->close();
                 return;
             }
         });
@@ -71,7 +78,7 @@ struct TRun
 };
 
 // Starts the program in a child process for the application folder Folder.
-TRun RunInChild(const QString& Folder, int FontSize = 0)
+TRun RunInChild(const QString& Folder, int FontSize = 0, int Signal = 0)
 {
     TRun run;
     QProcess child;
@@ -79,6 +86,8 @@ TRun RunInChild(const QString& Folder, int FontSize = 0)
     environment.insert(QString::fromLatin1(kExeVariable), Folder + QStringLiteral("/diagnostika"));
     if (FontSize > 0)
         environment.insert(QString::fromLatin1(kFontVariable), QString::number(FontSize));
+    if (Signal > 0)
+        environment.insert(QString::fromLatin1(kSignalVariable), QString::number(Signal));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
     run.Finished = child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit &&
@@ -112,6 +121,7 @@ public:
 private Q_SLOTS:
     void databaseNotOpened_data();
     void databaseNotOpened();
+    void normalRunWritesSettings_data();
     void normalRunWritesSettings();
     void secondStartGetsTheFailureBox();
 };
@@ -149,8 +159,19 @@ void TestProgram::databaseNotOpened()
     QCOMPARE(IniMain(folder.Path(), QStringLiteral("DefaultFontSize")), QStringLiteral("14"));
 }
 
+void TestProgram::normalRunWritesSettings_data()
+{
+    // A logout (SIGTERM) or Ctrl+C (SIGINT) once went to the database engine
+    // and the program ran on; now it ends as a close of the window does.
+    QTest::addColumn<int>("signal");
+    QTest::newRow("window closed") << 0;
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
 void TestProgram::normalRunWritesSettings()
 {
+    QFETCH(int, signal);
     TQmTestAppFolder folder;
     TQmTestDatabase::CreateDatabaseFile(folder.File(QStringLiteral("diagnostika.fdb")));
     folder.WriteFile(
@@ -159,7 +180,7 @@ void TestProgram::normalRunWritesSettings()
                        "[Database]\nUseCurrentDir=1\nCurrentDirDBName=diagnostika.fdb\n"
                        "DBLogin=SYSDBA\nDBCharSet=UTF8\n"));
 
-    const TRun run = RunInChild(folder.Path(), 12);
+    const TRun run = RunInChild(folder.Path(), 12, signal);
     QVERIFY(run.Finished);
     QCOMPARE(run.Boxes, QStringList());
     QVERIFY(run.MainShown);

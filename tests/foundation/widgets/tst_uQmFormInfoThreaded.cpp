@@ -105,6 +105,11 @@ private Q_SLOTS:
         QmFormInfo().Pump();
         QCOMPARE(window->PaintCount(), paints + 1);
 
+        // A long operation shows how far it got.
+        QmFormInfo().Pump(QStringLiteral("Вставлено: 120"));
+        QCOMPARE(window->Text(), QStringLiteral("Вставлено: 120"));
+        QCOMPARE(window->PaintCount(), paints + 2);
+
         // The time line counts up from one repaint to the next.
         const QString first = window->PaintedTimeLine();
         QTRY_VERIFY((QmFormInfo().Pump(), window->PaintedTimeLine() != first));

@@ -44,6 +44,8 @@ public:
 
     void SaveForm() override
     {
+        if (DuringSave)
+            DuringSave();
         if (FailSaves)
             throw EQmError(QStringLiteral("Сбой сохранения"));
         if (VetoSaves > 0) {
@@ -62,6 +64,8 @@ public:
     bool FocusMemo = false;
     int VetoSaves = 0;
     bool FailSaves = false;
+    // Runs first in every save, as a message box asking something would.
+    std::function<void()> DuringSave;
 };
 
 // The result the driver gives a dialog that the test's keys left open.
@@ -190,8 +194,19 @@ private Q_SLOTS:
         QCOMPARE(group.GetAsString(QStringLiteral("INFO")), QStringLiteral("abc\n"));
     }
 
+    void SaveCanKeepTheDialogOpen_data()
+    {
+        QTest::addColumn<bool>("boxDuringSave");
+        QTest::newRow("save refuses at once") << false;
+        // A box's own event loop runs the events queued by the click on OK:
+        // the dialog must not end under it.
+        QTest::newRow("save shows a box, then refuses") << true;
+    }
+
     void SaveCanKeepTheDialogOpen()
     {
+        QFETCH(bool, boxDuringSave);
+        QList<bool> visibleDuringSave;
         TQmObject group;
         group.SetAsString(QStringLiteral("TITLE"), QStringLiteral("Группа"));
         const int got = Drive(
@@ -205,9 +220,18 @@ private Q_SLOTS:
                 QCOMPARE(group.GetAsString(QStringLiteral("TITLE")), QStringLiteral("Группа"));
                 Press(Qt::Key_Return);
             },
-            [](TTitleDialog& dialog) { dialog.VetoSaves = 1; });
+            [&](TTitleDialog& dialog) {
+                dialog.VetoSaves = 1;
+                if (boxDuringSave)
+                    dialog.DuringSave = [&, d = &dialog] {
+                        QCoreApplication::processEvents();
+                        visibleDuringSave << d->isVisible();
+                    };
+            });
         QCOMPARE(got, mrOk);
         QCOMPARE(group.GetAsString(QStringLiteral("TITLE")), QStringLiteral("Вторая"));
+        if (boxDuringSave)
+            QCOMPARE(visibleDuringSave, (QList<bool>{true, true}));
     }
 
     void FailedSaveKeepsTheDialogOpenAndSaysWhy()

@@ -1,0 +1,38 @@
+#pragma once
+
+// The fuzz targets of the project: each takes one input of outside bytes,
+// runs it through the code that reads such input and checks what must hold
+// whatever the input. A broken rule aborts with a message, which libFuzzer
+// and the replay test both report. The same functions serve libFuzzer (one
+// executable per target, built by clang under fuzz/) and the ordinary tests,
+// which replay every input that once failed (tests/data/fuzz/<target>/).
+
+#include <cstddef>
+#include <cstdint>
+
+// Aborts with Message when Condition is false.
+void QmFuzzCheck(bool Condition, const char* Message);
+
+// Sets up what every target needs once per process: a GUI application on the
+// offscreen platform (unless an application exists). Each target calls it.
+void QmFuzzInit();
+// The same, and what the foundation needs: pinned regional settings and a
+// temporary application folder (targets of the foundation and above).
+void QmFuzzInitFoundation();
+
+// The document stream: decode, load, lay out, insert, save again.
+int QmFuzzRichStream(const uint8_t* Data, size_t Size);
+// The blob codec: decoding anything; encoding then decoding gives the input.
+int QmFuzzBlobCodec(const uint8_t* Data, size_t Size);
+// The INI reader and the shortcut table.
+int QmFuzzIniFile(const uint8_t* Data, size_t Size);
+// The date, number and split routines.
+int QmFuzzTextRoutines(const uint8_t* Data, size_t Size);
+// The clipboard import into an embedded database: only new rows, only under
+// the parent the paste names.
+int QmFuzzClipboardImport(const uint8_t* Data, size_t Size);
+// Makes the import's database before the first input (it is made on first use
+// otherwise).
+void QmFuzzClipboardImportSetup();
+// The quick-answer lines of the results tab.
+int QmFuzzQuickAnswers(const uint8_t* Data, size_t Size);

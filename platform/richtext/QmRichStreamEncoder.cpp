@@ -1,0 +1,117 @@
+// The encoder of the document stream: content to CBOR behind the signature.
+
+#include "platform/richtext/QmRichStream.h"
+
+#include "platform/richtext/QmRichStreamFormat.h"
+
+#include <QCborArray>
+#include <QHash>
+
+using namespace QmRichStreamDetail;
+
+namespace {
+
+// Content to CBOR.
+
+class TEncoder
+{
+public:
+    explicit TEncoder(const TQmRichContent& Content)
+    {
+        for (auto it = Content.Images.cbegin(); it != Content.Images.cend(); ++it) {
+            m_imageIndex.insert(it.key(), static_cast<int>(m_images.size()));
+            m_images.append(it.value());
+        }
+    }
+
+    QCborArray Nodes(const std::vector<TQmRichNode>& Nodes) const
+    {
+        QCborArray out;
+        for (const TQmRichNode& node : Nodes)
+            out.append(node.IsTable() ? Table(*node.Table) : Paragraph(node));
+        return out;
+    }
+
+    const QCborArray& Images() const { return m_images; }
+
+private:
+    QCborMap Paragraph(const TQmRichNode& Node) const
+    {
+        QCborMap map;
+        map.insert(QStringLiteral("p"), EncodeProps(Node.Block, BlockProps));
+        const QCborMap blockChar = EncodeProps(Node.BlockChar, CharProps);
+        if (!blockChar.isEmpty())
+            map.insert(QStringLiteral("c"), blockChar);
+        if (Node.List >= 0)
+            map.insert(QStringLiteral("list"), Node.List);
+        QCborArray runs;
+        for (const TQmRichRun& run : Node.Runs) {
+            QCborMap r;
+            if (!run.ImageName.isEmpty()) {
+                const int index = m_imageIndex.value(run.ImageName, -1);
+                if (index < 0)
+                    continue;
+                r.insert(QStringLiteral("img"), index);
+            } else {
+                r.insert(QStringLiteral("t"), run.Text);
+            }
+            r.insert(QStringLiteral("f"), EncodeProps(run.Format, CharProps));
+            runs.append(r);
+        }
+        if (!runs.isEmpty())
+            map.insert(QStringLiteral("runs"), runs);
+        return map;
+    }
+
+    QCborMap Table(const TQmRichTableNode& Node) const
+    {
+        QCborMap map;
+        map.insert(QStringLiteral("table"), EncodeProps(Node.Format, TableProps));
+        map.insert(QStringLiteral("rows"), Node.Rows);
+        map.insert(QStringLiteral("cols"), Node.Cols);
+        QCborArray cells;
+        for (const TQmRichCellNode& cell : Node.Cells) {
+            QCborMap c;
+            c.insert(QStringLiteral("r"), cell.Row);
+            c.insert(QStringLiteral("c"), cell.Col);
+            if (cell.RowSpan != 1)
+                c.insert(QStringLiteral("rs"), cell.RowSpan);
+            if (cell.ColSpan != 1)
+                c.insert(QStringLiteral("cs"), cell.ColSpan);
+            QCborMap format = EncodeProps(cell.Format, CellProps);
+            const QCborMap chars = EncodeProps(cell.Format, CellCharProps());
+            for (auto it = chars.constBegin(); it != chars.constEnd(); ++it)
+                format.insert(QStringLiteral("char.") + it.key().toString(), it.value());
+            c.insert(QStringLiteral("f"), format);
+            c.insert(QStringLiteral("body"), Nodes(cell.Body));
+            cells.append(c);
+        }
+        map.insert(QStringLiteral("cells"), cells);
+        return map;
+    }
+
+    QHash<QString, int> m_imageIndex;
+    QCborArray m_images;
+};
+
+} // namespace
+
+QByteArray QmRichEncode(const TQmRichContent& Content)
+{
+    const TEncoder encoder(Content);
+    QCborMap top;
+    top.insert(QStringLiteral("version"), QmRichStreamVersion);
+    const QCborMap root = EncodeProps(Content.Root, RootProps);
+    if (!root.isEmpty())
+        top.insert(QStringLiteral("root"), root);
+    if (!Content.Lists.isEmpty()) {
+        QCborArray lists;
+        for (const QTextListFormat& list : Content.Lists)
+            lists.append(EncodeProps(list, ListProps));
+        top.insert(QStringLiteral("lists"), lists);
+    }
+    if (!encoder.Images().isEmpty())
+        top.insert(QStringLiteral("images"), encoder.Images());
+    top.insert(QStringLiteral("body"), encoder.Nodes(Content.Body));
+    return QByteArray(QmRichStreamSignature) + QCborValue(top).toCbor();
+}
