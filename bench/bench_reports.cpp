@@ -36,14 +36,14 @@ private:
     TQmObject* m_previous;
 };
 
-// The best time of generating and saving each report of the table that has a
-// generator, on fresh lists each round; prints one line per report.
+// The best time of generating and saving the group card with group averages
+// and the summary cards 1 and 2 (kinds 3, 4, 5 of the report table), on
+// fresh lists each round; prints one line per report.
 QString TimeGenerators(TQmBenchContext& Context, TQmReportFixture& Fixture, const QString& Case)
 {
     QString line;
-    for (const TRVReport& report : RVReports()) {
-        if (!report.Generator)
-            continue;
+    for (const int kind : {3, 4, 5}) {
+        const TRVReport& report = *FindRVReport(kind);
         double best = -1;
         for (int round = 0; round < Context.Rounds; ++round) {
             Fixture.Read();
@@ -100,8 +100,9 @@ QM_BENCHMARK(reports)
     });
     Context.Report(QStringLiteral("PrepareSectionReport"), section);
 
-    // The generators, with the options off, then on a fixture whose levels
-    // stand under one parent level, with "AvgShow" and "ShowCrits" on.
+    // The group card with group averages and the summary cards 1 and 2, with
+    // the options off, then on a fixture whose levels stand under one parent
+    // level, with "AvgShow" and "ShowCrits" on.
     QString generators;
     {
         const TBenchSettings settings(false);
