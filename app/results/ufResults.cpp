@@ -662,9 +662,11 @@ void TfResults::actHelpExecute()
 
 void TfResults::UpdateActions()
 {
-    const bool childFocused = FocusedProfile() != nullptr;
+    // The reports run through the report options dialog, which the tab does
+    // not have yet: until it does, no report action is enabled, so a click
+    // never ends in nothing.
     for (const auto& [report, action] : m_reportActions)
-        action->setEnabled(RVReportEnabled(*report, FullMode(), childFocused, CurGroup != nullptr));
+        action->setEnabled(false);
     // Not part of the program yet.
     for (QAction* action : {actResultsToClipbrd, actApplyProfileAnswers, actControlsEdit})
         action->setEnabled(false);
