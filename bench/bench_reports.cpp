@@ -1,6 +1,7 @@
 // The reports on the report fixture (QmReportFixture.h): the preparations of
-// the grade tables of one group, each on lists read afresh as a report action
-// reads them. Prints the best of Rounds runs of each and, last, one line for
+// the grade tables of one group, and the generators of the report table
+// (generated and saved), each on lists read afresh as a report action reads
+// them. Prints the best of Rounds runs of each and, last, one line for
 // scripts, e.g. "reports: gradation_ms=40.1 section_ms=41.0".
 //
 // Every report must stay under 1 s on this fixture.
@@ -13,6 +14,62 @@
 #include "reports/uRVReports.h"
 
 #include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+// The user settings of the reports while it lives.
+class TBenchSettings
+{
+public:
+    // AllOn: level averages and criteria, and the child card's problems
+    // (below 2) with their next answers.
+    explicit TBenchSettings(bool AllOn) : m_previous(UserSettings)
+    {
+        for (const char* name :
+             {"AvgShow", "ShowCrits", "ShowRecommends", "UseBelowDirect", "PerspectiveShow"})
+            m_settings.SetAsBoolean(QString::fromLatin1(name), AllOn);
+        m_settings.SetAsFloat(QStringLiteral("RecommendMinMark"), 2);
+        UserSettings = &m_settings;
+    }
+    ~TBenchSettings() { UserSettings = m_previous; }
+    TBenchSettings(const TBenchSettings&) = delete;
+    TBenchSettings& operator=(const TBenchSettings&) = delete;
+
+private:
+    TQmObject m_settings;
+    TQmObject* m_previous;
+};
+
+// The best time of generating and saving the reports of Kinds (kinds of the
+// report table), on fresh lists each round; prints one line per report.
+QString TimeGenerators(TQmBenchContext& Context, TQmReportFixture& Fixture, const QString& Case,
+                       std::initializer_list<int> Kinds)
+{
+    QString line;
+    for (const int kind : Kinds) {
+        const TRVReport& report = *FindRVReport(kind);
+        double best = -1;
+        for (int round = 0; round < Context.Rounds; ++round) {
+            Fixture.Read();
+            bool ok = false;
+            const double ms = Context.Time([&] {
+                const std::unique_ptr<TRVGenerator> generator = report.Generator(Fixture.Inputs());
+                ok = generator->Generate();
+                TQmMemoryStream stream;
+                generator->SaveToStream(stream);
+            });
+            if (!ok)
+                throw EQmError(report.ActionName + QStringLiteral(" failed"));
+            best = best < 0 ? ms : std::min(best, ms);
+        }
+        Context.Report(report.ActionName + QStringLiteral(", ") + Case, best);
+        line += QStringLiteral(" %1_%2_ms=%3").arg(report.ActionName, Case).arg(best, 0, 'f', 1);
+    }
+    return line;
+}
+
+} // namespace
 
 QM_BENCHMARK(reports)
 {
@@ -47,50 +104,29 @@ QM_BENCHMARK(reports)
         return PrepareSectionReport(fixture.Sections, fixture.Group, fixture.Controls, row);
     });
     Context.Report(QStringLiteral("PrepareSectionReport"), section);
-    std::printf("reports: gradation_ms=%.1f section_ms=%.1f\n", gradation, section);
 
-    // The child card (kind 0) with problems, next answers and level averages,
-    // and the summary card (kind 2): each generated and saved on lists read
-    // afresh; the child card also with the levels under one parent level.
-    TQmObject settings;
-    TQmObject* const previousSettings = UserSettings;
-    UserSettings = &settings;
-    for (const char* option : {"ShowRecommends", "UseBelowDirect", "PerspectiveShow", "AvgShow"})
-        settings.SetAsBoolean(QString::fromLatin1(option), true);
-    settings.SetAsFloat(QStringLiteral("RecommendMinMark"), 2);
-    const auto timeCard = [&](TQmReportFixture& Fixture, int Kind) {
-        double best = -1;
-        for (int round = 0; round < Context.Rounds; ++round) {
-            Fixture.Read();
-            const std::unique_ptr<TRVGenerator> generator =
-                FindRVReport(Kind)->Generator(Fixture.Inputs());
-            TQmMemoryStream stream;
-            bool ok = false;
-            const double ms = Context.Time([&] {
-                ok = generator->Generate();
-                generator->SaveToStream(stream);
-            });
-            if (!ok)
-                throw EQmError(QStringLiteral("a card failed"));
-            best = best < 0 ? ms : std::min(best, ms);
-        }
-        return best;
-    };
-    const double profileCard = timeCard(fixture, 0);
-    Context.Report(QStringLiteral("child card"), profileCard);
-    const double summaryCard = timeCard(fixture, 2);
-    Context.Report(QStringLiteral("summary card"), summaryCard);
-    double profileCardNested = 0;
+    // The group card with group averages and the summary cards 1 and 2 with
+    // the options off; the child card and the summary card with them on; then
+    // on a fixture whose levels stand under one parent level, with the
+    // options on, the group card, the summary cards 1 and 2 and the child card.
+    QString generators;
+    {
+        const TBenchSettings settings(false);
+        generators += TimeGenerators(Context, fixture, QStringLiteral("plain"), {3, 4, 5});
+    }
+    {
+        const TBenchSettings settings(true);
+        generators += TimeGenerators(Context, fixture, QStringLiteral("plain"), {0, 2});
+    }
     {
         TQmBenchDatabase nested(Context.NewDatabase());
         TQmReportShape shape;
         shape.LevelsUnderParent = true;
-        TQmReportFixture parentFixture(shape);
-        parentFixture.Build();
-        profileCardNested = timeCard(parentFixture, 0);
-        Context.Report(QStringLiteral("child card, levels under one parent"), profileCardNested);
+        TQmReportFixture parent(shape);
+        parent.Build();
+        const TBenchSettings settings(true);
+        generators += TimeGenerators(Context, parent, QStringLiteral("nested"), {3, 4, 5, 0});
     }
-    UserSettings = previousSettings;
-    std::printf("reports: profile_card_ms=%.1f profile_card_nested_ms=%.1f summary_card_ms=%.1f\n",
-                profileCard, profileCardNested, summaryCard);
+    std::printf("reports: gradation_ms=%.1f section_ms=%.1f%s\n", gradation, section,
+                qPrintable(generators));
 }

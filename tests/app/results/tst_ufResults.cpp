@@ -16,7 +16,6 @@
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
-#include "reports/uQmDocumentPresenter.h"
 #include "reports/uRVReports.h"
 #include "tests/app/support/QmResultsTest.h"
 #include "tests/support/QmTestCatalogue.h"
@@ -90,7 +89,9 @@ QString ProgramIni(int AccessMode)
                           "Quests2=Заданий\nQuestAnswers2=Ответов\n"
                           "QuestAnswers4=Ответы\nProfile2=Ребенка\n"
                           "ProfileDiagCard=Карта ребенка\n"
-                          "GroupDiagCard=Карта группы\n")
+                          "GroupDiagCard=Карта группы\n"
+                          "GroupDiagCard1=Карта группы со средними\n"
+                          "SummaryDiagCard1=Сводная 1\nSummaryDiagCard2=Сводная 2\n")
         .arg(AccessMode);
 }
 
@@ -619,26 +620,17 @@ void TestResults::reportActionsFromTheTable()
                           "actSummaryDiagCard", "actSummaryDiagCard1", "actSummaryDiagCard2"}));
     QCOMPARE(tags, (QList<int>{0, 1, 3, 2, 4, 5}));
 
-    // With a group, a level, a criterion and a child chosen in full mode and
-    // no document presenter every report stays disabled, as do the copy, the
-    // quick answers and the level editor; help is enabled. With a presenter a
-    // report is enabled when its row has a generator and its term shows it.
+    // With a group, a level, a criterion and a child chosen in full mode the
+    // reports stay disabled while the tab cannot run them (the report table
+    // has generators for some), as do the copy, the quick answers and the
+    // level editor; help is enabled.
     QVERIFY(Choose(view, typeid(TQmGroup), 1));
     QVERIFY(Choose(view, typeid(TQmControl), 11));
     QVERIFY(Choose(view, typeid(TQmCrit), 1));
     QVERIFY(ChooseChild(view, 2));
-    for (const QString& name : names)
-        QVERIFY2(!QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));
-    const TQmDocumentPresenter saved =
-        SetQmDocumentPresenter(TQmDocumentPresenter([](TQmMemoryStream&) {}));
-    view->RefreshActions();
+    QVERIFY(FindRVReport(3)->Generator != nullptr);
     for (QAction* action : QmChild<QMenu>(view, "mnuReportsItems")->actions())
-        QVERIFY2(action->isEnabled() ==
-                     (FindRVReport(QmTag(action))->Generator != nullptr && action->isVisible()),
-                 qPrintable(action->objectName()));
-    QVERIFY(QmChild<QAction>(view, "actProfileDiagCard")->isEnabled());
-    SetQmDocumentPresenter(saved);
-    view->RefreshActions();
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     for (const QString& name :
          QStringList{"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit"})
         QVERIFY2(!QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));

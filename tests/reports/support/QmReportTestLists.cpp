@@ -14,25 +14,12 @@
 
 namespace {
 
-void CheckTree(TQmControlList& Controls)
+void CheckLevels(TQmControlList& Controls)
 {
     for (TQmControl* control : Controls) {
         control->SetAsBoolean(KeyChecked, true);
-        CheckTree(control->Controls);
+        CheckLevels(control->Controls);
     }
-}
-
-TQmObject* FindIn(const TQmObjectList& List, int Id);
-
-TQmObject* FindInControls(const TQmControlList& Controls, int Id)
-{
-    for (TQmControl* control : Controls) {
-        if (control->GetAsInteger(KeyId) == Id)
-            return control;
-        if (TQmObject* found = FindInControls(control->Controls, Id))
-            return found;
-    }
-    return nullptr;
 }
 
 TQmObject* FindIn(const TQmObjectList& List, int Id)
@@ -69,7 +56,7 @@ void TQmReportTestLists::Read(int GroupId)
         throw EQmError(QStringLiteral("The lists of a report cannot be read"));
 }
 
-void TQmReportTestLists::CheckAll()
+void QmCheckAll(TQmSectionList& Sections, TQmGroupList& Groups, TQmControlList& Controls)
 {
     for (TQmSection* section : Sections) {
         section->SetAsBoolean(KeyChecked, true);
@@ -81,18 +68,34 @@ void TQmReportTestLists::CheckAll()
     }
     for (TQmGroup* group : Groups) {
         group->SetAsBoolean(KeyChecked, true);
-        for (TQmProfile* profile : group->Profiles)
-            profile->SetAsBoolean(KeyChecked, true);
+        for (TQmProfile* child : group->Profiles)
+            child->SetAsBoolean(KeyChecked, true);
     }
+    CheckLevels(Controls);
+}
+
+TQmControl* QmFindLevel(const TQmControlList& Controls, int Id)
+{
+    for (TQmControl* control : Controls) {
+        if (control->GetAsInteger(KeyId) == Id)
+            return control;
+        if (TQmControl* found = QmFindLevel(control->Controls, Id))
+            return found;
+    }
+    return nullptr;
+}
+
+void TQmReportTestLists::CheckAll()
+{
+    QmCheckAll(Sections, Groups, Controls);
     Group.SetAsBoolean(KeyChecked, true);
     for (TQmProfile* profile : Group.Profiles)
         profile->SetAsBoolean(KeyChecked, true);
-    CheckTree(Controls);
 }
 
 TQmObject& TQmReportTestLists::Find(int Id)
 {
-    TQmObject* found = FindInControls(Controls, Id);
+    TQmObject* found = QmFindLevel(Controls, Id);
     for (TQmSection* section : Sections) {
         if (!found && section->GetAsInteger(KeyId) == Id)
             found = section;
@@ -114,12 +117,25 @@ TQmObject& TQmReportTestLists::Find(int Id)
     return *found;
 }
 
-TQmReportTestDocument::TQmReportTestDocument(TRVGenerator& Generator)
-    : m_doc(std::make_unique<TQmRichDocument>())
+namespace {
+
+QByteArray Saved(TRVGenerator& Generator)
 {
     TQmMemoryStream stream;
     Generator.SaveToStream(stream);
-    if (!m_doc->LoadFromStream(stream.Bytes()))
+    return stream.Bytes();
+}
+
+} // namespace
+
+TQmReportTestDocument::TQmReportTestDocument(TRVGenerator& Generator)
+    : TQmReportTestDocument(Saved(Generator))
+{}
+
+TQmReportTestDocument::TQmReportTestDocument(const QByteArray& Stream)
+    : m_doc(std::make_unique<TQmRichDocument>())
+{
+    if (!m_doc->LoadFromStream(Stream))
         throw EQmError(QStringLiteral("The document cannot be loaded"));
     for (QTextFrame* frame : m_doc->Document().rootFrame()->childFrames())
         if (auto* table = qobject_cast<QTextTable*>(frame))
@@ -203,14 +219,50 @@ QColor TQmReportTestDocument::CellColor(int Table, int Row, int Col) const
 qint64 TQmReportTestDocument::PrintToPdf()
 {
     TQmTestAppFolder folder;
-    const QString pdf = folder.File(QStringLiteral("report.pdf"));
+    return PrintToPdf(folder.File(QStringLiteral("report.pdf")));
+}
+
+qint64 TQmReportTestDocument::PrintToPdf(const QString& FileName)
+{
     {
-        QPdfWriter writer(pdf);
+        QPdfWriter writer(FileName);
         writer.setPageOrientation(QPageLayout::Landscape);
         m_doc->Document().print(&writer);
     }
-    QFile file(pdf);
+    QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly) || !file.read(4).startsWith("%PDF"))
         return 0;
     return file.size();
+}
+
+TQmDocContent QmDocContent(const QByteArray& Stream)
+{
+    TQmReportTestDocument doc(Stream);
+    TQmDocContent content;
+    QTextFrame* root = doc.Document().Document().rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        if (qobject_cast<QTextTable*>(it.currentFrame())) {
+            content.Flow.append(QStringLiteral("<table %1>").arg(content.Tables.size()));
+            content.Tables.append(doc.Layout(static_cast<int>(content.Tables.size())));
+        } else if (it.currentBlock().isValid() && !it.currentBlock().text().isEmpty()) {
+            content.Flow.append(it.currentBlock().text());
+        }
+    }
+    return content;
+}
+
+QColor QmCellFontColor(const QByteArray& Stream, int Table, int Row, int Col)
+{
+    const QColor color = TQmReportTestDocument(Stream).TextColor(Table, Row, Col);
+    return color.isValid() ? color : QColor(Qt::black);
+}
+
+QColor QmCellBackground(const QByteArray& Stream, int Table, int Row, int Col)
+{
+    return TQmReportTestDocument(Stream).CellColor(Table, Row, Col);
+}
+
+bool QmRendersToPdf(const QByteArray& Stream, const QString& FileName)
+{
+    return TQmReportTestDocument(Stream).PrintToPdf(FileName) > 1000;
 }

@@ -14,6 +14,7 @@
 #include "foundation/uObjects.h"
 #include "reports/uRVReports.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QStringList>
@@ -45,12 +46,19 @@ struct TQmReportTestLists
     TQmObject& Find(int Id);
 };
 
-// A generator's document saved with SaveToStream and loaded into a fresh
-// document.
+// Checks every section, quality, criterion, group, child and level, as the
+// options of a report would.
+void QmCheckAll(TQmSectionList& Sections, TQmGroupList& Groups, TQmControlList& Controls);
+// The level with "ID" = Id at any depth of Controls; nullptr when there is none.
+TQmControl* QmFindLevel(const TQmControlList& Controls, int Id);
+
+// A generator's document saved with SaveToStream (or a saved document)
+// loaded into a fresh document.
 class TQmReportTestDocument
 {
 public:
     explicit TQmReportTestDocument(TRVGenerator& Generator);
+    explicit TQmReportTestDocument(const QByteArray& Stream);
     ~TQmReportTestDocument();
 
     TQmRichDocument& Document() { return *m_doc; }
@@ -76,6 +84,8 @@ public:
     // Prints the document into a PDF file in a temporary folder; the size of
     // the file, 0 when it is no PDF.
     qint64 PrintToPdf();
+    // The same into the file FileName.
+    qint64 PrintToPdf(const QString& FileName);
 
 private:
     QTextTableCell Cell(int Table, int Row, int Col) const;
@@ -83,3 +93,23 @@ private:
     std::unique_ptr<TQmRichDocument> m_doc;
     QList<QTextTable*> m_tables;
 };
+
+// What a saved document holds: its paragraphs outside tables (empty ones
+// left out) with "<table n>" where table n stands, and each table's cells
+// row by row as TQmReportTestDocument::Layout gives them.
+struct TQmDocContent
+{
+    QStringList Flow;
+    QList<QStringList> Tables;
+};
+
+// Loads Stream into a fresh document and reads it.
+TQmDocContent QmDocContent(const QByteArray& Stream);
+
+// The text colour of cell (Row, Col) of table n of a saved document (black
+// where the text keeps the default), and its background (invalid: none).
+QColor QmCellFontColor(const QByteArray& Stream, int Table, int Row, int Col);
+QColor QmCellBackground(const QByteArray& Stream, int Table, int Row, int Col);
+
+// Renders the saved document into a PDF file; true when a PDF came out.
+bool QmRendersToPdf(const QByteArray& Stream, const QString& FileName);
