@@ -26,14 +26,6 @@ std::unique_ptr<TQmIBDatabaseList> g_databaseList = [] {
 
 bool g_postRoutineAdded = false;
 
-const QStringList& ReadTransactionParams()
-{
-    static const QStringList params = {QStringLiteral("read_committed"),
-                                       QStringLiteral("rec_version"), QStringLiteral("nowait"),
-                                       QStringLiteral("read")};
-    return params;
-}
-
 const QStringList& WriteTransactionParams()
 {
     static const QStringList params = {QStringLiteral("read_committed"),
@@ -48,6 +40,16 @@ void LogToFile(const QString& Text)
 }
 
 } // namespace
+
+// Transactions ----------------------------------------------------------------------
+
+const QStringList& ReadTransactionParams()
+{
+    static const QStringList params = {QStringLiteral("read_committed"),
+                                       QStringLiteral("rec_version"), QStringLiteral("nowait"),
+                                       QStringLiteral("read")};
+    return params;
+}
 
 // Connections -----------------------------------------------------------------------
 
@@ -315,9 +317,9 @@ QString ExpandFields(const QString& Sql, const QString& Fields)
     return Sql.left(star) + Fields + Sql.mid(star + 1);
 }
 
-void RecordToObject(TQmObject* Obj, TFbQuery* Dataset)
+void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField)
 {
-    for (int i = 0; i < Dataset->FieldCount(); ++i) {
+    for (int i = FirstField; i < Dataset->FieldCount(); ++i) {
         TFbField& field = Dataset->Fields(i);
         const QString& name = field.Name();
         switch (field.DataType()) {
@@ -350,9 +352,13 @@ void RecordToObject(TQmObject* Obj, TFbQuery* Dataset)
             break;
         case TFbFieldType::Blob:
         case TFbFieldType::Memo: {
-            auto* stream = static_cast<TQmMemoryStream*>(
-                Obj->AddObject(name, std::make_unique<TQmMemoryStream>()));
-            ReadBlobField(field, *stream);
+            // Into the stream the object has under the name, else a new one.
+            TQmMemoryStream* stream = Obj->GetStream(name);
+            if (!stream && !Obj->GetObject(name))
+                stream = static_cast<TQmMemoryStream*>(
+                    Obj->AddObject(name, std::make_unique<TQmMemoryStream>()));
+            if (stream)
+                ReadBlobField(field, *stream);
             break;
         }
         case TFbFieldType::Unknown:
@@ -363,8 +369,9 @@ void RecordToObject(TQmObject* Obj, TFbQuery* Dataset)
 
 void ReadBlobField(TFbField& Field, TQmMemoryStream& Stream)
 {
-    Stream.Clear();
-    Stream.Write(Field.AsBytes());
+    // The bytes as they came (no copy), the position after them.
+    Stream.SetBytes(Field.AsBytes());
+    Stream.SetPosition(Stream.Size());
     if (BlobReadHook)
         BlobReadHook(Field.Name(), Stream);
 }

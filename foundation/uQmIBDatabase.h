@@ -11,6 +11,7 @@
 #include "platform/firebird/QmFirebird.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -93,6 +94,9 @@ bool OpenDatabase(TFbDatabase* Database, const QString& Section);
 // shown in the error box (the password never) and gives false.
 bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& Section);
 
+// The parameters of the commands' read transactions.
+const QStringList& ReadTransactionParams();
+
 // The next value of the generator GeneratorName (one of the GEN_ constants) on
 // DefaultDatabase, drawn in Transaction (nullptr: in one of its own, which
 // costs a commit). A failure is written to the log and shown in the message
@@ -117,8 +121,9 @@ bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction
 QString ExpandFields(const QString& Sql, const QString& Fields);
 
 // Copies every field of the current row of Dataset into Obj, under the
-// field's name, by field type (see the implementation for the rules).
-void RecordToObject(TQmObject* Obj, TFbQuery* Dataset);
+// field's name, by field type (see the implementation for the rules). The
+// fields before FirstField are left out (a bulk read's routing columns).
+void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField = 0);
 
 // The blob Field into Stream, decoded by BlobReadHook when one is installed.
 void ReadBlobField(TFbField& Field, TQmMemoryStream& Stream);

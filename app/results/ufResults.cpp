@@ -56,6 +56,29 @@ constexpr int ControlsEditItemHeight = 80;
 constexpr int LongTitleLength = 50;
 constexpr int LongTitleWidth = 300;
 
+// Marks a submenu whose subitems are made when it first opens.
+const char* const PendingItemsProperty = "qmPendingItems";
+
+bool IsObject(const TQmObject* Obj, int Id, const std::type_info& Class)
+{
+    return typeid(*Obj) == Class && Obj->GetAsInteger(KeyId) == Id;
+}
+
+// Whether the object of Class with Id lies below the section or quality Obj.
+bool HoldsObject(const TQmObject* Obj, int Id, const std::type_info& Class)
+{
+    if (const auto* quality = dynamic_cast<const TQmQuality*>(Obj)) {
+        for (const TQmCrit* crit : quality->Crits)
+            if (IsObject(crit, Id, Class))
+                return true;
+    } else if (const auto* section = dynamic_cast<const TQmSection*>(Obj)) {
+        for (const TQmQuality* quality : section->Qualities)
+            if (IsObject(quality, Id, Class) || HoldsObject(quality, Id, Class))
+                return true;
+    }
+    return false;
+}
+
 QColor WindowColor()
 {
     return QApplication::palette().color(QPalette::Base);
@@ -559,12 +582,11 @@ TQmMenuItem* TfResults::AddMenuItem(TQmObject* Obj, TQmMenu* Parent)
     return item;
 }
 
-TQmMenuItem* TfResults::AddMenuHeader(const QString& Caption, TQmMenu* Parent)
+TQmMenuItem* TfResults::AddMenuHeader(const QString& Caption, bool NoItems, TQmMenu* Parent)
 {
     if (!Parent)
         return nullptr;
-    auto* header = new TQmMenuItem(TQmMenuItemKind::Label,
-                                   Parent->Count() == 0 ? NoItemsText : Caption, Parent);
+    auto* header = new TQmMenuItem(TQmMenuItemKind::Label, NoItems ? NoItemsText : Caption, Parent);
     header->setFont(MenuFont(true));
     Parent->InsertItem(0, header);
     return header;
@@ -573,19 +595,44 @@ TQmMenuItem* TfResults::AddMenuHeader(const QString& Caption, TQmMenu* Parent)
 void TfResults::BuildCritMenu()
 {
     mnuCritItems->Clear();
-    for (TQmSection* section : SectionList) {
-        TQmMenuItem* sectionItem = AddMenuItem(section, mnuCritItems);
-        for (TQmQuality* quality : section->Qualities) {
-            TQmMenuItem* qualityItem = AddMenuItem(quality, sectionItem->SubMenu());
-            for (TQmCrit* crit : quality->Crits)
-                AddMenuItem(crit, qualityItem->SubMenu());
-            AddMenuHeader(QStringLiteral("Выберите ") + Term(QStringLiteral("Crit4_low")),
-                          qualityItem->SubMenu());
-        }
-        AddMenuHeader(QStringLiteral("Выберите ") + Term(QStringLiteral("Quality4_low")),
-                      sectionItem->SubMenu());
+    for (TQmSection* section : SectionList)
+        AddCritMenuItem(section, mnuCritItems);
+    AddMenuHeader(QStringLiteral("Выберите ") + Term(QStringLiteral("Section4_low")),
+                  SectionList.IsEmpty(), mnuCritItems);
+}
+
+void TfResults::AddCritMenuItem(TQmObject* Obj, TQmMenu* Parent)
+{
+    TQmMenuItem* item = AddMenuItem(Obj, Parent);
+    if (!item || !item->SubMenu())
+        return;
+    // The subitems are made when the submenu first opens: a large catalogue
+    // has a thousand of them, and most are never looked at. The header is
+    // there at once, so that the item shows it has a submenu.
+    auto* section = dynamic_cast<TQmSection*>(Obj);
+    const bool noItems =
+        section ? section->Qualities.IsEmpty() : static_cast<TQmQuality*>(Obj)->Crits.IsEmpty();
+    AddMenuHeader(QStringLiteral("Выберите ") +
+                      Term(section ? QStringLiteral("Quality4_low") : QStringLiteral("Crit4_low")),
+                  noItems, item->SubMenu());
+    TQmMenu* sub = item->SubMenu();
+    sub->setProperty(PendingItemsProperty, true);
+    connect(sub, &QMenu::aboutToShow, this, [this, item] { AddCritSubItems(item); });
+}
+
+void TfResults::AddCritSubItems(TQmMenuItem* Item)
+{
+    TQmMenu* sub = Item->SubMenu();
+    if (!sub->property(PendingItemsProperty).toBool())
+        return;
+    sub->setProperty(PendingItemsProperty, false);
+    if (auto* section = dynamic_cast<TQmSection*>(Item->Tag())) {
+        for (TQmQuality* quality : section->Qualities)
+            AddCritMenuItem(quality, sub);
+    } else if (auto* quality = dynamic_cast<TQmQuality*>(Item->Tag())) {
+        for (TQmCrit* crit : quality->Crits)
+            AddMenuItem(crit, sub);
     }
-    AddMenuHeader(QStringLiteral("Выберите ") + Term(QStringLiteral("Section4_low")), mnuCritItems);
 }
 
 void TfResults::BuildGroupMenu()
@@ -634,7 +681,14 @@ TQmMenuItem* TfResults::FindMenuItem(int Id, const std::type_info& Class, TQmMen
         const TQmObject* obj = item->Tag();
         if (obj && typeid(*obj) == Class && obj->GetAsInteger(KeyId) == Id)
             return item;
-        if (TQmMenuItem* found = FindMenuItem(Id, Class, qobject_cast<TQmMenu*>(item->menu())))
+        auto* sub = qobject_cast<TQmMenu*>(item->menu());
+        // Subitems not made yet are made only where the object looked for lies.
+        if (sub && sub->property(PendingItemsProperty).toBool()) {
+            if (!HoldsObject(obj, Id, Class))
+                continue;
+            Q_EMIT sub->aboutToShow();
+        }
+        if (TQmMenuItem* found = FindMenuItem(Id, Class, sub))
             return found;
     }
     return nullptr;
@@ -760,13 +814,14 @@ void TfResults::LoadQuests()
         if (CurCrit) {
             vstQuest->SetColumnVisible(2, false);
             CurQuality->AllQuests.Clear();
-            LoadCritQuests(CurCrit);
+            TQmObjectList crit(false);
+            crit.Add(static_cast<TQmObject*>(CurCrit));
+            LoadCritQuests(crit);
             vstQuest->SortTree(0, Qt::AscendingOrder);
         } else {
             if (FullMode())
                 vstQuest->SetColumnVisible(2, true);
-            for (TQmCrit* crit : CurQuality->Crits)
-                LoadCritQuests(crit);
+            LoadCritQuests(CurQuality->Crits);
             CurQuality->RebuildAllQuests();
             vstQuest->SortTree(2, Qt::AscendingOrder);
         }
@@ -776,18 +831,23 @@ void TfResults::LoadQuests()
     UpdateStatusBar();
 }
 
-void TfResults::LoadCritQuests(TQmCrit* Crit)
+void TfResults::LoadCritQuests(const TQmObjectList& Crits)
 {
-    // The read marks each answer the child chose on the level.
-    Crit->SetAsString(KeyControlId, CurControl->GetAsString(KeyId));
-    Crit->SetAsString(KeyProfileId, FocusedProfile()->GetAsString(KeyId));
-    Crit->Quests.Clear();
-    Crit->Scales.Clear();
-    Crit->SetAsBoolean(KeyReadQuests, true);
-    Crit->SetAsBoolean(KeyReadScales, true);
-    TDBCritReadCmd::Execute(Crit, nullptr);
-    for (TQmQuest* quest : Crit->Quests)
-        AddNode(vstQuest, quest, nullptr, false);
+    // One read for all of them; it marks each answer the child chose on the
+    // level.
+    for (TQmObject* item : Crits) {
+        auto* crit = static_cast<TQmCrit*>(item);
+        crit->SetAsString(KeyControlId, CurControl->GetAsString(KeyId));
+        crit->SetAsString(KeyProfileId, FocusedProfile()->GetAsString(KeyId));
+        crit->Quests.Clear();
+        crit->Scales.Clear();
+        crit->SetAsBoolean(KeyReadQuests, true);
+        crit->SetAsBoolean(KeyReadScales, true);
+    }
+    TDBCritsReadCmd::Execute(&Crits, nullptr);
+    for (TQmObject* crit : Crits)
+        for (TQmQuest* quest : static_cast<TQmCrit*>(crit)->Quests)
+            AddNode(vstQuest, quest, nullptr, false);
 }
 
 // Info line ----------------------------------------------------------------------

@@ -115,10 +115,16 @@ public:
     // An item for Obj in Parent (nullptr for sections, qualities, criteria,
     // levels and groups in no other class).
     TQmMenuItem* AddMenuItem(TQmObject* Obj, TQmMenu* Parent);
-    // A header at the top of Parent; "Нет элементов" when Parent is empty.
-    TQmMenuItem* AddMenuHeader(const QString& Caption, TQmMenu* Parent);
+    // A header at the top of Parent; "Нет элементов" in place of Caption
+    // when NoItems.
+    TQmMenuItem* AddMenuHeader(const QString& Caption, bool NoItems, TQmMenu* Parent);
+    // The item of a section or quality with its header; the other subitems
+    // are added by AddCritSubItems when the submenu first opens.
+    void AddCritMenuItem(TQmObject* Obj, TQmMenu* Parent);
+    void AddCritSubItems(TQmMenuItem* Item);
     // Depth first, each item before its subitems: the item whose object is
     // exactly of class Class with the integer "ID" Id; nullptr when none.
+    // Subitems not made yet are made where the object lies.
     static TQmMenuItem* FindMenuItem(int Id, const std::type_info& Class, TQmMenu* Menu);
     // Captions from the term dictionary.
     void ApplyTerms();
@@ -194,7 +200,8 @@ private:
     // Adds Level's item and, below it, those of its child levels.
     void AddControlItems(TQmControl* Level, TQmMenu* Parent, int SelectedId);
     void LoadGroupProfiles();
-    void LoadCritQuests(TQmCrit* Crit);
+    // Reads the criteria's tasks, answers and scales and shows the tasks.
+    void LoadCritQuests(const TQmObjectList& Crits);
     void vstProfileFocusChanged(TQmTreeNode* Node);
     void actHelpExecute();
     void SetMenuCaptionColor(QToolButton* Button, bool Chosen);
