@@ -94,11 +94,11 @@ QM_BENCHMARK(report_cards)
     const auto setText = [&text](TQmObject& Object, const QString& Key) {
         Object.SetObject(Key, std::make_unique<TQmMemoryStream>(text));
     };
-    const QStringList flags = {KeyPrintQualityTitle, KeyPrintQualityComment,
-                               KeyPrintQualityScales, KeyPrintQuestTitle,
-                               KeyPrintQuestProfileTitle, KeyPrintQuestComment,
-                               KeyPrintQuestNo, KeyPrintAnswers, KeyPrintAnswerNo,
-                               KeyPrintAnswersMarks, KeyQuestSinglePage};
+    const QStringList flags = {
+        KeyPrintQualityTitle, KeyPrintQualityComment,    KeyPrintQualityScales,
+        KeyPrintQuestTitle,   KeyPrintQuestProfileTitle, KeyPrintQuestComment,
+        KeyPrintQuestNo,      KeyPrintAnswers,           KeyPrintAnswerNo,
+        KeyPrintAnswersMarks, KeyQuestSinglePage};
     double quality = -1;
     int quests = 0;
     for (int round = 0; round < Context.Rounds; ++round) {
