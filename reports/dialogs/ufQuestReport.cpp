@@ -3,19 +3,16 @@
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmKeys.h"
-#include "foundation/uQmSettings.h"
 #include "foundation/uQmTerms.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
-#include "platform/desktop/QmDesktop.h"
 #include "platform/tree/QmTreeView.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -288,13 +285,7 @@ void TfQuestReport::SetupTree()
 
 void TfQuestReport::FormCreate()
 {
-    const int size =
-        UserSettings ? UserSettings->GetAsInteger(QStringLiteral("DefaultFontSize")) : 0;
-    if (size > 0) {
-        QFont sized = font();
-        sized.setPointSize(size);
-        setFont(sized);
-    }
+    ApplyDefaultFontSize(this);
     vst->header()->setFont(font());
 }
 
@@ -353,13 +344,7 @@ void TfQuestReport::LoadForm()
 void TfQuestReport::tmrTimer()
 {
     tmr->stop();
-    // Closed before the timer ran: placing it would show it again.
-    if (!isVisible())
-        return;
-    const QRect area = QmWorkArea(geometry().center());
-    const int side = area.width() / 10;
-    setGeometry(area.adjusted(side, 0, -side, 0));
-    showMaximized();
+    MaximizeInNarrowedWorkArea(this);
 }
 
 void TfQuestReport::UpdateActions()
@@ -408,12 +393,5 @@ void TfQuestReport::SaveForm()
 
 bool TfQuestReport::FormKeyDown(QKeyEvent* Key)
 {
-    if (QAction* action =
-            ActionByShortCut(this, actions(), Key->key(), Key->modifiers() & ~Qt::KeypadModifier)) {
-        RefreshActions();
-        if (action->isEnabled())
-            action->trigger();
-        return true;
-    }
-    return TfQmForm::FormKeyDown(Key);
+    return RunShortCutAction(this, Key) || TfQmForm::FormKeyDown(Key);
 }
