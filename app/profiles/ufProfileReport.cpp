@@ -95,14 +95,6 @@ void TfProfileReport::BuildActions()
     addActions({actExecute, actCritCheckAll, actCritUncheckAll, actCritExpand, actCritCollapse});
     connect(actExecute, &QAction::triggered, this,
             [this] { RunOperation([this] { actExecuteExecute(); }); });
-    for (QAction* action : {actCritCheckAll, actCritUncheckAll})
-        connect(action, &QAction::triggered, this, [this, action] {
-            RunOperation([this, action] { CheckAllNodes(vst, QmTag(action) >= 1); });
-        });
-    for (QAction* action : {actCritExpand, actCritCollapse})
-        connect(action, &QAction::triggered, this, [this, action] {
-            RunOperation([this, action] { ExpandCollapseLevel(vst, QmTag(action), true); });
-        });
 }
 
 void TfProfileReport::BuildLayout()
@@ -187,6 +179,8 @@ void TfProfileReport::BuildLayout()
 void TfProfileReport::SetupTree()
 {
     InitTree(vst);
+    ConnectTreeCheckActions(this, vst, actCritCheckAll, actCritUncheckAll, actCritExpand,
+                            actCritCollapse);
     vst->AddColumn(QStringLiteral("№"), 60, 50, 60);
     vst->AddColumn(QStringLiteral("Фамилия"), 200, 100, 500);
     vst->AddColumn(QStringLiteral("Имя"), 100, 100, 250);

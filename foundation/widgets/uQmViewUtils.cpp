@@ -373,3 +373,16 @@ bool RunShortCutAction(TfQmForm* Form, QKeyEvent* Key)
         action->trigger();
     return true;
 }
+
+void ConnectTreeCheckActions(TfQmForm* Form, TQmTreeView* Tree, QAction* CheckAll,
+                             QAction* UncheckAll, QAction* Expand, QAction* Collapse)
+{
+    for (QAction* action : {CheckAll, UncheckAll})
+        QObject::connect(action, &QAction::triggered, Form, [Form, Tree, action] {
+            Form->RunOperation([Tree, action] { CheckAllNodes(Tree, QmTag(action) >= 1); });
+        });
+    for (QAction* action : {Expand, Collapse})
+        QObject::connect(action, &QAction::triggered, Form, [Form, Tree, action] {
+            Form->RunOperation([Tree, action] { ExpandCollapseLevel(Tree, QmTag(action)); });
+        });
+}

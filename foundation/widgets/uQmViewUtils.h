@@ -20,6 +20,7 @@ class QObject;
 class QSplitter;
 class QWidget;
 class TQmObject;
+class TQmTreeView;
 class TfQmForm;
 
 // Colours ----------------------------------------------------------------------
@@ -144,3 +145,9 @@ void MaximizeInNarrowedWorkArea(QWidget* Window);
 // bound to Key runs, when enabled once the form's enabling is brought up to
 // date; true when one is bound (the key is used).
 bool RunShortCutAction(TfQmForm* Form, QKeyEvent* Key);
+// The tree actions of the report option windows, each run through Form's
+// RunOperation: CheckAll and UncheckAll check or uncheck every node
+// (CheckAllNodes, by the sign of the action's tag), Expand and Collapse open
+// or close one level (ExpandCollapseLevel, the tag is the direction).
+void ConnectTreeCheckActions(TfQmForm* Form, TQmTreeView* Tree, QAction* CheckAll,
+                             QAction* UncheckAll, QAction* Expand, QAction* Collapse);

@@ -136,14 +136,6 @@ void TfQuestReport::BuildActions()
 
     connect(actExecute, &QAction::triggered, this,
             [this] { RunOperation([this] { actExecuteExecute(); }); });
-    for (QAction* action : {actCritCheckAll, actCritUncheckAll})
-        connect(action, &QAction::triggered, this, [this, action] {
-            RunOperation([this, action] { CheckAllNodes(vst, QmTag(action) >= 1); });
-        });
-    for (QAction* action : {actCritExpand, actCritCollapse})
-        connect(action, &QAction::triggered, this, [this, action] {
-            RunOperation([this, action] { ExpandCollapseLevel(vst, QmTag(action)); });
-        });
     connect(actHelp, &QAction::triggered, this,
             [this] { RunOperation([this] { ShowHelpByTag(actHelp); }); });
 }
@@ -254,6 +246,8 @@ QCheckBox* TfQuestReport::AddOption(QWidget* Parent, const char* Name, const QSt
 void TfQuestReport::SetupTree()
 {
     InitTree(vst);
+    ConnectTreeCheckActions(this, vst, actCritCheckAll, actCritUncheckAll, actCritExpand,
+                            actCritCollapse);
     vst->AddColumn(QString(), 400, 100);
     vst->AddColumn(QStringLiteral("№"), 50, 40, 80);
     vst->SetAutoSizeColumn(0);
