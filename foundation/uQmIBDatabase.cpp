@@ -142,12 +142,64 @@ bool ReadIniBool(const TQmIniFile& Ini, const QString& Section, const QString& K
     return ok ? value != 0 : Default;
 }
 
+// An open database set read-only at the engine level is said so at once, not
+// by the engine's English text at the first answer stored.
+void WarnWhenReadOnly(const TFbDatabase& Database)
+{
+    bool readOnly = false;
+    try {
+        readOnly = Database.ReadOnly();
+    } catch (const EQmError& e) {
+        LogToFile(QStringLiteral("Не удалось узнать режим БД ") + Database.DatabaseName +
+                  QStringLiteral(": ") + e.Message());
+    }
+    if (readOnly)
+        QmMessageDlg(ReadOnlyDatabaseText + CRLF + QStringLiteral("Путь к БД: ") +
+                         Database.DatabaseName,
+                     mtWarning, mbOK);
+}
+
 bool IsPasswordLine(const QString& Line)
 {
     return Line.trimmed().startsWith(QStringLiteral("password="), Qt::CaseInsensitive);
 }
 
 } // namespace
+
+QString OpenFailureCause(const std::exception& Error)
+{
+    QString cause;
+    if (const auto* fbError = dynamic_cast<const EFbError*>(&Error)) {
+        switch (FbOpenFailureOf(*fbError)) {
+        case TFbOpenFailure::InUse:
+            cause = QStringLiteral("база данных уже открыта другой копией программы.");
+            break;
+        case TFbOpenFailure::Damaged:
+            cause = QStringLiteral("файл базы данных поврежден или не является базой данных.");
+            break;
+        case TFbOpenFailure::NoPermission:
+            cause = QStringLiteral("нет прав на запись в файл базы данных или в его папку.");
+            break;
+        case TFbOpenFailure::Missing:
+            cause = QStringLiteral("файл базы данных не найден.");
+            break;
+        case TFbOpenFailure::Unreachable:
+            cause = QStringLiteral("сервер базы данных не отвечает: он не запущен, или неверно "
+                                   "указаны имя компьютера или порт.");
+            break;
+        case TFbOpenFailure::LoginRefused:
+            cause = QStringLiteral("сервер базы данных не принял имя пользователя или пароль.");
+            break;
+        case TFbOpenFailure::Other:
+            break;
+        }
+    }
+    if (cause.isEmpty()) {
+        const auto* qmError = dynamic_cast<const EQmError*>(&Error);
+        cause = (qmError ? qmError->Message() : QString::fromLocal8Bit(Error.what())).simplified();
+    }
+    return QStringLiteral("Причина: ") + cause;
+}
 
 bool OpenDatabase(TFbDatabase* Database, const QString& Section)
 {
@@ -189,7 +241,6 @@ bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& 
                                        QStringLiteral("password=") + password,
                                        QStringLiteral("lc_ctype=") + charSet};
         Database->Open();
-        return true;
     } catch (const std::exception& e) {
         // The connection parameters are shown without the password line.
         QString params;
@@ -208,9 +259,12 @@ bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& 
                                  "Параметры подключения:\r\n"
                                  "Путь к БД: %3\r\n"
                                  "%4")
-                      .arg(FileName, Section, name, params));
+                      .arg(FileName, Section, name, params) +
+                  CRLF + OpenFailureCause(e));
         return false;
     }
+    WarnWhenReadOnly(*Database);
+    return true;
 }
 
 // Shared routines -------------------------------------------------------------------
@@ -514,13 +568,32 @@ bool TDBCmd::Run()
     return !Query->Eof();
 }
 
+QString TDBCmd::FailureText(const EQmError& Error) const
+{
+    const auto* fbError = dynamic_cast<const EFbError*>(&Error);
+    QString text;
+    switch (fbError ? FbWriteFailureOf(*fbError) : TFbWriteFailure::Other) {
+    case TFbWriteFailure::Conflict:
+        text = WriteConflictText;
+        break;
+    case TFbWriteFailure::MissingReference:
+        text = MissingReferenceText;
+        break;
+    case TFbWriteFailure::Other:
+        return Error.Message();
+    }
+    // The engine's own words stay in the log file for whoever looks into it.
+    LogToFile(ClassName() + QStringLiteral(": ") + Error.Message());
+    return text;
+}
+
 bool TDBCmd::RunProtected(const std::function<void()>& Body)
 {
     try {
         Body();
         return Commit();
     } catch (const EQmError& e) {
-        return RollbackAndLog(e.Message());
+        return RollbackAndLog(FailureText(e));
     } catch (const std::exception& e) {
         return RollbackAndLog(QString::fromLocal8Bit(e.what()));
     }
@@ -544,7 +617,7 @@ bool TDBCmd::FinishOwnTransaction()
         Transaction->Commit();
         return true;
     } catch (const EQmError& e) {
-        return RollbackAndLog(e.Message());
+        return RollbackAndLog(FailureText(e));
     }
 }
 

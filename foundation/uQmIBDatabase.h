@@ -88,10 +88,34 @@ extern TFbDatabase* DefaultDatabase;
 // Frees the connections (the program's end; also done when the process ends).
 void FinalizeQmIBDatabase();
 
+// The box shown when a database opens that is set read-only at the engine
+// level: the program runs, but nothing it would write can be saved.
+inline const QString ReadOnlyDatabaseText = QStringLiteral(
+    "База данных открыта только для чтения: ответы и другие изменения не будут сохранены.");
+
+// What the box of a failed command says, in place of the engine's text, when
+// another workplace holds or changes the same rows at that moment (the
+// transactions never wait), and when a row the change refers to was deleted
+// meanwhile.
+inline const QString WriteConflictText = QStringLiteral(
+    "Эти данные в этот момент изменяются на другом рабочем месте, изменение не сохранено. "
+    "Повторите его.");
+inline const QString MissingReferenceText = QStringLiteral(
+    "Данные, к которым относится изменение, удалены на другом рабочем месте, изменение не "
+    "сохранено.");
+
+// The last line of the box of a database that did not open: "Причина: " and,
+// in Russian, the common causes (another copy of the program has it open;
+// the file is damaged or no database; no permission to write the file or its
+// folder; no such file; no server answering; user name or password refused),
+// else the engine's own text on one line.
+QString OpenFailureCause(const std::exception& Error);
+
 // OpenFromIni with the program INI.
 bool OpenDatabase(TFbDatabase* Database, const QString& Section);
 // Opens Database with the settings of Section of FileName. Every failure is
-// shown in the error box (the password never) and gives false.
+// shown in the error box (the password never) with its cause and gives false.
+// A database set read-only is opened, and a warning box says so.
 bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& Section);
 
 // The parameters of the commands' read transactions.
@@ -177,6 +201,10 @@ public:
 
     // The command's class name as the reports show it.
     QString ClassName() const;
+    // The text a failure is reported with: WriteConflictText or
+    // MissingReferenceText for those failures of the engine (whose own text
+    // then goes to the log file), else the failure's message.
+    QString FailureText(const EQmError& Error) const;
 
 protected:
     // The body of DoExecute: runs Body; then Commit's result. Any failure is

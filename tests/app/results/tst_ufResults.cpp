@@ -89,7 +89,9 @@ QString ProgramIni(int AccessMode)
                           "Quests2=Заданий\nQuestAnswers2=Ответов\n"
                           "QuestAnswers4=Ответы\nProfile2=Ребенка\n"
                           "ProfileDiagCard=Карта ребенка\n"
-                          "GroupDiagCard=Карта группы\n")
+                          "GroupDiagCard=Карта группы\n"
+                          "GroupDiagCard1=Карта группы со средними\n"
+                          "SummaryDiagCard1=Сводная 1\nSummaryDiagCard2=Сводная 2\n")
         .arg(AccessMode);
 }
 
@@ -618,19 +620,17 @@ void TestResults::reportActionsFromTheTable()
                           "actSummaryDiagCard", "actSummaryDiagCard1", "actSummaryDiagCard2"}));
     QCOMPARE(tags, (QList<int>{0, 1, 3, 2, 4, 5}));
 
-    // With a group, a level, a criterion and a child chosen in full mode a
-    // shown report is enabled when its generator is built (a report without
-    // a term is hidden, and so disabled); the copy, the quick answers and the
-    // level editor stay disabled; help is enabled.
+    // With a group, a level, a criterion and a child chosen in full mode the
+    // reports stay disabled while the tab cannot run them (the report table
+    // has generators for some), as do the copy, the quick answers and the
+    // level editor; help is enabled.
     QVERIFY(Choose(view, typeid(TQmGroup), 1));
     QVERIFY(Choose(view, typeid(TQmControl), 11));
     QVERIFY(Choose(view, typeid(TQmCrit), 1));
     QVERIFY(ChooseChild(view, 2));
+    QVERIFY(FindRVReport(3)->Generator != nullptr);
     for (QAction* action : QmChild<QMenu>(view, "mnuReportsItems")->actions())
-        QVERIFY2(action->isEnabled() ==
-                     (action->isVisible() && FindRVReport(QmTag(action))->Generator != nullptr),
-                 qPrintable(action->objectName()));
-    QVERIFY(QmChild<QAction>(view, "actGroupDiagCard")->isEnabled());
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     for (const QString& name :
          QStringList{"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit"})
         QVERIFY2(!QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));
