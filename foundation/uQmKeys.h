@@ -83,3 +83,20 @@ inline const QString KeyPrintProfileBorn = QStringLiteral("PRINT_PROFILE_BORN");
 inline const QString KeyPrintProfileSecretKey = QStringLiteral("PRINT_PROFILE_SECRET_KEY");
 inline const QString KeyPrintProfileInfo = QStringLiteral("PRINT_PROFILE_INFO");
 inline const QString KeyPrintProfileId = QStringLiteral("PRINT_PROFILE_ID");
+
+// What a catalogue card prints, set on the criterion or quality printed by the
+// task print options.
+inline const QString KeyPrintCritTitle = QStringLiteral("PRINT_CRIT_TITLE");
+inline const QString KeyPrintCritComment = QStringLiteral("PRINT_CRIT_COMMENT");
+inline const QString KeyPrintCritScales = QStringLiteral("PRINT_CRIT_SCALES");
+inline const QString KeyPrintQualityTitle = QStringLiteral("PRINT_QUALITY_TITLE");
+inline const QString KeyPrintQualityComment = QStringLiteral("PRINT_QUALITY_COMMENT");
+inline const QString KeyPrintQualityScales = QStringLiteral("PRINT_QUALITY_SCALES");
+inline const QString KeyPrintQuestTitle = QStringLiteral("PRINT_QUEST_TITLE");
+inline const QString KeyPrintQuestProfileTitle = QStringLiteral("PRINT_QUEST_PROFILE_TITLE");
+inline const QString KeyPrintQuestComment = QStringLiteral("PRINT_QUEST_COMMENT");
+inline const QString KeyPrintQuestNo = QStringLiteral("PRINT_QUEST_NO");
+inline const QString KeyPrintAnswers = QStringLiteral("PRINT_ANSWERS");
+inline const QString KeyPrintAnswerNo = QStringLiteral("PRINT_ANSWER_NO");
+inline const QString KeyPrintAnswersMarks = QStringLiteral("PRINT_ANSWERS_MARKS");
+inline const QString KeyQuestSinglePage = QStringLiteral("QUEST_SINGLE_PAGE");

@@ -1,5 +1,6 @@
 #include "reports/uRVReports.h"
 
+#include "reports/generators/uRVGeneratorsGroupDiagCard.h"
 #include "reports/generators/uRVGeneratorsGroupDiagCardUniversal.h"
 #include "reports/generators/uRVGeneratorsProfileDiagCard.h"
 #include "reports/generators/uRVGeneratorsSummaryDiagCard.h"
@@ -25,8 +26,8 @@ std::vector<TRVReport> MakeReports()
          roAvgMarks | roShowMarks | roRecommends | roIDInsteadLastName | roAvgShow |
              roPerspectiveShow},
         {1, QStringLiteral("actGroupDiagCard"), QStringLiteral("GroupDiagCard"),
-         QStringLiteral("Групповая диагностическая карта"), 28, nullptr, TRVReportNeeds::Group,
-         false, GroupTableOptions | roAvgMarks | roIDInsteadLastName},
+         QStringLiteral("Групповая диагностическая карта"), 28, NewGroupDiagCard,
+         TRVReportNeeds::Group, false, GroupTableOptions | roAvgMarks | roIDInsteadLastName},
         {3, QStringLiteral("actGroupDiagCard1"), QStringLiteral("GroupDiagCard1"),
          QStringLiteral("НОВАЯ Групповая диагностическая карта"), 28, NewGroupDiagCardUniversal,
          TRVReportNeeds::Group, true, roAvgMarks | roIDInsteadLastName | roAvgShow},

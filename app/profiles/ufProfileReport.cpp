@@ -3,12 +3,10 @@
 #include "app/profiles/ufProfilesCommon.h"
 #include "app/shell/udmRes.h"
 #include "foundation/uQmGlobals.h"
-#include "foundation/uQmSettings.h"
 #include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
-#include "platform/desktop/QmDesktop.h"
 #include "platform/tree/QmTreeView.h"
 #include "reports/generators/uRVGeneratorsProfileList.h"
 #include "reports/uQmDocumentPresenter.h"
@@ -18,7 +16,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -98,14 +95,6 @@ void TfProfileReport::BuildActions()
     addActions({actExecute, actCritCheckAll, actCritUncheckAll, actCritExpand, actCritCollapse});
     connect(actExecute, &QAction::triggered, this,
             [this] { RunOperation([this] { actExecuteExecute(); }); });
-    for (QAction* action : {actCritCheckAll, actCritUncheckAll})
-        connect(action, &QAction::triggered, this, [this, action] {
-            RunOperation([this, action] { CheckAllNodes(vst, QmTag(action) >= 1); });
-        });
-    for (QAction* action : {actCritExpand, actCritCollapse})
-        connect(action, &QAction::triggered, this, [this, action] {
-            RunOperation([this, action] { ExpandCollapseLevel(vst, QmTag(action), true); });
-        });
 }
 
 void TfProfileReport::BuildLayout()
@@ -190,6 +179,8 @@ void TfProfileReport::BuildLayout()
 void TfProfileReport::SetupTree()
 {
     InitTree(vst);
+    ConnectTreeCheckActions(this, vst, actCritCheckAll, actCritUncheckAll, actCritExpand,
+                            actCritCollapse);
     vst->AddColumn(QStringLiteral("№"), 60, 50, 60);
     vst->AddColumn(QStringLiteral("Фамилия"), 200, 100, 500);
     vst->AddColumn(QStringLiteral("Имя"), 100, 100, 250);
@@ -222,13 +213,7 @@ void TfProfileReport::SetupTree()
 
 void TfProfileReport::FormCreate()
 {
-    const int size =
-        UserSettings ? UserSettings->GetAsInteger(QStringLiteral("DefaultFontSize")) : 0;
-    if (size > 0) {
-        QFont sized = font();
-        sized.setPointSize(size);
-        setFont(sized);
-    }
+    ApplyDefaultFontSize(this);
     vst->header()->setFont(font());
     m_settings = std::make_unique<TQmObject>();
     m_settings->LoadFromIni(SettingsFileName, SettingsSection);
@@ -276,13 +261,7 @@ void TfProfileReport::LoadForm()
 void TfProfileReport::tmrTimer()
 {
     tmr->stop();
-    // Closed before the timer ran: placing it would show it again.
-    if (!isVisible())
-        return;
-    const QRect area = QmWorkArea(geometry().center());
-    const int side = area.width() / 10;
-    setGeometry(area.adjusted(side, 0, -side, 0));
-    showMaximized();
+    MaximizeInNarrowedWorkArea(this);
 }
 
 void TfProfileReport::SaveForm()
@@ -293,14 +272,7 @@ void TfProfileReport::SaveForm()
 
 bool TfProfileReport::FormKeyDown(QKeyEvent* Key)
 {
-    if (QAction* action =
-            ActionByShortCut(this, actions(), Key->key(), Key->modifiers() & ~Qt::KeypadModifier)) {
-        RefreshActions();
-        if (action->isEnabled())
-            action->trigger();
-        return true;
-    }
-    return TfQmForm::FormKeyDown(Key);
+    return RunShortCutAction(this, Key) || TfQmForm::FormKeyDown(Key);
 }
 
 void TfProfileReport::UpdateActions()

@@ -3,15 +3,19 @@
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmKeys.h"
+#include "foundation/uQmSettings.h"
 #include "foundation/uQmTerms.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmVTVUtils.h"
+#include "foundation/widgets/ufQmForm.h"
+#include "platform/desktop/QmDesktop.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -334,4 +338,51 @@ QString FirstTreeNameNearItem(const QObject* Item)
 void ShowHelpByTag(const QObject* Sender)
 {
     HelpByContext(QmTag(Sender), true);
+}
+
+void ApplyDefaultFontSize(QWidget* Form)
+{
+    const int size =
+        UserSettings ? UserSettings->GetAsInteger(QStringLiteral("DefaultFontSize")) : 0;
+    if (size <= 0)
+        return;
+    QFont sized = Form->font();
+    sized.setPointSize(size);
+    Form->setFont(sized);
+}
+
+void MaximizeInNarrowedWorkArea(QWidget* Window)
+{
+    // Closed before the timer ran: placing it would show it again.
+    if (!Window->isVisible())
+        return;
+    const QRect area = QmWorkArea(Window->geometry().center());
+    const int side = area.width() / 10;
+    Window->setGeometry(area.adjusted(side, 0, -side, 0));
+    Window->showMaximized();
+}
+
+bool RunShortCutAction(TfQmForm* Form, QKeyEvent* Key)
+{
+    QAction* action =
+        ActionByShortCut(Form, Form->actions(), Key->key(), Key->modifiers() & ~Qt::KeypadModifier);
+    if (!action)
+        return false;
+    Form->RefreshActions();
+    if (action->isEnabled())
+        action->trigger();
+    return true;
+}
+
+void ConnectTreeCheckActions(TfQmForm* Form, TQmTreeView* Tree, QAction* CheckAll,
+                             QAction* UncheckAll, QAction* Expand, QAction* Collapse)
+{
+    for (QAction* action : {CheckAll, UncheckAll})
+        QObject::connect(action, &QAction::triggered, Form, [Form, Tree, action] {
+            Form->RunOperation([Tree, action] { CheckAllNodes(Tree, QmTag(action) >= 1); });
+        });
+    for (QAction* action : {Expand, Collapse})
+        QObject::connect(action, &QAction::triggered, Form, [Form, Tree, action] {
+            Form->RunOperation([Tree, action] { ExpandCollapseLevel(Tree, QmTag(action)); });
+        });
 }

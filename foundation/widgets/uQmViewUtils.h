@@ -15,10 +15,13 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QObject;
 class QSplitter;
 class QWidget;
 class TQmObject;
+class TQmTreeView;
+class TfQmForm;
 
 // Colours ----------------------------------------------------------------------
 
@@ -130,3 +133,21 @@ QAction* ActionByShortCut(const QWidget* Form, const QList<QAction*>& ActionList
 QString FirstTreeNameNearItem(const QObject* Item);
 // Opens the help topic numbered by Sender's tag, errors shown.
 void ShowHelpByTag(const QObject* Sender);
+
+// The user setting "DefaultFontSize", when it is above 0, becomes the point
+// size of Form's font.
+void ApplyDefaultFontSize(QWidget* Form);
+// The placement of the report option windows once they are on the screen:
+// the work area of Window's screen narrowed by a tenth of its width on each
+// side, then maximised. Nothing for a window that is no longer visible.
+void MaximizeInNarrowedWorkArea(QWidget* Window);
+// A form's keys through the shortcut table: the action of Form's actions
+// bound to Key runs, when enabled once the form's enabling is brought up to
+// date; true when one is bound (the key is used).
+bool RunShortCutAction(TfQmForm* Form, QKeyEvent* Key);
+// The tree actions of the report option windows, each run through Form's
+// RunOperation: CheckAll and UncheckAll check or uncheck every node
+// (CheckAllNodes, by the sign of the action's tag), Expand and Collapse open
+// or close one level (ExpandCollapseLevel, the tag is the direction).
+void ConnectTreeCheckActions(TfQmForm* Form, TQmTreeView* Tree, QAction* CheckAll,
+                             QAction* UncheckAll, QAction* Expand, QAction* Collapse);

@@ -34,6 +34,7 @@ QTextBlockFormat WithoutPlaceholder(QTextBlockFormat Format)
 
 TQmRichDocument::TQmRichDocument()
 {
+    QObject::connect(&m_doc, &QTextDocument::contentsChanged, &m_doc, [this] { ++m_changes; });
     Clear();
 }
 
@@ -110,6 +111,17 @@ void TQmRichDocument::AddParagraph(const QString& Text, int TextStyle, int ParaS
 std::vector<TQmRichDocument::TItem> TQmRichDocument::Items()
 {
     Sync();
+    const std::array<int, 4> key{m_changes, m_doc.revision(), m_doc.characterCount(),
+                                 m_doc.blockCount()};
+    if (key != m_itemsKey) {
+        m_items = FindItems();
+        m_itemsKey = key;
+    }
+    return m_items;
+}
+
+std::vector<TQmRichDocument::TItem> TQmRichDocument::FindItems()
+{
     std::vector<TItem> items;
     for (QTextFrame::iterator it = m_doc.rootFrame()->begin(); !it.atEnd(); ++it) {
         if (QTextFrame* frame = it.currentFrame()) {
@@ -286,8 +298,7 @@ int TQmRichDocument::InsertStream(int Index, const QByteArray& Bytes)
     } catch (const std::exception& e) {
         // Checked content does not fail here; should it still, the caller
         // keeps going with what was inserted.
-        QmRichLog(QStringLiteral("Документ вставлен не полностью: ") +
-                  QString::fromUtf8(e.what()));
+        QmRichLog(QStringLiteral("Документ вставлен не полностью: ") + QString::fromUtf8(e.what()));
     }
     return Index + (ItemCount() - before);
 }

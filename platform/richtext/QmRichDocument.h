@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -116,7 +117,14 @@ private:
         QTextTable* Table = nullptr;
         bool StartsParagraph = false;
     };
+    // The items, found again only when the document changed since the last
+    // call: a generator asks for them after every insertion, and a walk over
+    // the whole document each time made long documents quadratic. A change
+    // is seen by the document's change count, revision, length and block
+    // count; inside an open edit block a change of formats alone after its
+    // first change is not seen (nothing here asks for items inside one).
     std::vector<TItem> Items();
+    std::vector<TItem> FindItems();
     void Sync();
     void ResetCaret();
 
@@ -124,4 +132,7 @@ private:
     QTextDocument m_doc;
     QTextCursor m_caret;
     std::vector<std::unique_ptr<TQmRichTable>> m_tables;
+    std::vector<TItem> m_items;
+    std::array<int, 4> m_itemsKey{-1, -1, -1, -1};
+    int m_changes = 0;
 };

@@ -520,6 +520,30 @@ private Q_SLOTS:
         QCOMPARE(row, 1);
         QCOMPARE(col, 2);
     }
+
+    // The items follow every change of the document, also those made
+    // directly on it: text, a change of formats alone (an empty line marked
+    // as a placeholder is no item), an undo, an edit that keeps the length.
+    void ItemsFollowChangesMadeOnTheDocument()
+    {
+        TQmRichDocument doc;
+        doc.AddParagraph(QStringLiteral("один"), 0, 0);
+        QCOMPARE(doc.ItemCount(), 1);
+        QTextCursor cursor(&doc.Document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+        QCOMPARE(doc.ItemCount(), 2); // an empty paragraph
+        QmRichMarkImplicit(cursor);
+        QCOMPARE(doc.ItemCount(), 1);
+        doc.Document().undo();
+        QCOMPARE(doc.ItemCount(), 2);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 2);
+        cursor.mergeCharFormat(bold);
+        QCOMPARE(doc.ItemCount(), 3); // two runs in the first paragraph
+    }
 };
 
 QM_TEST_MAIN(TestRichText)
