@@ -71,3 +71,6 @@ inline const QString KeyCol = QStringLiteral("COL");
 inline const QString KeyRow = QStringLiteral("ROW");
 inline const QString KeyColSpan = QStringLiteral("COLSPAN");
 inline const QString KeySumVal = QStringLiteral("SUMVAL");
+
+// News items of the news line (title as KeyTitle).
+inline const QString KeyLink = QStringLiteral("LINK");

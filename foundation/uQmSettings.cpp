@@ -14,7 +14,7 @@ const QString TaggedDomains = QStringLiteral(
     "kavero-soft.example,kavero-izdat.example,kavero-shop.example,pedsovet-kavero.example,"
     "detsad-partner.example");
 const QString PartnerCode = QStringLiteral("45");
-const QString RSSFeedURL = QStringLiteral("https://kavero-izdat.example/upload/files/rss/");
+QString RSSFeedURL = QStringLiteral("https://kavero-izdat.example/upload/files/rss/");
 
 namespace {
 

@@ -27,8 +27,8 @@ extern QString AllowedDomains;
 extern const QString TaggedDomains;
 // The value of the link parameter "partner".
 extern const QString PartnerCode;
-// The folder address of the news feed.
-extern const QString RSSFeedURL;
+// The folder address of the news feed (tests point it elsewhere).
+extern QString RSSFeedURL;
 
 // Creates both records and loads them. When GlobalIniFileName does not exist it
 // is replaced, for the rest of the run, by AppPath + "Project/Global.ini".

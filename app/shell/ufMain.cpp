@@ -1,6 +1,8 @@
 #include "app/shell/ufMain.h"
 
+#include "app/shell/uQmRSSReader.h"
 #include "app/shell/udmRes.h"
+#include "app/shell/ufAbout.h"
 #include "app/shell/ufMainViews.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmIniFile.h"
@@ -171,7 +173,11 @@ TfMain::TfMain(QWidget* Parent) : TfQmForm(Parent)
             [this](int Index) { RunFormHandler([&] { tcActiveTabChanged(Index); }); });
 }
 
-TfMain::~TfMain() = default;
+TfMain::~TfMain()
+{
+    // The news reader stops and is waited for before the news line goes.
+    m_reader.reset();
+}
 
 QWidget* TfMain::AddPage(const QString& PageName, const QString& PanelName, QWidget*& Panel)
 {
@@ -217,12 +223,11 @@ void TfMain::BuildTabBar()
     ciRSS->setObjectName(QStringLiteral("ciRSS"));
     auto* rssLayout = new QHBoxLayout(ciRSS);
     rssLayout->setContentsMargins(0, 0, 0, 0);
-    lblRSS = new QLabel(ciRSS);
+    lblRSS = new TQmNewsLabel(ciRSS);
     lblRSS->setObjectName(QStringLiteral("lblRSS"));
     lblRSS->setFont(QFont(QStringLiteral("Tahoma"), 10));
     lblRSS->setFixedSize(200, 16);
     lblRSS->setAttribute(Qt::WA_TranslucentBackground);
-    lblRSS->setTextFormat(Qt::PlainText);
     lblRSS->installEventFilter(this);
     rssLayout->addWidget(lblRSS);
 
@@ -283,14 +288,14 @@ void TfMain::BuildHelpMenu()
     btnLicense = addItem(menu, "btnLicense", QStringLiteral("Лицензионное соглашение"));
     SetQmTag(btnLicense, 2);
     btnAbout = addItem(menu, "btnAbout", QStringLiteral("О программе"));
-    // The about window is not part of the program yet.
-    btnAbout->setEnabled(false);
 
     for (QAction* item : {btnHelp, btnMovie1, btnLicense})
         connect(item, &QAction::triggered, this,
                 [this, item] { RunFormHandler([&] { DoHelpClick(item); }); });
     connect(btnContent, &QAction::triggered, this,
             [this] { RunFormHandler([this] { btnContentClick(); }); });
+    connect(btnAbout, &QAction::triggered, this,
+            [this] { RunFormHandler([this] { btnAboutClick(); }); });
 }
 
 void TfMain::FormCreate()
@@ -426,7 +431,15 @@ void TfMain::tmrTimer()
     } else {
         tc->setCurrentIndex(tabProfiles);
     }
-    // The news line stays empty until the program has a news reader.
+    // The news line: the reader gets its interval and skip count before its
+    // thread starts; the main window keeps the line's click.
+    if (!m_reader) {
+        m_reader = std::make_unique<TQmRSSReader>(true, RSSFeedAddress());
+        m_reader->Interval = 8000;
+        m_reader->SkipCount = 1;
+        m_reader->start();
+        m_reader->AttachLabel(lblRSS, true, false);
+    }
     FormResize();
 }
 
@@ -466,7 +479,16 @@ void TfMain::FormActivate()
 
 void TfMain::FormResize()
 {
-    // Without a news reader the news line keeps its size.
+    // The news line takes what the window leaves beside 700 pixels, but never
+    // the room the tabs need with the fonts in use, so the tabs stay whole.
+    // What stands left of it in the tab bar's corner keeps its size once
+    // shown. Without a news reader the line keeps its size.
+    if (m_reader) {
+        const QWidget* news = lblRSS->parentWidget();
+        const int others = news->x() + news->parentWidget()->layout()->contentsMargins().right();
+        const int room = tc->width() - tc->tabBar()->sizeHint().width() - others;
+        lblRSS->setFixedWidth(std::max(0, std::min(width() - 700, room)));
+    }
     QEvent message(QmMessage2024);
     QCoreApplication::sendEvent(this, &message);
 }
@@ -581,9 +603,14 @@ void TfMain::btnContentClick()
     ShowHelp(QStringLiteral("Contents"), 12, true);
 }
 
+void TfMain::btnAboutClick()
+{
+    TfAbout::ShowAbout();
+}
+
 void TfMain::lblRSSClick()
 {
-    OpenTaggedLink(lblRSS->toolTip(), QStringLiteral("rss"));
+    OpenTaggedLink(lblRSS->Hint(), QStringLiteral("rss"));
 }
 
 void TfMain::btnInternetClick(QAction* Item)

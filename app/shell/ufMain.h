@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -18,6 +19,8 @@ class QSpinBox;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class TQmNewsLabel;
+class TQmRSSReader;
 
 class TfMain : public TfQmForm
 {
@@ -72,7 +75,7 @@ protected:
     void FormCreate() override;
     // Closing the main window ends the program's message loop.
     void FormClose(TCloseAction& Action) override;
-    // Start-up placement, start tab.
+    // Start-up placement, start tab, news reader.
     void tmrTimer() override;
 
     bool event(QEvent* Event) override;
@@ -101,7 +104,7 @@ private:
     QAction* btnInternetProgram = nullptr;
     QAction* btnLicense = nullptr;
     QAction* btnAbout = nullptr;
-    QLabel* lblRSS = nullptr;
+    TQmNewsLabel* lblRSS = nullptr;
     QTimer* tmrSpTBXFix = nullptr;
 
     void BuildTabBar();
@@ -117,6 +120,7 @@ private:
     void tmrSpTBXFixTimer();
     void DoHelpClick(QAction* Item);
     void btnContentClick();
+    void btnAboutClick();
     void lblRSSClick();
     void btnInternetClick(QAction* Item);
     void OpenTaggedLink(const QString& Url, const QString& R3);
@@ -131,4 +135,6 @@ private:
     QPointer<TfQmForm> m_results;
     int m_lastTab = tabResults;
     bool m_placed = false;
+    // The news reader, from the start-up timer on.
+    std::unique_ptr<TQmRSSReader> m_reader;
 };

@@ -151,6 +151,9 @@ void QmTestInit()
     PinRegionalSettings();
     QCoreApplication::setApplicationName(QStringLiteral("diagnostika-tests"));
     InitQmGlobalsWindows();
+    // No test reaches the network: a main window's news reader finds no feed
+    // address of the program to download from.
+    RSSFeedURL.clear();
     g_appFolder = std::make_unique<TQmTestAppFolder>();
 }
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -207,6 +208,8 @@ private Q_SLOTS:
     void helpMenu();
     void internetLinks();
     void message2024StartsRepaintTimer();
+    void newsLine();
+    void aboutWindow();
 };
 
 void TestMain::tabsByAccessMode_data()
@@ -452,7 +455,7 @@ void TestMain::helpMenu()
     QCOMPARE(items, (QStringList{"btnHelp", "btnContent", "btnMovie1", "mnuInternetResources", "-",
                                  "btnLicense", "btnAbout"}));
     QCOMPARE(QmChild<QAction>(main, "btnMovie1")->isVisible(), movieShown);
-    QVERIFY(!QmChild<QAction>(main, "btnAbout")->isEnabled());
+    QVERIFY(QmChild<QAction>(main, "btnAbout")->isEnabled());
 }
 
 void TestMain::internetLinks()
@@ -501,6 +504,74 @@ void TestMain::message2024StartsRepaintTimer()
     QCOMPARE(QmChild<QTimer>(main, "tmrSpTBXFix")->timerId(), timerId);
     // It runs once.
     QTRY_VERIFY(!QmChild<QTimer>(main, "tmrSpTBXFix")->isActive());
+}
+
+void TestMain::newsLine()
+{
+    // A fresh copy of the feed in the application folder is not fetched again.
+    TFixture fixture{QString()};
+    fixture.Folder.WriteFile(
+        QStringLiteral("rss.xml"),
+        QStringLiteral("<rss><channel><title>Новости издательства</title>"
+                       "<link>https://kavero-izdat.example/</link><item><title>Книги &amp; "
+                       "игры</title><link>https://kavero-izdat.example/news/1</link></item>"
+                       "</channel></rss>"));
+    AllowedDomains = TaggedDomains;
+    TQmRecordingLinkOpener opener;
+    TfMain* main = fixture.Start();
+    QVERIFY(main);
+
+    // The channel's own title is skipped.
+    auto* line = QmChild<QLabel>(main, "lblRSS");
+    QTRY_COMPARE(line->text(), QStringLiteral("Книги & игры"));
+    QCOMPARE(line->cursor().shape(), Qt::PointingHandCursor);
+
+    // The line grows and shrinks with the window, leaves at least 700 pixels
+    // beside it and gives way to the tabs, which stay whole.
+    QTabBar* tabs = QmChild<QTabWidget>(main, "tc")->tabBar();
+    main->showNormal();
+    QMap<int, int> widths;
+    for (const int width : {1600, 1300, 900}) {
+        main->resize(width, 600);
+        QTRY_COMPARE(main->width(), width);
+        QVERIFY(line->width() <= width - 700);
+        QTRY_VERIFY(tabs->width() >= tabs->sizeHint().width());
+        widths[width] = line->width();
+    }
+    QCOMPARE(widths[1600] - widths[1300], 300);
+    QVERIFY(widths[900] < widths[1300]);
+
+    // A click opens the item's page once, tagged with r3 "rss".
+    QTest::mouseClick(line, Qt::LeftButton);
+    QCOMPARE(opener.Opened.size(), 1);
+    const QUrl url(opener.Opened[0]);
+    QCOMPARE(url.host(), QStringLiteral("kavero-izdat.example"));
+    QCOMPARE(url.path(), QStringLiteral("/news/1"));
+    const QUrlQuery query(url);
+    QCOMPARE(query.queryItemValue(QStringLiteral("r1")), QStringLiteral("product"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("r2")), QStringLiteral("diagnostika-test"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("r3")), QStringLiteral("rss"));
+}
+
+void TestMain::aboutWindow()
+{
+    TFixture fixture{QString()};
+    TfMain* main = fixture.Start();
+    QVERIFY(main);
+    QString caption;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        poll.stop();
+        caption = modal->windowTitle();
+        modal->close();
+    });
+    poll.start();
+    QmChild<QAction>(main, "btnAbout")->trigger();
+    QCOMPARE(caption, QStringLiteral("Педагогическая диагностика"));
 }
 
 QM_TEST_MAIN(TestMain)
