@@ -237,9 +237,11 @@ private Q_SLOTS:
         doc.setPlainText(QStringLiteral("мо") + Shy + QStringLiteral("ло") + Shy +
                          QStringLiteral("ко"));
         doc.setTextWidth(metrics.horizontalAdvance(QStringLiteral("моло-")) + 2);
+        doc.size(); // lays the document out
 
         const QStringList lines = LinesOf(doc, QStringLiteral("молоко"));
-        QCOMPARE(lines, QStringList({QStringLiteral("моло") + Shy, QStringLiteral("ко")}));
+        QCOMPARE(lines, QStringList({QStringLiteral("мо") + Shy + QStringLiteral("ло") + Shy,
+                                     QStringLiteral("ко")}));
 
         QImage image(200, qCeil(metrics.height()), QImage::Format_RGB32);
         image.fill(Qt::white);

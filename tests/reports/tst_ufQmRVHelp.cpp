@@ -412,9 +412,17 @@ private Q_SLOTS:
         THelpFixture f;
         f.Help.OpenTopic(1);
         TQmRVHelpView* view = f.View();
+        // The middle of the first link's text.
+        int position = -1;
+        for (QTextBlock b = view->document()->begin(); b.isValid() && position < 0; b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor()) {
+                    position = it.fragment().position() + it.fragment().length() / 2;
+                    break;
+                }
+        QVERIFY(position >= 0);
         QTextCursor cursor(view->document());
-        QVERIFY(!(cursor = view->document()->find(QStringLiteral("профили"))).isNull());
-        cursor.setPosition(cursor.selectionStart() + 2);
+        cursor.setPosition(position);
         const QPoint at = view->cursorRect(cursor).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(f.Help.windowTitle(), QStringLiteral("Справка. Профили"));
