@@ -25,6 +25,12 @@ cp -f "$BUILD_DIR/bin/$EXE_NAME" "$APP_DIR/"
 # Sample files are copied only when missing, so the program's own changes
 # to its INI files are kept.
 cp -rn sample/. "$APP_DIR/"
+# The help pages are program data, built from sample/sources/help: the
+# built ones replace those of the application folder on every run.
+if [ -d "$BUILD_DIR/Help" ]; then
+    mkdir -p "$APP_DIR/Help"
+    cp -f "$BUILD_DIR/Help/"*.rvf "$APP_DIR/Help/"
+fi
 
 DB_FILE="$APP_DIR/$EXE_NAME.fdb"
 if [ ! -e "$DB_FILE" ]; then

@@ -11,6 +11,9 @@
 #include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
+#include "reports/help/uQmRVHyphen.h"
+#include "reports/help/ufQmRVHelp.h"
+#include "reports/preview/ufPrint.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -64,10 +67,17 @@ void StartModules(const QString& ExeFilePath)
     InitQmSettings();
     InitQmTerms();
     InstallBlobCodec();
+    // Help pages open in the help window; previews, paper and PDF break
+    // Russian words at line ends.
+    RegisterHelpViewer(QmRVHelpRequest);
+    SetPrintCopyHook(HyphSoftHyphenate);
 }
 
 void StopModules()
 {
+    SetPrintCopyHook({});
+    RegisterHelpViewer({});
+    FinalizeQmRVHelp();
     FinalizeQmFormInfo();
     FinalizeQmTerms();
     FinalizeQmSettings();

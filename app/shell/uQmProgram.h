@@ -8,9 +8,10 @@
 #include <QString>
 
 // The start-up of the program's modules, in link order: the globals and the
-// log (with its message box), the settings, the terms, the blob codec of the database layer.
+// log (with its message box), the settings, the terms, the blob codec of the database layer,
+// the help window as the help viewer and the hyphenation of print previews.
 void StartModules(const QString& ExeFilePath);
-// Their shutdown in reverse order: the wait window, the terms, the settings
+// Their shutdown in reverse order: the help window, the wait window, the terms, the settings
 // (written back to their INI files), the database list, the shortcut table
 // and the control helpers, the log.
 void StopModules();
