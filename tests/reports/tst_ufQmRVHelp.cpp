@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBlock>
 
 namespace {
@@ -481,6 +482,49 @@ private Q_SLOTS:
         QCOMPARE(help.History.Codes(), QList<int>{1});
         RegisterHelpViewer({});
         FinalizeQmRVHelp();
+    }
+
+    // The sample installation's index lists a source for every topic, every
+    // source is listed, and every link between pages names a listed topic.
+    void SampleIndexAndPageSourcesAgree()
+    {
+        TQmRVHelpContent content;
+        content.SetFolder(QmSourceDir() + QStringLiteral("/sample"));
+        QVERIFY(content.Load(QmSourceDir() + QStringLiteral("/sample/Help.ini"),
+                             QStringLiteral("HelpContent")));
+        QList<int> codes;
+        for (int i = 0; i < content.Count(); ++i)
+            codes << content.CodeAt(i);
+        std::sort(codes.begin(), codes.end());
+        QCOMPARE(codes, QList<int>({1, 2, 3, 4, 5, 7, 8, 10, 12, 101}));
+
+        const QDir sources(QmSourceDir() + QStringLiteral("/sample/sources/help"));
+        QStringList listed;
+        for (int code : codes) {
+            QCOMPARE(content.FileName(code),
+                     content.Folder() + QStringLiteral("Help/%1.rvf").arg(code));
+            QVERIFY2(!content.Title(code).isEmpty(), qPrintable(QString::number(code)));
+            listed << QStringLiteral("%1.md").arg(code);
+        }
+        QStringList files = sources.entryList({QStringLiteral("*.md")}, QDir::Files);
+        listed.sort();
+        files.sort();
+        QCOMPARE(files, listed);
+
+        static const QRegularExpression linkRe(QStringLiteral("\\((HelpFile://[^)]*)\\)"));
+        int links = 0;
+        for (const QString& name : files) {
+            QFile file(sources.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QRegularExpressionMatch& m : linkRe.globalMatch(text)) {
+                const THelpLink link = ClassifyHelpLink(m.captured(1));
+                QVERIFY2(link.Kind == THelpLinkKind::Topic && content.Exists(link.Code),
+                         qPrintable(name + QLatin1Char(' ') + m.captured(1)));
+                ++links;
+            }
+        }
+        QVERIFY(links >= files.size()); // every page links at least to the contents
     }
 
 private:
