@@ -138,3 +138,7 @@ QString TQmQuest::GetClipboardText(bool ACopy)
 {
     return ObjectBlock(*this, ACopy) + GetListText(Answers, TQmQuestAnswer::ClassRef());
 }
+
+// The notice after a copy -------------------------------------------------------------
+
+bool HideCopyNotice = false;

@@ -45,3 +45,10 @@ inline const QString ClipboardCopySuffix = QStringLiteral(" (копия)");
 // S with every Quote doubled; enclosed in Quote characters when S holds a
 // Quote, a Delimiter or a CR. A lone LF does not cause enclosing.
 QString QuoteField(const QString& S, QChar Delimiter, QChar Quote);
+
+// The notice after a copy to the clipboard ----------------------------------------
+
+// True once the teacher has silenced the copy notice: one switch for the
+// copies of every tab, false when the program starts and never saved. The
+// notice itself is ShowCopyNotice (foundation/widgets/uQmCopyNotice.h).
+extern bool HideCopyNotice;

@@ -74,3 +74,12 @@ inline const QString KeySumVal = QStringLiteral("SUMVAL");
 
 // News items of the news line (title as KeyTitle).
 inline const QString KeyLink = QStringLiteral("LINK");
+
+// The columns of the printed list of a group's children, set on the group.
+inline const QString KeyPrintProfileLastName = QStringLiteral("PRINT_PROFILE_LAST_NAME");
+inline const QString KeyPrintProfileFirstName = QStringLiteral("PRINT_PROFILE_FIRST_NAME");
+inline const QString KeyPrintProfileMiddleName = QStringLiteral("PRINT_PROFILE_MIDDLE_NAME");
+inline const QString KeyPrintProfileBorn = QStringLiteral("PRINT_PROFILE_BORN");
+inline const QString KeyPrintProfileSecretKey = QStringLiteral("PRINT_PROFILE_SECRET_KEY");
+inline const QString KeyPrintProfileInfo = QStringLiteral("PRINT_PROFILE_INFO");
+inline const QString KeyPrintProfileId = QStringLiteral("PRINT_PROFILE_ID");

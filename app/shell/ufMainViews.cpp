@@ -1,20 +1,23 @@
 #include "app/shell/ufMainViews.h"
 
+#include "app/catalogue/ufQuality.h"
+#include "app/profiles/ufProfiles.h"
 #include "app/results/ufResults.h"
 #include "foundation/widgets/ufQmForm.h"
 
-// The views of the profiles and catalogue tabs are not part of the program
-// yet: their factories create nothing and those tabs stay empty.
-
 TfMainViewFactory& ProfilesViewFactory()
 {
-    static TfMainViewFactory factory = [](QWidget*) -> TfQmForm* { return nullptr; };
+    static TfMainViewFactory factory = [](QWidget* Parent) -> TfQmForm* {
+        return new TfProfiles(Parent);
+    };
     return factory;
 }
 
 TfMainViewFactory& QualityViewFactory()
 {
-    static TfMainViewFactory factory = [](QWidget*) -> TfQmForm* { return nullptr; };
+    static TfMainViewFactory factory = [](QWidget* Parent) -> TfQmForm* {
+        return new TfQuality(Parent);
+    };
     return factory;
 }
 

@@ -165,6 +165,28 @@ void SwallowCtrlUpDown(TQmTreeView*, int& Key, Qt::KeyboardModifiers Shift)
         Key = 0;
 }
 
+void QuestTreeGetText(TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text)
+{
+    const TQmObject* obj = Node ? Node->Object() : nullptr;
+    if (!obj)
+        return;
+    if (Column == 0)
+        Text = obj->GetAsString(KeyTitle);
+    else if (Column == 1 && dynamic_cast<const TQmQuestAnswer*>(obj))
+        Text = obj->GetAsString(KeyMark);
+    else if (Column == 2 && dynamic_cast<const TQmQuest*>(obj))
+        Text = obj->GetAsString(KeyOrderInQuality);
+}
+
+void QuestTreeInitNode(TQmTreeView* Sender, TQmTreeNode* Node)
+{
+    if (!Sender || !Node)
+        return;
+    Sender->SetMultiLine(Node, true);
+    if (auto* quest = dynamic_cast<TQmQuest*>(Node->Object()))
+        AddNodes(Sender, quest->Answers, Node, false);
+}
+
 // Tree operations --------------------------------------------------------------
 
 void RenumberChildren(TQmTreeNode* ParentNode, TQmTreeView* Tree,

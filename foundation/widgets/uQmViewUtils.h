@@ -64,6 +64,13 @@ inline void TreeGetHint(TQmTreeView*, TQmTreeNode*, int, QString&) {}
 // Key handler body: Ctrl+Up and Ctrl+Down (Ctrl alone) are kept from the tree,
 // so that they reach the move actions instead of moving the focus.
 void SwallowCtrlUpDown(TQmTreeView* Sender, int& Key, Qt::KeyboardModifiers Shift);
+// Text handler body of a task tree (tasks with their answers below): column 0
+// the title, column 1 an answer's "MARK", column 2 a task's
+// "ORDER_IN_QUALITY", as stored; other cells empty.
+void QuestTreeGetText(TQmTreeView* Sender, TQmTreeNode* Node, int Column, QString& Text);
+// Init handler body of a task tree: every row may take several lines, and a
+// task's row brings its answers as child rows.
+void QuestTreeInitNode(TQmTreeView* Sender, TQmTreeNode* Node);
 
 // Tree operations --------------------------------------------------------------
 

@@ -81,24 +81,24 @@ void TestSampleDb::generatorsStandOnTheLargestKeys()
 
 void TestSampleDb::laterRowsMoveTheGenerators()
 {
-    // Rows of a later sample file, in an issue's own key range, and a
-    // generator that already stands past every key.
+    // Rows of a later sample file, with keys past those of every issue's
+    // sample rows, and a generator that already stands past every key.
     QTemporaryDir dir;
     const QString extra = dir.filePath(QStringLiteral("99-extra.sql"));
     QFile file(extra);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("SET NAMES UTF8;\n"
-               "INSERT INTO d_section (ids, title, order_position) VALUES (16999, 'S', 100);\n"
-               "INSERT INTO d_group (idg, title) VALUES (16500, 'G');\n"
+               "INSERT INTO d_section (ids, title, order_position) VALUES (99999, 'S', 100);\n"
+               "INSERT INTO d_group (idg, title) VALUES (99500, 'G');\n"
                "ALTER SEQUENCE GEN_D_PROFILE_ID RESTART WITH 50000;\n"
                "COMMIT;\n");
     file.close();
 
     const auto db = TQmTestDatabase::Sample({extra});
-    QCOMPARE(GeneratorValue(*db, GEN_D_SECTION_ID), 16999);
-    QCOMPARE(GeneratorValue(*db, GEN_D_GROUP_ID), 16500);
+    QCOMPARE(GeneratorValue(*db, GEN_D_SECTION_ID), 99999);
+    QCOMPARE(GeneratorValue(*db, GEN_D_GROUP_ID), 99500);
     QCOMPARE(GeneratorValue(*db, GEN_D_PROFILE_ID), 50000);
-    QCOMPARE(GenId(GEN_D_SECTION_ID), 17000);
+    QCOMPARE(GenId(GEN_D_SECTION_ID), 100000);
 }
 
 QM_TEST_MAIN(TestSampleDb)

@@ -4,6 +4,7 @@
 #include "foundation/uQmGlobals.h"
 #include "platform/tree/QmTreeView.h"
 #include "tests/support/QmTestSupport.h"
+#include "tests/support/QmTestViews.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -129,18 +130,6 @@ void CheckAllTriState(TTreeFixture& F)
 {
     for (TQmTreeNode* n = F.Tree.GetFirst(); n; n = F.Tree.GetNext(n))
         F.Tree.InitNodeCheck(n, TQmCheckType::TriStateCheckBox, Qt::Unchecked);
-}
-
-// A double click as the platform delivers it: press, release, press, double
-// click, release.
-void DoubleClick(QWidget* Viewport, Qt::KeyboardModifiers Modifiers, const QPoint& Pos)
-{
-    QTest::mouseClick(Viewport, Qt::LeftButton, Modifiers, Pos);
-    QTest::mousePress(Viewport, Qt::LeftButton, Modifiers, Pos);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, Pos, Viewport->mapToGlobal(Pos), Qt::LeftButton,
-                    Qt::LeftButton, Modifiers);
-    QCoreApplication::sendEvent(Viewport, &dbl);
-    QTest::mouseRelease(Viewport, Qt::LeftButton, Modifiers, Pos);
 }
 
 void SendDrop(QWidget* Viewport, QMimeData* Data, const QPoint& Pos, bool* MoveAccepted = nullptr)

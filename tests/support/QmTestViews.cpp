@@ -4,6 +4,7 @@
 #include "foundation/uQmTerms.h"
 #include "foundation/widgets/ufQmForm.h"
 
+#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -35,4 +36,14 @@ bool TQmTestViewHost::Show(TfQmForm* View, const std::function<bool()>& Ready)
     Host.show();
     View->show();
     return QTest::qWaitForWindowExposed(&Host) && (!Ready || QTest::qWaitFor(Ready));
+}
+
+void DoubleClick(QWidget* Viewport, Qt::KeyboardModifiers Modifiers, const QPoint& Pos)
+{
+    QTest::mouseClick(Viewport, Qt::LeftButton, Modifiers, Pos);
+    QTest::mousePress(Viewport, Qt::LeftButton, Modifiers, Pos);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, Pos, Viewport->mapToGlobal(Pos), Qt::LeftButton,
+                    Qt::LeftButton, Modifiers);
+    QCoreApplication::sendEvent(Viewport, &dbl);
+    QTest::mouseRelease(Viewport, Qt::LeftButton, Modifiers, Pos);
 }

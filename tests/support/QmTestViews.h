@@ -53,3 +53,7 @@ private:
 
     std::unique_ptr<TfQmForm> m_view;
 };
+
+// A double click as the platform delivers it: press, release, press, double
+// click, release.
+void DoubleClick(QWidget* Viewport, Qt::KeyboardModifiers Modifiers, const QPoint& Pos);

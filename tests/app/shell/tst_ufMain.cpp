@@ -404,7 +404,9 @@ void TestMain::titlesAndCaptions()
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Диаг ностика"));
     }
     {
-        // Without terms and project settings: empty captions.
+        // Without terms and project settings: empty captions. The program's
+        // own views are made, without a database: their failures are recorded.
+        TQmRecordingPresenter boxes;
         TQmTestAppFolder folder;
         InitQmSettings();
         InitQmTerms();

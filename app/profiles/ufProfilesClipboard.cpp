@@ -1,0 +1,118 @@
+// The profiles tab: copying a group with its children to the clipboard and
+// pasting a copied group, as a new group or into the current one.
+
+#include "app/profiles/ufProfiles.h"
+#include "app/profiles/ufProfilesCommon.h"
+#include "foundation/uDBObjectsImport.h"
+#include "foundation/uObjectsClipboard.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/widgets/uQmCopyNotice.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "platform/desktop/QmDesktop.h"
+#include "platform/tree/QmTreeView.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+const QString WaitCaption = QStringLiteral("Информация");
+const QString RussianLayout = QStringLiteral("00000419");
+
+// Disables a window for the guard's lifetime; afterwards the control that had
+// the focus gets it back (disabling took it away).
+class TDisabledWhile
+{
+public:
+    explicit TDisabledWhile(QWidget* Window) : m_window(Window), m_focus(Window->focusWidget())
+    {
+        m_window->setEnabled(false);
+    }
+    ~TDisabledWhile()
+    {
+        m_window->setEnabled(true);
+        if (m_focus)
+            m_focus->setFocus();
+    }
+    TDisabledWhile(const TDisabledWhile&) = delete;
+    TDisabledWhile& operator=(const TDisabledWhile&) = delete;
+
+private:
+    QWidget* m_window;
+    QPointer<QWidget> m_focus;
+};
+
+} // namespace
+
+void TfProfiles::actObjectToClipboardExecute(int Tag)
+{
+    TQmGroup* group = CurrentGroup();
+    if (Tag != 1 || !group)
+        return;
+    const TQmKeyboardLayoutGuard layout(RussianLayout);
+    const TDisabledWhile disabled(this);
+    {
+        const TQmFormInfoGuard wait(
+            WaitCaption, QStringLiteral("Копирование в буфер обмена. Пожалуйста, подождите..."),
+            true);
+        QGuiApplication::clipboard()->setText(SClipboardGroup + ClipboardLineEnd +
+                                              group->GetClipboardText(true));
+    }
+    ShowCopyNotice(RawTerm(QStringLiteral("Group")) +
+                   QStringLiteral(" скопирована в буфер обмена."));
+}
+
+void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
+{
+    TQmGroup* group = CurrentGroup();
+    // Children go into the current group: without one there is nowhere to
+    // put them.
+    if (!CreateTop && !group)
+        return;
+    const int parentId = group ? group->GetAsInteger(KeyId) : 0;
+    const TDisabledWhile disabled(this);
+
+    QString message;
+    QSet<QString> known;
+    {
+        const TQmFormInfoGuard wait(
+            WaitCaption, QStringLiteral("Вставка из буфера обмена. Пожалуйста, подождите..."),
+            true);
+        const QString text = QGuiApplication::clipboard()->text();
+        if (!text.startsWith(SClipboardGroup)) {
+            message = SClipboardNoData + Term(QStringLiteral("Group2_low")) + QStringLiteral(".");
+        } else {
+            for (const TQmGroup* g : Groups)
+                known.insert(g->GetAsString(KeyId));
+            try {
+                TDBImportCmd::Import(text, parentId, CreateTop);
+            } catch (const EQmError&) {
+                // GenId has reported it; what was stored before is shown.
+            }
+            if (CreateTop) {
+                ClearTree(vstProfile);
+                ClearTree(vstGroup);
+                Groups.Clear();
+                LoadForm();
+            }
+        }
+    }
+    if (!message.isEmpty()) {
+        QmDialog.Show(message, mtInformation, mbOK, 0, QString(), false, 0, true);
+        return;
+    }
+    if (CreateTop) {
+        // The first new group in the list's order becomes the current one.
+        for (TQmTreeNode* node = vstGroup->GetFirst(); node; node = vstGroup->GetNext(node)) {
+            if (!known.contains(node->Object()->GetAsString(KeyId))) {
+                SelectNode(vstGroup, node, false, true);
+                break;
+            }
+        }
+    }
+    vstGroupChange(vstGroup->FocusedNode());
+}
