@@ -6,6 +6,7 @@
 #include "foundation/uQmKeys.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
+#include "foundation/widgets/uQmViewUtils.h"
 #include "foundation/widgets/ufQmForm.h"
 #include "platform/desktop/QmDesktop.h"
 #include "platform/richtext/QmRichStream.h"
@@ -105,9 +106,13 @@ void TfQmRVHelp::CreateControls()
     vst = new TQmTreeView;
     vst->setObjectName(QStringLiteral("vst"));
     vst->AddColumn(QStringLiteral("Оглавление"));
+    vst->SetAutoSizeColumn(0);
+    vst->SetHeaderVisible(true);
     vst->setSelectionBehavior(QAbstractItemView::SelectRows);
     vst->setRootIsDecorated(false);
     vst->setMinimumWidth(200);
+    // Long titles wrap onto further lines.
+    vst->OnMeasureItem = MeasureNodeHeight;
     vst->OnGetText = [this](TQmTreeView*, TQmTreeNode* Node, int, QString& CellText) {
         if (Node && Node->Object())
             CellText = Content.Title(Node->Object()->GetAsInteger(KeyId));
@@ -175,7 +180,9 @@ void TfQmRVHelp::SetContent(const QString& Folder, const QString& IniFile, const
     for (int i = 0; i < Content.Count(); ++i) {
         auto topic = std::make_unique<TQmObject>();
         topic->SetAsInteger(KeyId, Content.CodeAt(i));
-        vst->InitNode(vst->AddChild(nullptr, topic.get()));
+        TQmTreeNode* node = vst->AddChild(nullptr, topic.get());
+        vst->InitNode(node);
+        vst->SetMultiLine(node, true);
         m_topics.push_back(std::move(topic));
     }
     m_selecting = false;

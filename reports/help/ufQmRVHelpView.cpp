@@ -4,6 +4,7 @@
 #include "reports/help/uQmRVHyphen.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -83,8 +84,8 @@ void TQmRVHelpView::DrawPageBreaks(QPainter& Painter, const QRect& Visible)
 
 void TQmRVHelpView::mousePressEvent(QMouseEvent* Event)
 {
-    m_pressedAnchor = Event->button() == Qt::LeftButton ? anchorAt(Event->position().toPoint())
-                                                        : QString();
+    m_pressedAt = Event->position().toPoint();
+    m_pressedAnchor = Event->button() == Qt::LeftButton ? anchorAt(m_pressedAt) : QString();
     QTextEdit::mousePressEvent(Event);
 }
 
@@ -97,11 +98,13 @@ void TQmRVHelpView::mouseMoveEvent(QMouseEvent* Event)
 
 void TQmRVHelpView::mouseReleaseEvent(QMouseEvent* Event)
 {
-    QTextEdit::mouseReleaseEvent(Event);
     const QString pressed = std::exchange(m_pressedAnchor, QString());
-    // A click, not the end of a selection made by dragging over the link.
-    if (Event->button() != Qt::LeftButton || pressed.isEmpty() || textCursor().hasSelection())
-        return;
-    if (anchorAt(Event->position().toPoint()) == pressed)
+    const QPoint at = Event->position().toPoint();
+    // A click on the link pressed, not the end of a drag that selects text.
+    const bool click = Event->button() == Qt::LeftButton && !pressed.isEmpty() &&
+                       anchorAt(at) == pressed &&
+                       (at - m_pressedAt).manhattanLength() < QApplication::startDragDistance();
+    QTextEdit::mouseReleaseEvent(Event);
+    if (click)
         Q_EMIT Jump(pressed);
 }

@@ -42,4 +42,5 @@ private:
     QTextDocument* m_page = nullptr;
     QPixmap m_background;
     QString m_pressedAnchor;
+    QPoint m_pressedAt;
 };

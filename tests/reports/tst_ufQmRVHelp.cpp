@@ -425,6 +425,10 @@ private Q_SLOTS:
         QTextCursor cursor(view->document());
         cursor.setPosition(position);
         const QPoint at = view->cursorRect(cursor).center();
+        f.Help.activateWindow();
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        QTest::mouseMove(view->viewport(), at);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(f.Help.windowTitle(), QStringLiteral("Справка. Профили"));
         QCOMPARE(f.Help.History.Codes(), QList<int>({1, 2}));
