@@ -89,8 +89,10 @@ TfQmRVHelp::TfQmRVHelp(QWidget* Parent) : QWidget(Parent, Qt::Window)
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, &QWidget::hide);
     }
+    // 1000 x 720, or more of a large screen, never more than its work area.
     const QRect area = QmWorkArea();
-    resize(std::min(area.width(), 1000), std::min(area.height(), 720));
+    resize(std::min(area.width(), std::max(1000, area.width() * 3 / 5)),
+           std::min(area.height(), std::max(720, area.height() * 4 / 5)));
     UpdateNavigation();
 }
 
