@@ -79,19 +79,9 @@ int TQmRVHelpCursor::Current() const
     return m_index >= 0 && m_index < m_codes.size() ? m_codes.at(m_index) : -1;
 }
 
-int TQmRVHelpCursor::Back(bool Move)
+int TQmRVHelpCursor::Step(int Delta, bool Move)
 {
-    const int to = m_index - 1;
-    if (to < 0 || to >= m_codes.size())
-        return -1;
-    if (Move)
-        m_index = to;
-    return m_codes.at(to);
-}
-
-int TQmRVHelpCursor::Forward(bool Move)
-{
-    const int to = m_index + 1;
+    const int to = m_index + Delta;
     if (to < 0 || to >= m_codes.size())
         return -1;
     if (Move)

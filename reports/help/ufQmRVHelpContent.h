@@ -56,8 +56,8 @@ public:
     int Current() const;
     // The code before (after) Index, -1 when there is none; with Move, Index
     // moves onto it.
-    int Back(bool Move);
-    int Forward(bool Move);
+    int Back(bool Move) { return Step(-1, Move); }
+    int Forward(bool Move) { return Step(1, Move); }
     // Makes Code the current entry: nothing when it is current already; the
     // next entry when that is Code; otherwise the entries after Index are
     // dropped and Code appended.
@@ -67,6 +67,8 @@ public:
     bool CanGoForward() const { return m_index + 1 < Count(); }
 
 private:
+    int Step(int Delta, bool Move);
+
     QList<int> m_codes;
     int m_index = -1;
 };
