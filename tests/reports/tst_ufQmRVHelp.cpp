@@ -9,6 +9,7 @@
 #include "foundation/uQmSettings.h"
 #include "foundation/uQmTerms.h"
 #include "platform/richtext/QmRichDocument.h"
+#include "platform/richtext/QmRichImport.h"
 #include "platform/richtext/QmRichLinks.h"
 #include "platform/tree/QmTreeView.h"
 #include "reports/help/ufQmRVHelp.h"
@@ -529,6 +530,58 @@ private Q_SLOTS:
             }
         }
         QVERIFY(links >= files.size()); // every page links at least to the contents
+    }
+
+    // Every sample page, converted from its source the way the build does,
+    // opens in the window under its title with text and with the links of
+    // its source, in their order: the conversion and the stream keep them.
+    void SamplePagesOpenWithTheirLinks()
+    {
+        TQmTestAppFolder app;
+        QVERIFY(QFile::copy(QmSourceDir() + QStringLiteral("/sample/Help.ini"),
+                            app.File(QStringLiteral("Help.ini"))));
+        QDir().mkpath(app.File(QStringLiteral("Help")));
+        const QDir sources(QmSourceDir() + QStringLiteral("/sample/sources/help"));
+        const QStringList files = sources.entryList({QStringLiteral("*.md")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& name : files) {
+            QByteArray stream;
+            QString error;
+            QVERIFY2(QmRichImportFile(sources.filePath(name), stream, error),
+                     qPrintable(name + QLatin1Char(' ') + error));
+            WriteBytes(app.File(QStringLiteral("Help/") + QFileInfo(name).completeBaseName()
+                                + QStringLiteral(".rvf")),
+                       stream);
+        }
+
+        TfQmRVHelp help;
+        help.SetContent(app.Path(), app.File(QStringLiteral("Help.ini")),
+                        QStringLiteral("HelpContent"));
+        auto* view = QmChild<TQmRVHelpView>(&help, QStringLiteral("rv"));
+        static const QRegularExpression linkRe(QStringLiteral("\\]\\(([^)]*)\\)"));
+        for (const QString& name : files) {
+            const int code = QFileInfo(name).completeBaseName().toInt();
+            QVERIFY2(help.ShowTopic(code), qPrintable(name));
+            QCOMPARE(help.windowTitle(), QStringLiteral("Справка. ") + help.Content.Title(code));
+            QVERIFY2(view->toPlainText().trimmed().size() > 100, qPrintable(name));
+
+            QFile file(sources.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QStringList expected;
+            for (const QRegularExpressionMatch& m : linkRe.globalMatch(QString::fromUtf8(file.readAll())))
+                expected << m.captured(1);
+            QStringList shown; // a link split into fragments counts once
+            QString previous;
+            for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QString href = it.fragment().charFormat().anchorHref();
+                    if (!href.isEmpty() && href != previous)
+                        shown << href;
+                    previous = href;
+                }
+            QCOMPARE(shown, expected);
+        }
+        QVERIFY(Presenter.Shown.isEmpty());
     }
 
 private:
