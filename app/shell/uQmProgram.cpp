@@ -11,9 +11,12 @@
 #include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
+#include "reports/editor/udmQmRVActions.h"
+#include "reports/editor/ufRVE.h"
 #include "reports/help/uQmRVHyphen.h"
 #include "reports/help/ufQmRVHelp.h"
 #include "reports/preview/ufPrint.h"
+#include "reports/uQmDocumentPresenter.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -73,6 +76,14 @@ void StartModules(const QString& ExeFilePath)
     SetPrintCopyHook(HyphSoftHyphenate);
 }
 
+QString SettingsNotSavedText(const QStringList& Files)
+{
+    return QStringLiteral("Не удалось сохранить настройки программы в файл:") + CRLF +
+           Files.join(CRLF) + CRLF +
+           QStringLiteral("Изменения настроек, сделанные за время работы, потеряны. "
+                          "Проверьте, можно ли записывать в папку программы.");
+}
+
 void StopModules()
 {
     SetPrintCopyHook({});
@@ -80,7 +91,9 @@ void StopModules()
     FinalizeQmRVHelp();
     FinalizeQmFormInfo();
     FinalizeQmTerms();
-    FinalizeQmSettings();
+    // The log file already holds a line for each file.
+    if (const QStringList notSaved = FinalizeQmSettings(); !notSaved.isEmpty())
+        QmMessageDlg(SettingsNotSavedText(notSaved), mtError, mbOK);
     FinalizeQmIBDatabase();
     FinalizeQmControls();
     FinalizeQmGlobals();
@@ -105,6 +118,7 @@ int RunProgram(const QString& ExeFilePath)
     // The windows outlive the modules' shutdown, as they do in every program
     // of this kind: they are freed last.
     std::unique_ptr<TdmRes> res;
+    std::unique_ptr<TdmQmRvActions> rvActions;
     std::unique_ptr<TfMain> mainWindow;
     bool connected = false;
     RunFormHandler([&] {
@@ -114,6 +128,9 @@ int RunProgram(const QString& ExeFilePath)
         RunFormHandler([&] {
             AllowedDomains = TaggedDomains;
             res = std::make_unique<TdmRes>();
+            rvActions = std::make_unique<TdmQmRvActions>();
+            rvActions->SetProgramShortCuts();
+            TfRVE::InstallAsPresenter();
             // The tool tip style goes first, so the window is polished once.
             SetupToolTips();
             mainWindow = std::make_unique<TfMain>();
@@ -127,6 +144,8 @@ int RunProgram(const QString& ExeFilePath)
     }
     StopModules();
     mainWindow.reset();
+    SetQmDocumentPresenter({});
+    rvActions.reset();
     res.reset();
     return exitCode;
 }

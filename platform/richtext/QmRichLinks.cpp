@@ -6,8 +6,9 @@
 
 namespace {
 
-const char* const WebPrefixes[] = {"http://", "https://", "ftp://",  "file://", "gopher://", "mailto:",
-                                   "news:",   "telnet:",  "wais:",   "www.",    "ftp."};
+const char* const WebPrefixes[] = {"http://",   "https://", "ftp://", "file://",
+                                   "gopher://", "mailto:",  "news:",  "telnet:",
+                                   "wais:",     "www.",     "ftp."};
 
 // Characters that end a word when links are looked for: blanks, tabs,
 // non-breaking spaces, line breaks inside a paragraph, pictures.

@@ -95,6 +95,10 @@ TfPrint::TfPrint(TQmMemoryStream* Stream, TQmMemoryStream* Selection)
 
 TfPrint::~TfPrint()
 {
+    // The boxes lose the focus while the window's children go: their edits
+    // no longer reach a window that is half gone.
+    cbZoom->lineEdit()->disconnect(this);
+    sePageNo->findChild<QLineEdit*>()->disconnect(this);
     // The view goes with the window's children, after the pages it borrows.
     RVPP->SetPages(nullptr, {});
 }

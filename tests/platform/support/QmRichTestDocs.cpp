@@ -1,6 +1,7 @@
 #include "tests/platform/support/QmRichTestDocs.h"
 
 #include "platform/richtext/QmRichContent.h"
+#include "platform/richtext/QmRichEdit.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -84,4 +85,21 @@ void QmFillSampleDocument(TQmRichDocument& Doc)
     nested.setBorder(1);
     QTextTable* inner = inCell.insertTable(1, 2, nested);
     inner->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("вложенная"));
+}
+
+QByteArray QmParagraphsStream(const QStringList& Texts)
+{
+    TQmRichDocument doc;
+    for (const QString& text : Texts)
+        doc.AddParagraph(text, 0, 0);
+    return doc.SaveToStream();
+}
+
+std::unique_ptr<TQmRichEdit> QmEditorOn(const QByteArray& Bytes)
+{
+    auto editor = std::make_unique<TQmRichEdit>();
+    auto doc = std::make_unique<TQmRichDocument>();
+    doc->LoadFromStream(Bytes);
+    editor->SetDocument(std::move(doc));
+    return editor;
 }

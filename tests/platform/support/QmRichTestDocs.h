@@ -7,6 +7,10 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <QStringList>
+#include <memory>
+
+class TQmRichEdit;
 
 // A small PNG picture of one colour.
 QByteArray QmTestPng(const QColor& Color, int Side = 8);
@@ -20,3 +24,8 @@ void QmFillSampleDocument(TQmRichDocument& Doc);
 // The colour of the merged header cell of the sample table.
 inline const QColor QmSampleHeaderColor(192, 220, 192);
 inline const QString QmSampleLink = QStringLiteral("HelpFile://123");
+
+// A document stream of the given paragraphs in normal text.
+QByteArray QmParagraphsStream(const QStringList& Texts);
+// An editor (not shown) on the document of Bytes.
+std::unique_ptr<TQmRichEdit> QmEditorOn(const QByteArray& Bytes);

@@ -1,0 +1,112 @@
+// The editor frame on the realistic report: the time from loading the report
+// until the frame is on the screen with its first page of text painted, and
+// the median time to type one character into a cell of the report's largest
+// table (the table laid out again and the window painted), against a bare
+// QTextEdit on the same document.
+
+#include "bench/QmBench.h"
+#include "bench/bench_preview.h"
+#include "foundation/uQmGlobalsObject.h"
+#include "platform/QmError.h"
+#include "platform/richtext/QmRichDocument.h"
+#include "platform/richtext/QmRichEdit.h"
+#include "reports/editor/udmQmRVActions.h"
+#include "reports/editor/ufrmRVE.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTextFrame>
+#include <QTextTable>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The table of Doc with the most cells.
+QTextTable* LargestTable(QTextDocument& Doc)
+{
+    QTextTable* largest = nullptr;
+    for (QTextFrame* frame : Doc.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            if (!largest || table->rows() * table->columns() > largest->rows() * largest->columns())
+                largest = table;
+    return largest;
+}
+
+// The median time, in milliseconds, to type one character into a middle
+// cell of the largest table of Editor's document, the window painted each
+// time (41 characters).
+double TypingMedian(QTextEdit& Editor)
+{
+    QTextTable* table = LargestTable(*Editor.document());
+    if (!table)
+        throw EQmError(QStringLiteral("the report holds no table"));
+    Editor.setTextCursor(table->cellAt(table->rows() / 2, 1).lastCursorPosition());
+    Editor.ensureCursorVisible();
+    QApplication::processEvents();
+    std::vector<double> times;
+    for (int i = 0; i < 41; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("ж"));
+        QApplication::sendEvent(Editor.viewport(), &key);
+        QApplication::processEvents();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+QM_BENCHMARK(editor)
+{
+    TdmQmRvActions actions;
+    actions.SetProgramShortCuts();
+    TQmMemoryStream stream(QmBenchRealisticReport());
+
+    // Each round from a frame that is gone and its events handled.
+    std::unique_ptr<TfrmRVE> frame;
+    double shown = 0;
+    double loaded = 0;
+    for (int round = 0; round < Context.Rounds; ++round) {
+        frame.reset();
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        frame = std::make_unique<TfrmRVE>();
+        frame->resize(1280, 900);
+        frame->LoadFromStream(&stream);
+        const double load = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        frame->show();
+        QApplication::processEvents();
+        const double all = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (round == 0 || all < shown) {
+            shown = all;
+            loaded = load;
+        }
+    }
+    Context.Report(QStringLiteral("report loaded and shown in the frame"), shown);
+    Context.Report(QStringLiteral("of which loading the document"), loaded);
+    if (const QTextTable* table = LargestTable(*frame->Editor()->document()))
+        std::printf("  largest table: %d x %d cells\n", table->rows(), table->columns());
+
+    // Typing in the frame (the actions, the font boxes and the page breaks
+    // follow each character) against a bare QTextEdit on the same document.
+    const double ours = TypingMedian(*frame->Editor());
+    frame.reset();
+    TQmRichDocument doc;
+    doc.LoadFromStream(stream.Bytes());
+    QTextEdit bare;
+    bare.setDocument(&doc.Document());
+    bare.setLineWrapMode(QTextEdit::FixedPixelWidth);
+    bare.setLineWrapColumnOrWidth(TQmRichEdit::TextWidth);
+    bare.resize(1280, 830);
+    bare.show();
+    QApplication::processEvents();
+    const double plain = TypingMedian(bare);
+    Context.Compare(QStringLiteral("type a character into a cell, median of 41"), ours, plain, 1.2);
+}

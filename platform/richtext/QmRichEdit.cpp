@@ -1,0 +1,214 @@
+#include "platform/richtext/QmRichEdit.h"
+
+#include "platform/richtext/QmRichContent.h"
+#include "platform/richtext/QmRichHtml.h"
+#include "platform/richtext/QmRichStream.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QUrl>
+
+namespace {
+
+// Gives To the pictures that the text of Scan refers to, taken from From: a
+// fragment copied between documents takes the pictures' names, not the
+// pictures.
+void CopyPictures(const QTextDocument& Scan, const QTextDocument& From, QTextDocument& To)
+{
+    for (QTextBlock block = Scan.begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl name(format.toImageFormat().name());
+            const QVariant picture = From.resource(QTextDocument::ImageResource, name);
+            if (picture.isValid())
+                To.addResource(QTextDocument::ImageResource, name, picture);
+        }
+}
+
+} // namespace
+
+TQmRichEdit::TQmRichEdit(QWidget* Parent)
+    : QTextEdit(Parent), m_doc(std::make_unique<TQmRichDocument>())
+{
+    QTextEdit::setDocument(&m_doc->Document());
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(TextWidth);
+    viewport()->setMouseTracking(true);
+}
+
+TQmRichEdit::~TQmRichEdit()
+{
+    // The editor lets go of the document before the document goes, and tells
+    // nobody: its watchers may be on their way out too.
+    blockSignals(true);
+    QTextEdit::setDocument(new QTextDocument(this));
+}
+
+void TQmRichEdit::SetDocument(std::unique_ptr<TQmRichDocument> Doc)
+{
+    const std::unique_ptr<TQmRichDocument> previous = std::exchange(m_doc, std::move(Doc));
+    QTextDocument& doc = m_doc->Document();
+    doc.clearUndoRedoStacks();
+    doc.setModified(false);
+    QTextEdit::setDocument(&doc);
+    moveCursor(QTextCursor::Start);
+}
+
+QByteArray TQmRichEdit::SaveStream()
+{
+    return m_doc->SaveToStream();
+}
+
+QByteArray TQmRichEdit::SelectionStream() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return QByteArray();
+    QTextDocument copy;
+    QTextCursor(&copy).insertFragment(cursor.selection());
+    CopyPictures(copy, *document(), copy);
+    return QmRichSaveDocument(copy);
+}
+
+bool TQmRichEdit::InsertStream(const QByteArray& Bytes)
+{
+    if (Bytes.isEmpty())
+        return true;
+    QTextDocument piece;
+    if (!QmRichLoadDocument(piece, Bytes))
+        return false;
+    CopyPictures(piece, piece, *document());
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertFragment(QTextDocumentFragment(&piece));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
+bool TQmRichEdit::InsertPicture(const QImage& Image)
+{
+    if (Image.isNull() || Image.width() > QmRichMaxImageSide || Image.height() > QmRichMaxImageSide)
+        return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!Image.save(&buffer, "PNG"))
+        return false;
+    QTextImageFormat format;
+    format.setName(QmRichAddImage(*document(), bytes));
+    textCursor().insertImage(format);
+    ensureCursorVisible();
+    return true;
+}
+
+void TQmRichEdit::TypeText(const QString& Text)
+{
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, Text);
+    QTextEdit::keyPressEvent(&typed);
+}
+
+QMimeData* TQmRichEdit::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    const QTextDocumentFragment fragment = textCursor().selection();
+    data->setData(QString::fromLatin1(QmRichStreamMimeType), SelectionStream());
+    data->setHtml(fragment.toHtml());
+    data->setText(fragment.toPlainText());
+    return data;
+}
+
+bool TQmRichEdit::canInsertFromMimeData(const QMimeData* Source) const
+{
+    return Source->hasFormat(QString::fromLatin1(QmRichStreamMimeType)) || Source->hasHtml() ||
+           Source->hasImage() || Source->hasText();
+}
+
+void TQmRichEdit::insertFromMimeData(const QMimeData* Source)
+{
+    const QString ours = QString::fromLatin1(QmRichStreamMimeType);
+    if (Source->hasFormat(ours) && InsertStream(Source->data(ours)))
+        return;
+    if (Source->hasHtml()) {
+        const QByteArray bytes = QmRichHtmlToStream(Source->html());
+        if (!bytes.isEmpty() && InsertStream(bytes))
+            return;
+    }
+    if (Source->hasImage() && InsertPicture(qvariant_cast<QImage>(Source->imageData())))
+        return;
+    if (Source->hasText())
+        insertPlainText(Source->text());
+}
+
+void TQmRichEdit::paintEvent(QPaintEvent* Event)
+{
+    QTextEdit::paintEvent(Event);
+    DrawPageBreaks();
+}
+
+void TQmRichEdit::DrawPageBreaks()
+{
+    QPainter painter(viewport());
+    painter.setPen(QPen(QColor(128, 128, 128), 1, Qt::DashLine));
+    const int dx = horizontalScrollBar()->value();
+    const int dy = verticalScrollBar()->value();
+    const qreal left = -dx;
+    // The text width, not the document's size: that would lay out the whole
+    // document at once instead of the part in sight.
+    const qreal right = document()->textWidth() - dx;
+    const int bottom = viewport()->height();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+         block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block).translated(0, -dy);
+        if (rect.top() > bottom)
+            break;
+        const auto policy = block.blockFormat().pageBreakPolicy();
+        if (policy & QTextFormat::PageBreak_AlwaysBefore)
+            painter.drawLine(QPointF(left, rect.top()), QPointF(right, rect.top()));
+        if (policy & QTextFormat::PageBreak_AlwaysAfter)
+            painter.drawLine(QPointF(left, rect.bottom()), QPointF(right, rect.bottom()));
+    }
+}
+
+void TQmRichEdit::mousePressEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::RightButton) {
+        // A right click outside the selection moves the caret there, so the
+        // context menu acts where the click was.
+        const QTextCursor at = cursorForPosition(Event->position().toPoint());
+        const QTextCursor current = textCursor();
+        if (!current.hasSelection() || at.position() < current.selectionStart() ||
+            at.position() > current.selectionEnd())
+            setTextCursor(at);
+    }
+    if (Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ControlModifier) &&
+        m_linkHandler) {
+        const QString target = anchorAt(Event->position().toPoint());
+        if (!target.isEmpty()) {
+            Event->accept();
+            m_linkHandler(target);
+            return;
+        }
+    }
+    QTextEdit::mousePressEvent(Event);
+}
+
+void TQmRichEdit::mouseMoveEvent(QMouseEvent* Event)
+{
+    QTextEdit::mouseMoveEvent(Event);
+    const bool overLink = (Event->modifiers() & Qt::ControlModifier) &&
+                          !anchorAt(Event->position().toPoint()).isEmpty();
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}

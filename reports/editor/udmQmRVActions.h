@@ -1,0 +1,132 @@
+#pragma once
+
+// The shared editing actions of the rich-text editors (module udmQmRVActions):
+// one action module for the whole run, whose actions act on the editor of the
+// frame that loaded a document last (SetActionsControl). The frames put the
+// actions on their menus, toolbars and context menu; the module decides
+// which of them are enabled from the bound editor (UpdateActions).
+//
+// The actions are made by area, each area in a file of its own
+// (udmQmRVActions<Area>.cpp): file and print, editing, tables. Every action
+// is named as the shortcut table and the tests know it, carries a Russian
+// caption and hint (the hint shows in the frame's status bar, and with the
+// keys on a second line in the tool tip), and its image by index of il16.
+
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QKeyEvent;
+class QKeySequence;
+class QMenu;
+class QPoint;
+class QTextEdit;
+class QTextTable;
+class QWidget;
+class TQmRichEdit;
+
+class TdmQmRvActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Makes every action (DataModuleCreate) and becomes dmQmRvActions.
+    explicit TdmQmRvActions(QObject* Parent = nullptr);
+    ~TdmQmRvActions() override;
+
+    // Every action of the module, in the order they were made.
+    QList<QAction*> RVActions;
+    // The image of il16 at Index (a null icon for an index without one).
+    static QIcon il16(int Index);
+
+    // The editor the actions act on; nullptr unbinds them.
+    void SetActionsControl(TQmRichEdit* Editor);
+    TQmRichEdit* ActionsControl() const;
+    // The handler actPrint runs: the bound frame's PrintHook; empty: none,
+    // and actPrint is disabled.
+    void SetPrintHandler(std::function<void()> Handler);
+
+    // The keys the program's start gives: Ctrl+P to actPrint; inserting a
+    // page break (rvActionInsertPageBreak1) and printing without the preview
+    // (rvActionPrint1) lose theirs, so Ctrl+Enter stays free for the dialogs
+    // (where it confirms).
+    void SetProgramShortCuts();
+    // The enabled action whose shortcut the key pressed is (keys typed with
+    // the Russian layout count as the Latin keys beside them); nullptr when
+    // none. The states are brought up to date first.
+    QAction* EnabledActionForKey(const QKeyEvent* Key);
+
+    // The enabled (and checked) state of every action from the bound editor:
+    // the one place of these rules. Runs whenever the editor's caret,
+    // selection, undo steps or the clipboard change, and on binding.
+    void UpdateActions();
+
+    // The folder "save as" starts in; the document window sets it.
+    QString SaveFolder;
+
+    // Opens a link's target: a web address ("www." as http) or a document
+    // inside the application folder, through the link opener; other targets
+    // are not opened.
+    static void OpenLink(const QString& Target);
+
+    // Inserts a table of Rows x Cols at the bound editor's caret, as the
+    // insert-table action does, and puts the caret in its first cell; one
+    // undo step. nullptr without an editor or with no cells.
+    QTextTable* InsertTable(int Rows, int Cols);
+    // What every table inserted through the action gets: no outer border,
+    // neighbouring borders drawn as one line, cell padding 2, and each cell
+    // its left and top border, the right one only in the last column and the
+    // bottom one only in the last row, so the grid shows single lines.
+    static void rvActionInsertTable1Inserting(QTextTable* Table);
+    // Splits the table at the caret's row into two tables with a paragraph
+    // between them; nothing without an editor, outside a table, or where a
+    // merged cell crosses that row.
+    void actSplitTableExecute();
+
+    // File and print.
+    QAction* actPrint = nullptr;
+    // Editing.
+    QAction* rvActionUndo1 = nullptr;
+    QAction* rvActionRedo1 = nullptr;
+    QAction* rvActionCut1 = nullptr;
+    QAction* rvActionCopy1 = nullptr;
+    QAction* rvActionPaste1 = nullptr;
+    QAction* rvActionSelectAll1 = nullptr;
+    // Tables.
+    QAction* rvActionInsertTable1 = nullptr;
+    QAction* actSplitTable = nullptr;
+
+private:
+    // Sets the print settings' header and footer and makes the actions.
+    void DataModuleCreate();
+    // A new action of the module: its caption, hint, image of il16 (-1:
+    // none) and shortcut; Handler runs when it is triggered (failures are
+    // reported as a failed event is).
+    QAction* NewAction(const char* Name, const QString& Caption, const QString& Hint, int Image,
+                       const QKeySequence& Keys, std::function<void()> Handler);
+    // A handler that runs Slot on the bound editor, when there is one.
+    std::function<void()> OnEditor(void (QTextEdit::*Slot)());
+    // Gives Action the hint with its keys on a second line.
+    static void SetHintWithKeys(QAction* Action, const QString& Hint);
+
+    void CreateFileActions();
+    void CreateEditActions();
+    void CreateTableActions();
+    void UpdateEditActions();
+    void UpdateTableActions();
+
+    // Opens the rows-and-columns picker at the bound editor's caret.
+    void ShowTableSizePicker();
+
+    QPointer<TQmRichEdit> m_editor;
+    QList<QMetaObject::Connection> m_editorConnections;
+    std::function<void()> m_printHandler;
+};
+
+// The action module while it exists (the program's start creates it after
+// the shared images); nullptr otherwise.
+extern TdmQmRvActions* dmQmRvActions;

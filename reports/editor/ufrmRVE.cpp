@@ -1,0 +1,339 @@
+#include "reports/editor/ufrmRVE.h"
+
+#include "foundation/uQmGlobals.h"
+#include "foundation/widgets/uQmGlobalsControls.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
+#include "foundation/widgets/uQmViewUtils.h"
+#include "platform/QmError.h"
+#include "platform/richtext/QmRichEdit.h"
+#include "platform/richtext/QmRichStream.h"
+#include "reports/editor/uQmTableSizePicker.h"
+#include "reports/editor/udmQmRVActions.h"
+#include "reports/editor/ufrmRVEOps.h"
+#include "reports/preview/ufPrint.h"
+#include "reports/uQmRVUtils.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The help topic of the editor.
+constexpr int EditorHelpContext = 101;
+
+TdmQmRvActions& Actions()
+{
+    if (!dmQmRvActions)
+        throw EQmError(QStringLiteral("Модуль действий редактора не создан"));
+    return *dmQmRvActions;
+}
+
+// Shows a menu only while it has something to show: a submenu without
+// entries, and a menu holding nothing else, are hidden (their actions come
+// as the editor grows).
+bool ShowWhenFilled(QMenu* Menu)
+{
+    bool filled = false;
+    for (QAction* action : Menu->actions()) {
+        if (QMenu* sub = action->menu())
+            ShowWhenFilled(sub);
+        filled = filled || (!action->isSeparator() && action->isVisible());
+    }
+    Menu->menuAction()->setVisible(filled);
+    return filled;
+}
+
+QHBoxLayout* NewRow(QVBoxLayout* Rows)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    Rows->addLayout(row);
+    return row;
+}
+
+} // namespace
+
+TfrmRVE::TfrmRVE(QWidget* Parent) : QWidget(Parent)
+{
+    TdmQmRvActions& actions = Actions();
+    setObjectName(QStringLiteral("frmRVE"));
+
+    rve = new TQmRichEdit(this);
+    rve->setObjectName(QStringLiteral("rve"));
+    // Text typed into an empty document is normal text.
+    rve->setFont(rvs.CharFormat(0).font());
+    rve->setContextMenuPolicy(Qt::CustomContextMenu);
+    rve->SetLinkHandler([](const QString& Target) { TdmQmRvActions::OpenLink(Target); });
+    rve->installEventFilter(this);
+    connect(rve, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Pos) { RunFormHandler([&] { rvePopup(Pos); }); });
+    connect(rve, &QTextEdit::currentCharFormatChanged, this, &TfrmRVE::CurrentFormatChanged);
+
+    RVAPopupMenu = new QMenu(this);
+    RVAPopupMenu->setObjectName(QStringLiteral("RVAPopupMenu"));
+    ShowHintsOf(RVAPopupMenu);
+    pmFakeDropDown = new QMenu(this);
+    pmFakeDropDown->setObjectName(QStringLiteral("pmFakeDropDown"));
+    AddTableSizePicker(pmFakeDropDown, [&actions](int Rows, int Cols) {
+        RunFormHandler([&] { actions.InsertTable(Rows, Cols); });
+    });
+
+    sb = new QStatusBar(this);
+    sb->setObjectName(QStringLiteral("sb"));
+    sb->setSizeGripEnabled(false);
+
+    CreateToolBars();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(dock);
+    layout->addWidget(rve, 1);
+    layout->addWidget(sb);
+}
+
+TfrmRVE::~TfrmRVE()
+{
+    UnbindActions();
+}
+
+QToolBar* TfrmRVE::NewToolBar(const char* Name, const QString& Title)
+{
+    auto* bar = new QToolBar(Title, dock);
+    bar->setObjectName(QString::fromLatin1(Name));
+    bar->setFloatable(false);
+    bar->setMovable(false);
+    bar->setIconSize(QSize(16, 16));
+    return bar;
+}
+
+QMenu* TfrmRVE::NewMenu(QWidget* Parent, const char* Name, const QString& Title)
+{
+    auto* menu = new QMenu(Title, Parent);
+    menu->setObjectName(QString::fromLatin1(Name));
+    menu->setSeparatorsCollapsible(true);
+    ShowHintsOf(menu);
+    Parent->addAction(menu->menuAction());
+    return menu;
+}
+
+void TfrmRVE::ShowHintsOf(QMenu* Menu)
+{
+    // A menu is a window of its own: its hints reach the status bar this way.
+    connect(Menu, &QMenu::hovered, this,
+            [this](const QAction* Action) { sb->showMessage(Action->statusTip()); });
+}
+
+void TfrmRVE::AddActions(QWidget* To, const QStringList& Names)
+{
+    for (const QString& name : Names) {
+        if (name == QLatin1String("-")) {
+            auto* separator = new QAction(To);
+            separator->setSeparator(true);
+            To->addAction(separator);
+            continue;
+        }
+        QAction* action = FindActionByName(name, Actions().RVActions);
+        if (!action)
+            throw EQmError(QStringLiteral("Нет действия редактора ") + name);
+        To->addAction(action);
+    }
+}
+
+void TfrmRVE::CreateToolBars()
+{
+    dock = new QWidget(this);
+    dock->setObjectName(QStringLiteral("dock"));
+    auto* rows = new QVBoxLayout(dock);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    tbMenu = NewToolBar("tbMenu", QStringLiteral("Меню"));
+    btnPrint = new QToolButton(tbMenu);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setDefaultAction(Actions().actPrint);
+    btnPrint->setAutoRaise(true);
+    tbMenu->addWidget(btnPrint);
+    auto* menus = new QMenuBar(tbMenu);
+    menus->setObjectName(QStringLiteral("mnuMain"));
+    menus->setNativeMenuBar(false);
+    // The menus sit in the toolbar as its buttons do: as wide as they need,
+    // without the line a menu bar draws under itself.
+    menus->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    menus->setStyleSheet(QStringLiteral("QMenuBar { background: transparent; }"));
+    CreateMenus(menus);
+    tbMenu->addWidget(menus);
+    auto* spacer = new QWidget(tbMenu);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    tbMenu->addWidget(spacer);
+    btnHelp = new QToolButton(tbMenu);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    btnHelp->setText(QStringLiteral("Справка"));
+    btnHelp->setToolTip(QStringLiteral("Справка"));
+    btnHelp->setIcon(TdmQmRvActions::il16(8));
+    btnHelp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnHelp->setAutoRaise(true);
+    SetQmTag(btnHelp, EditorHelpContext);
+    connect(btnHelp, &QToolButton::clicked, this,
+            [this] { RunFormHandler([this] { ShowHelpByTag(btnHelp); }); });
+    tbMenu->addWidget(btnHelp);
+
+    tbMain = NewToolBar("tbMain", QStringLiteral("Основное"));
+    AddActions(tbMain, {QStringLiteral("rvActionCut1"), QStringLiteral("rvActionCopy1"),
+                        QStringLiteral("rvActionPaste1"), QStringLiteral("-"),
+                        QStringLiteral("rvActionUndo1"), QStringLiteral("rvActionRedo1"),
+                        QStringLiteral("-"), QStringLiteral("rvActionInsertTable1")});
+    // The insert-table button drops the rows-and-columns picker down.
+    if (auto* insertTable =
+            qobject_cast<QToolButton*>(tbMain->widgetForAction(Actions().rvActionInsertTable1))) {
+        insertTable->setObjectName(QStringLiteral("btnInsertTable"));
+        insertTable->setMenu(pmFakeDropDown);
+        insertTable->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    tbFormat = NewToolBar("tbFormat", QStringLiteral("Форматирование"));
+    tbFont = NewToolBar("tbFont", QStringLiteral("Шрифт"));
+    CreateFontBoxes();
+    tbTable = NewToolBar("tbTable", QStringLiteral("Таблица"));
+
+    rows->addWidget(tbMenu);
+    QHBoxLayout* second = NewRow(rows);
+    second->addWidget(tbMain);
+    second->addWidget(tbFont);
+    second->addStretch(1);
+    QHBoxLayout* third = NewRow(rows);
+    third->addWidget(tbFormat);
+    third->addWidget(tbTable);
+    third->addStretch(1);
+    HideEmptyBars();
+}
+
+void TfrmRVE::CreateMenus(QMenuBar* Bar)
+{
+    QMenu* file = NewMenu(Bar, "mnuFile", QStringLiteral("Файл"));
+    AddActions(file, {QStringLiteral("actPrint")});
+
+    QMenu* edit = NewMenu(Bar, "mnuEdit", QStringLiteral("&Правка"));
+    AddActions(edit, {QStringLiteral("rvActionUndo1"), QStringLiteral("rvActionRedo1"),
+                      QStringLiteral("-"), QStringLiteral("rvActionCut1"),
+                      QStringLiteral("rvActionCopy1"), QStringLiteral("rvActionPaste1"),
+                      QStringLiteral("rvActionSelectAll1")});
+
+    QMenu* font = NewMenu(Bar, "mnuFont", QStringLiteral("&Шрифт"));
+    NewMenu(font, "mnuFontStyle", QStringLiteral("Начертание"));
+    NewMenu(font, "mnuFontSize", QStringLiteral("Размер"));
+    NewMenu(Bar, "mnuPara", QStringLiteral("&Абзац"));
+    NewMenu(Bar, "mnuFormat", QStringLiteral("Фо&рмат"));
+    NewMenu(Bar, "mnuInsert", QStringLiteral("&Вставка"));
+
+    QMenu* table = NewMenu(Bar, "mnuTable", QStringLiteral("&Таблица"));
+    AddActions(table, {QStringLiteral("rvActionInsertTable1")});
+    NewMenu(table, "mnuTableSelect", QStringLiteral("В&ыделить"));
+    NewMenu(table, "mnuTableAlign", QStringLiteral("Выравнивание в &ячейке"));
+    NewMenu(table, "mnuTableBorders", QStringLiteral("Ра&мка ячейки"));
+    AddActions(table, {QStringLiteral("actSplitTable")});
+}
+
+void TfrmRVE::HideEmptyBars()
+{
+    for (QMenuBar* bar : findChildren<QMenuBar*>())
+        for (QAction* action : bar->actions())
+            if (QMenu* menu = action->menu())
+                ShowWhenFilled(menu);
+    for (QToolBar* bar : {tbMain, tbFormat, tbFont, tbTable})
+        bar->setVisible(!bar->actions().isEmpty());
+}
+
+bool TfrmRVE::event(QEvent* Event)
+{
+    // There is no main window here to show the hints of the controls.
+    if (Event->type() == QEvent::StatusTip) {
+        sb->showMessage(static_cast<QStatusTipEvent*>(Event)->tip());
+        return true;
+    }
+    return QWidget::event(Event);
+}
+
+void TfrmRVE::LoadFromStream(TQmMemoryStream* Stream)
+{
+    FillFontList();
+    BoundStream = Stream;
+    auto doc = std::make_unique<TQmRichDocument>();
+    QTextDocument& text = doc->Document();
+    // Reading a document is no step to undo.
+    text.setUndoRedoEnabled(false);
+    LoadRVFStream(*doc, Stream, false);
+    text.setUndoRedoEnabled(true);
+    rve->SetDocument(std::move(doc));
+    if (QmRichIsEmpty(*rve->document()))
+        rve->setCurrentCharFormat(rvs.CharFormat(0));
+
+    TdmQmRvActions& actions = Actions();
+    actions.SetActionsControl(rve);
+    actions.SetPrintHandler([this] { PrintHook(); });
+    CurrentFormatChanged(rve->currentCharFormat());
+    rve->setFocus();
+}
+
+void TfrmRVE::SaveAndGetText(QString& Text)
+{
+    const QByteArray bytes = rve->SaveStream();
+    if (BoundStream)
+        BoundStream->SetBytes(bytes);
+    Text = OneLineText(DocumentLines(*rve->document()));
+}
+
+int TfrmRVE::QuerySaveChanges(TCloseAction& CloseAction, int ModalResult)
+{
+    if (ModalResult == mrOk)
+        return mrIgnore;
+    if (!rve->document()->isModified())
+        return mrNo;
+    const int answer = QmDialog.Show(QStringLiteral("Сохранить изменения?"), mtConfirmation,
+                                     mbYes | mbNo | mbCancel);
+    if (answer == mrCancel)
+        CloseAction = caNone;
+    return answer;
+}
+
+void TfrmRVE::UnbindActions()
+{
+    if (dmQmRvActions && dmQmRvActions->ActionsControl() == rve) {
+        dmQmRvActions->SetActionsControl(nullptr);
+        dmQmRvActions->SetPrintHandler({});
+    }
+}
+
+void TfrmRVE::PrintHook()
+{
+    TQmMemoryStream document(rve->SaveStream());
+    TQmMemoryStream selection(rve->SelectionStream());
+    TfPrint::Execute(&document, selection.Size() > 0 ? &selection : nullptr);
+}
+
+void TfrmRVE::rvePopup(const QPoint& Pos)
+{
+    TdmQmRvActions& actions = Actions();
+    actions.UpdateActions();
+    RVAPopupMenu->clear();
+    AddActions(RVAPopupMenu, {QStringLiteral("rvActionCut1"), QStringLiteral("rvActionCopy1"),
+                              QStringLiteral("rvActionPaste1"), QStringLiteral("-"),
+                              QStringLiteral("rvActionSelectAll1")});
+    // In a table the menu offers to split it.
+    if (actions.actSplitTable->isEnabled()) {
+        const QList<QAction*> items = RVAPopupMenu->actions();
+        const int at = std::min(static_cast<int>(items.size()), 15);
+        RVAPopupMenu->insertAction(at < items.size() ? items.at(at) : nullptr,
+                                   actions.actSplitTable);
+    }
+    RVAPopupMenu->popup(rve->viewport()->mapToGlobal(Pos));
+}
