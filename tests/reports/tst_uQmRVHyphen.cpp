@@ -5,10 +5,13 @@
 
 #include "foundation/uQmGlobalsObject.h"
 #include "platform/richtext/QmRichDocument.h"
+#include "platform/richtext/QmRichEdit.h"
 #include "platform/richtext/QmRichPages.h"
 #include "platform/richtext/QmRichStream.h"
+#include "reports/editor/ufrmRVE.h"
 #include "reports/help/uQmRVHyphen.h"
 #include "reports/preview/ufPrint.h"
+#include "tests/reports/support/QmEditorTest.h"
 #include "tests/support/QmTestSupport.h"
 
 #include <QImage>
@@ -279,6 +282,33 @@ private Q_SLOTS:
         QVERIFY(original.LoadFromStream(bytes));
         QVERIFY(!original.Document().toPlainText().contains(Shy));
         QVERIFY(!QmRichDump(bytes).contains(Shy));
+    }
+
+    // Through the editor: its print command previews a hyphenated copy, while
+    // the editor's document, the text SaveAndGetText returns and the stream
+    // it writes hold no soft hyphen.
+    void EditorPreviewLeavesTheEditorClean()
+    {
+        TQmTestRvActions actions;
+        int shyInCopy = 0;
+        const TQmPrintCopyHook previous = SetPrintCopyHook([&shyInCopy](QTextDocument& Doc) {
+            HyphSoftHyphenate(Doc);
+            shyInCopy = Doc.toPlainText().count(Shy);
+        });
+        TQmShownFrame frame(NarrowCellsStream(30));
+        QVERIFY(frame.Shown());
+        TQmPreviewCloser closer;
+        frame->PrintHook();
+        QTRY_COMPARE(closer.Seen, 1);
+        SetPrintCopyHook(previous);
+
+        QVERIFY(shyInCopy > 0);
+        QVERIFY(!frame->Editor()->document()->toPlainText().contains(Shy));
+        QString text;
+        frame->SaveAndGetText(text);
+        QVERIFY(text.contains(QStringLiteral("молоко")));
+        QVERIFY(!text.contains(Shy));
+        QVERIFY(!QmRichDump(frame.Stream.Bytes()).contains(Shy));
     }
 };
 
