@@ -24,8 +24,15 @@ mkdir -p "$APP_DIR"
 cp -f "$BUILD_DIR/bin/$EXE_NAME" "$APP_DIR/"
 # Sample files are copied only when missing, so the program's own changes
 # to its INI files are kept. The readable sources of documents
-# (sample/sources) are no program files: they are built into the database.
+# (sample/sources) are no program files: they are built into the database
+# or, for the help pages, into the build folder.
 tar -C sample --exclude=./sources -cf - . | tar -C "$APP_DIR" --skip-old-files -xf -
+# The help pages are program data, built from sample/sources/help: the
+# built ones replace those of the application folder on every run.
+if [ -d "$BUILD_DIR/Help" ]; then
+    mkdir -p "$APP_DIR/Help"
+    cp -f "$BUILD_DIR/Help/"*.rvf "$APP_DIR/Help/"
+fi
 
 DB_FILE="$APP_DIR/$EXE_NAME.fdb"
 if [ ! -e "$DB_FILE" ]; then

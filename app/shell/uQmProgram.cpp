@@ -13,6 +13,9 @@
 #include "foundation/widgets/uQmGlobalsWindows.h"
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufRVE.h"
+#include "reports/help/uQmRVHyphen.h"
+#include "reports/help/ufQmRVHelp.h"
+#include "reports/preview/ufPrint.h"
 #include "reports/uQmDocumentPresenter.h"
 
 #include <QApplication>
@@ -67,6 +70,10 @@ void StartModules(const QString& ExeFilePath)
     InitQmSettings();
     InitQmTerms();
     InstallBlobCodec();
+    // Help pages open in the help window; previews, paper and PDF break
+    // Russian words at line ends.
+    RegisterHelpViewer(QmRVHelpRequest);
+    SetPrintCopyHook(HyphSoftHyphenate);
 }
 
 QString SettingsNotSavedText(const QStringList& Files)
@@ -79,6 +86,9 @@ QString SettingsNotSavedText(const QStringList& Files)
 
 void StopModules()
 {
+    SetPrintCopyHook({});
+    RegisterHelpViewer({});
+    FinalizeQmRVHelp();
     FinalizeQmFormInfo();
     FinalizeQmTerms();
     // The log file already holds a line for each file.

@@ -10,12 +10,13 @@
 #include <QStringList>
 
 // The start-up of the program's modules, in link order: the globals and the
-// log (with its message box), the settings, the terms, the blob codec of the database layer.
+// log (with its message box), the settings, the terms, the blob codec of the database layer,
+// the help window as the help viewer and the hyphenation of print previews.
 void StartModules(const QString& ExeFilePath);
-// Their shutdown in reverse order: the wait window, the terms, the settings
-// (written back to their INI files; a file that could not be written is
-// reported in one message box), the database list, the shortcut table and the
-// control helpers, the log.
+// Their shutdown in reverse order: the help window, the wait window, the terms,
+// the settings (written back to their INI files; a file that could not be
+// written is reported in one message box), the database list, the shortcut
+// table and the control helpers, the log.
 void StopModules();
 // The text of that box for the files not written.
 QString SettingsNotSavedText(const QStringList& Files);
