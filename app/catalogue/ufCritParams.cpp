@@ -7,8 +7,8 @@
 #include "reports/editor/ufrmRVE.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {

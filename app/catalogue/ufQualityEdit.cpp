@@ -147,8 +147,8 @@ void TfQuality::actQAEditExecute(QAction* Sender)
 {
     TQmObject* obj = FocusedObject(vstQuest);
     if (auto* quest = dynamic_cast<TQmQuest*>(obj)) {
-        const bool saved = TfQuestParams::Execute(quest, QmTag(Sender)) == mrOk &&
-                           TDBQuestSaveCmd::Execute(quest);
+        const bool saved =
+            TfQuestParams::Execute(quest, QmTag(Sender)) == mrOk && TDBQuestSaveCmd::Execute(quest);
         if (!saved) {
             // The dialog may have written texts of tabs it left into the
             // task: the stored ones come back (the answers stay as they are).

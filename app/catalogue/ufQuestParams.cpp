@@ -54,9 +54,8 @@ TfQuestParams::TfQuestParams(QWidget* Parent) : TfCatalogueDialog(Parent)
     setTabOrder(ts, eNo);
     resize(DialogWidth, DialogHeight);
 
-    connect(ts, &QTabBar::currentChanged, this, [this](int New) {
-        RunOperation([&] { tsChange(m_shownTab, New); });
-    });
+    connect(ts, &QTabBar::currentChanged, this,
+            [this](int New) { RunOperation([&] { tsChange(m_shownTab, New); }); });
     connect(frmRVE->Editor(), &QTextEdit::textChanged, this, [this] { UpdateOKEnabled(); });
 }
 
@@ -98,9 +97,8 @@ void TfQuestParams::SaveForm()
 
 void TfQuestParams::UpdateOKEnabled()
 {
-    const QString text = m_shownTab == tiMain
-                             ? OneLineText(DocumentLines(*frmRVE->Editor()->document()))
-                             : m_title;
+    const QString text =
+        m_shownTab == tiMain ? OneLineText(DocumentLines(*frmRVE->Editor()->document())) : m_title;
     btnOK->setEnabled(!text.trimmed().isEmpty());
 }
 

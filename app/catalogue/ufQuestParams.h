@@ -21,7 +21,12 @@ public:
     ~TfQuestParams() override;
 
     // The tabs of ts.
-    enum { tiMain = 0, tiProfile = 1, tiComment = 2 };
+    enum
+    {
+        tiMain = 0,
+        tiProfile = 1,
+        tiComment = 2
+    };
 
     // TabIndex: the tab shown first. On mrOk the task holds the new texts,
     // title and number; the caller saves it. Otherwise the documents of the

@@ -65,7 +65,8 @@ TfScaleParams::TfScaleParams(QWidget* Parent) : TfQmDialog(Parent)
 
     for (TQmDecimalSpinEdit* mark : {eMarkFrom, eMarkTo})
         connect(mark, &QDoubleSpinBox::textChanged, this, [this] { UpdateOKEnabled(); });
-    connect(btnColor, &QPushButton::clicked, this, [this] { RunOperation([this] { ChooseColor(); }); });
+    connect(btnColor, &QPushButton::clicked, this,
+            [this] { RunOperation([this] { ChooseColor(); }); });
 }
 
 TfScaleParams::~TfScaleParams() = default;

@@ -138,12 +138,18 @@ void TestCatalogueDialogs::scaleNeedsAnOrderedRange_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("storedFrom");
-    QTest::newRow("equal marks") << "2" << "2" << false << "";
-    QTest::newRow("lower below upper") << "1,5" << "2" << true << "1,5";
-    QTest::newRow("lower above upper") << "3" << "1" << false << "";
-    QTest::newRow("empty lower mark") << "" << "2" << false << "";
-    QTest::newRow("empty upper mark") << "1" << "" << false << "";
-    QTest::newRow("negative marks") << "-3" << "-0,5" << true << "-3";
+    QTest::newRow("equal marks") << "2"
+                                 << "2" << false << "";
+    QTest::newRow("lower below upper") << "1,5"
+                                       << "2" << true << "1,5";
+    QTest::newRow("lower above upper") << "3"
+                                       << "1" << false << "";
+    QTest::newRow("empty lower mark") << ""
+                                      << "2" << false << "";
+    QTest::newRow("empty upper mark") << "1"
+                                      << "" << false << "";
+    QTest::newRow("negative marks") << "-3"
+                                    << "-0,5" << true << "-3";
 }
 
 void TestCatalogueDialogs::scaleNeedsAnOrderedRange()
@@ -157,14 +163,15 @@ void TestCatalogueDialogs::scaleNeedsAnOrderedRange()
     scale.SetAsInteger(KeyColor, 0x0000FF); // red in the stored form
     QString caption;
     bool okEnabled = !enabled;
-    const int result = RunModal<TfScaleParams>([&] { return TfScaleParams::Execute(&scale); },
-                                               [&](TfScaleParams& D) {
-                                                   caption = D.windowTitle();
-                                                   D.eMarkFrom->findChild<QLineEdit*>()->setText(from);
-                                                   D.eMarkTo->findChild<QLineEdit*>()->setText(to);
-                                                   okEnabled = OkEnabled(D);
-                                                   PressOK(D);
-                                               });
+    const int result =
+        RunModal<TfScaleParams>([&] { return TfScaleParams::Execute(&scale); },
+                                [&](TfScaleParams& D) {
+                                    caption = D.windowTitle();
+                                    D.eMarkFrom->findChild<QLineEdit*>()->setText(from);
+                                    D.eMarkTo->findChild<QLineEdit*>()->setText(to);
+                                    okEnabled = OkEnabled(D);
+                                    PressOK(D);
+                                });
     QCOMPARE(caption, QStringLiteral("Результат на шкале"));
     QCOMPARE(okEnabled, enabled);
     QCOMPARE(result, enabled ? mrOk : DialogLeftOpen);
@@ -237,10 +244,14 @@ void TestCatalogueDialogs::titleIsStoredOnOneLine_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("line feed") << "Речевое\nразвитие" << "Речевое развитие";
-    QTest::newRow("CR LF") << "Речевое\r\nразвитие" << "Речевое развитие";
-    QTest::newRow("CR") << "Речевое\rразвитие" << "Речевое развитие";
-    QTest::newRow("two breaks") << "А\n\nБ" << "А  Б";
+    QTest::newRow("line feed") << "Речевое\nразвитие"
+                               << "Речевое развитие";
+    QTest::newRow("CR LF") << "Речевое\r\nразвитие"
+                           << "Речевое развитие";
+    QTest::newRow("CR") << "Речевое\rразвитие"
+                        << "Речевое развитие";
+    QTest::newRow("two breaks") << "А\n\nБ"
+                                << "А  Б";
 }
 
 void TestCatalogueDialogs::titleIsStoredOnOneLine()
@@ -416,17 +427,17 @@ void TestCatalogueDialogs::critClosedByTheWindowButtonAsks()
     crit.SetAsFloat(KeyRecomBound, 1);
     m_boxes->Answers = {mrYes};
     QString label;
-    const int result = RunModal<TfCritParams>(
-        [&] { return TfCritParams::Execute(&crit); },
-        [&](TfCritParams& D) {
-            QVERIFY(D.FrmBound->rbBoundBelow->isChecked());
-            label = D.FrmBound->lblBound->text();
-            EditorOf(D)->TypeText(QStringLiteral("Следить за осанкой"));
-            D.eTitle->setText(QStringLiteral("Ходьба и бег"));
-            D.FrmBound->SetBound(1.5);
-            D.FrmBound->rbBoundAbove->click();
-            D.close();
-        });
+    const int result =
+        RunModal<TfCritParams>([&] { return TfCritParams::Execute(&crit); },
+                               [&](TfCritParams& D) {
+                                   QVERIFY(D.FrmBound->rbBoundBelow->isChecked());
+                                   label = D.FrmBound->lblBound->text();
+                                   EditorOf(D)->TypeText(QStringLiteral("Следить за осанкой"));
+                                   D.eTitle->setText(QStringLiteral("Ходьба и бег"));
+                                   D.FrmBound->SetBound(1.5);
+                                   D.FrmBound->rbBoundAbove->click();
+                                   D.close();
+                               });
     QCOMPARE(label, QStringLiteral("Рекомендация при балле ниже границы"));
     QCOMPARE(m_boxes->Texts(), QStringList({"Сохранить изменения?"}));
     QCOMPARE(result, mrOk);
@@ -443,15 +454,15 @@ void TestCatalogueDialogs::yesWithOkDisabledKeepsTheDialogOpen()
     // Yes keeps it open; asked again when the test closes it, No.
     m_boxes->Answers = {mrYes, mrNo};
     bool openAfterYes = false;
-    const int result = RunModal<TfSectionParams>(
-        [&] { return TfSectionParams::Execute(&section); },
-        [&](TfSectionParams& D) {
-            D.eTitle->clear();
-            EditorOf(D)->TypeText(QStringLiteral("Комментарий"));
-            D.close();
-            QCoreApplication::processEvents();
-            openAfterYes = D.isVisible();
-        });
+    const int result =
+        RunModal<TfSectionParams>([&] { return TfSectionParams::Execute(&section); },
+                                  [&](TfSectionParams& D) {
+                                      D.eTitle->clear();
+                                      EditorOf(D)->TypeText(QStringLiteral("Комментарий"));
+                                      D.close();
+                                      QCoreApplication::processEvents();
+                                      openAfterYes = D.isVisible();
+                                  });
     QCOMPARE(m_boxes->Texts(), QStringList({"Сохранить изменения?", "Сохранить изменения?"}));
     QVERIFY(openAfterYes);
     QCOMPARE(result, mrCancel);
@@ -494,14 +505,14 @@ void TestCatalogueDialogs::critWithAnUnknownDirection()
     crit.SetAsInteger(KeyRecomDirect, 5);
     bool anyChecked = true;
     QString label;
-    const int result = RunModal<TfCritParams>(
-        [&] { return TfCritParams::Execute(&crit); },
-        [&](TfCritParams& D) {
-            anyChecked = D.FrmBound->rbBoundBelow->isChecked() ||
-                         D.FrmBound->rbBoundAbove->isChecked();
-            label = D.FrmBound->lblBound->text();
-            PressOK(D);
-        });
+    const int result = RunModal<TfCritParams>([&] { return TfCritParams::Execute(&crit); },
+                                              [&](TfCritParams& D) {
+                                                  anyChecked =
+                                                      D.FrmBound->rbBoundBelow->isChecked() ||
+                                                      D.FrmBound->rbBoundAbove->isChecked();
+                                                  label = D.FrmBound->lblBound->text();
+                                                  PressOK(D);
+                                              });
     QCOMPARE(result, mrOk);
     QVERIFY(!anyChecked);
     QCOMPARE(label, QStringLiteral("Кол-во баллов для вывода рекомендации"));
