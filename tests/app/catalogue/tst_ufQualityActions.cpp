@@ -247,7 +247,10 @@ void TestUfQualityActions::nothingRunsWithoutItsOperation()
     QVERIFY(view);
     f.Focus("vstQuality", f.NodeOf<TQmCrit>("vstQuality", 1));
     f.Focus("vstQuest", f.NodeOf<TQmQuestAnswer>("vstQuest", 121));
-    // The tab's own operations only: the others come with their handlers.
+    // With every operation but the tab's own ones unbound, only those run.
+    for (int i = 0; i < qaCount; ++i)
+        if (i != qaExpand && i != qaCollapse && i != qaHelp)
+            view->SetHandler(TQualityAction(i), {});
     QCOMPARE(EnabledActions(view), Sorted({"actExpand", "actCollapse", "actHelp"}));
     QVERIFY(!view->findChild<QAction*>("btnSQCEdit4")->isEnabled());
     QVERIFY(!view->findChild<QToolButton*>("mnuQuestQuestAnswerDel")->isEnabled());
