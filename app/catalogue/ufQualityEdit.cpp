@@ -105,6 +105,9 @@ void TfQuality::DoAddExecute(QAction* Sender)
 void TfQuality::ShowAddedNode(TQmTreeView* Tree, TQmObject* Obj, TQmTreeNode* ParentNode)
 {
     TQmTreeNode* node = AddNode(Tree, Obj, ParentNode);
+    // The new row is shown: its parents open.
+    for (TQmTreeNode* parent = ParentNode; parent; parent = parent->Parent())
+        Tree->SetExpanded(parent, true);
     // The new object is last among its siblings: it gets the highest number
     // of its level and is saved again.
     RenumberChildren(ParentNode, Tree, &SaveObjectByClass);

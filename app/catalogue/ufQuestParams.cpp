@@ -32,7 +32,6 @@ TfQuestParams::TfQuestParams(QWidget* Parent) : TfCatalogueDialog(Parent)
     ts->setObjectName(QStringLiteral("ts"));
     ts->setShape(QTabBar::RoundedSouth);
     ts->setExpanding(false);
-    ts->setMaximumWidth(250 * logicalDpiX() / 96);
     for (int i = tiMain; i <= tiComment; ++i)
         ts->addTab(QString());
     lblNo = new QLabel(client);
@@ -75,6 +74,8 @@ void TfQuestParams::LoadForm()
     ts->setTabText(tiMain, Term(QStringLiteral("QuestTitle")));
     ts->setTabText(tiProfile, Term(QStringLiteral("QuestProfileTitle")));
     ts->setTabText(tiComment, Term(QStringLiteral("Comments")));
+    // Every tab in sight, whatever the terms' lengths.
+    ts->setMinimumWidth(ts->sizeHint().width());
     lblNo->setText(Term(QStringLiteral("Quest2_low"), QStringLiteral("№ "), QStringLiteral(" в ")) +
                    Term(QStringLiteral("Quality6Label_low"), QString(), QStringLiteral(":")));
     eNo->setValue(Object->GetAsInteger(KeyOrderInQuality));

@@ -192,6 +192,9 @@ void TestQualityEdit::addsByTag()
         action == qaQuestAdd || action == qaQuestAnswerAdd ? "vstQuest" : "vstQuality";
     QCOMPARE(FocusedTitle(f, tree), QStringLiteral("Новое"));
     QCOMPARE(f.Tree(tree)->window()->focusWidget(), f.Tree(tree));
+    // Shown, not hidden in a closed branch.
+    for (TQmTreeNode* parent = f.Tree(tree)->FocusedNode()->Parent(); parent; parent = parent->Parent())
+        QVERIFY(f.Tree(tree)->Expanded(parent));
     Paint(f);
 }
 
