@@ -88,15 +88,6 @@ void AnswerDialogWith(const QString& Text, bool* Acted = nullptr)
     });
 }
 
-TQmTreeNode* CatalogueNode(const TQualityFixture& F, const QString& Kind, int Id)
-{
-    if (Kind == "section")
-        return F.NodeOf<TQmSection>("vstQuality", Id);
-    if (Kind == "quality")
-        return F.NodeOf<TQmQuality>("vstQuality", Id);
-    return F.NodeOf<TQmCrit>("vstQuality", Id);
-}
-
 QString FocusedTitle(const TQualityFixture& F, const char* Tree)
 {
     TQmTreeNode* node = F.Tree(Tree)->FocusedNode();
@@ -174,7 +165,7 @@ void TestQualityEdit::addsByTag()
     LogWrites(f.Db);
     TfQuality* view = f.Open();
     QVERIFY(view);
-    f.Focus("vstQuality", CatalogueNode(f, focusKind, focusId));
+    f.Focus("vstQuality", f.CatalogueNode(focusKind, focusId));
     if (questFocus)
         f.Focus("vstQuest", f.NodeOf<TQmQuest>("vstQuest", questFocus));
     bool acted = false;
@@ -193,7 +184,8 @@ void TestQualityEdit::addsByTag()
     QCOMPARE(FocusedTitle(f, tree), QStringLiteral("Новое"));
     QCOMPARE(f.Tree(tree)->window()->focusWidget(), f.Tree(tree));
     // Shown, not hidden in a closed branch.
-    for (TQmTreeNode* parent = f.Tree(tree)->FocusedNode()->Parent(); parent; parent = parent->Parent())
+    for (TQmTreeNode* parent = f.Tree(tree)->FocusedNode()->Parent(); parent;
+         parent = parent->Parent())
         QVERIFY(f.Tree(tree)->Expanded(parent));
     Paint(f);
 }
@@ -335,7 +327,7 @@ void TestQualityEdit::deletesAskAndFocusTheNextRow()
     TQualityFixture f;
     TfQuality* view = f.Open();
     QVERIFY(view);
-    f.Focus("vstQuality", CatalogueNode(f, focusKind, focusId));
+    f.Focus("vstQuality", f.CatalogueNode(focusKind, focusId));
     if (answerFocus > 0)
         f.Focus("vstQuest", f.NodeOf<TQmQuestAnswer>("vstQuest", answerFocus));
     else if (answerFocus < 0)
