@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 TfCatalogueDialog::TfCatalogueDialog(QWidget* Parent) : TfQmDialog(Parent)
@@ -68,10 +69,16 @@ TQmMemoryStream* TfCatalogueDialog::StreamOf(const QString& Key) const
     return Object->GetStream(Key);
 }
 
-void TfCatalogueDialog::LoadStream(const QString& Key)
+void TfCatalogueDialog::LoadStream(const QString& Key, const QString& PlainText)
 {
-    frmRVE->LoadFromStream(StreamOf(Key));
-    frmRVE->Editor()->document()->setModified(false);
+    TQmMemoryStream* stream = StreamOf(Key);
+    frmRVE->LoadFromStream(stream);
+    QTextDocument* doc = frmRVE->Editor()->document();
+    if (stream->Size() == 0 && !PlainText.isEmpty()) {
+        frmRVE->Editor()->textCursor().insertText(PlainText);
+        doc->clearUndoRedoStacks();
+    }
+    doc->setModified(false);
 }
 
 QString TfCatalogueDialog::SaveStream()

@@ -42,8 +42,10 @@ protected:
     // The stream of Key of the edited object, attached empty when it holds
     // none.
     TQmMemoryStream* StreamOf(const QString& Key) const;
-    // Shows the stream of Key in the editor, as not changed.
-    void LoadStream(const QString& Key);
+    // Shows the stream of Key in the editor, as not changed. A stream that
+    // holds no document shows PlainText (a title stored without its rich
+    // text) instead.
+    void LoadStream(const QString& Key, const QString& PlainText = QString());
     // Writes the editor into the stream it shows; the document's text on one
     // line.
     QString SaveStream();

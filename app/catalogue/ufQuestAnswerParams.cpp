@@ -55,7 +55,7 @@ void TfQuestAnswerParams::LoadForm()
     lblMark->setText(Term(QStringLiteral("QuestAnswer4_low"), QStringLiteral("Баллов за ")));
     eDesc->setPlainText(Object->GetAsString(KeyDescription));
     eMark->setValue(Object->GetAsFloat(KeyMark));
-    LoadStream(KeyRvTitle);
+    LoadStream(KeyRvTitle, Object->GetAsString(KeyTitle));
     TfCatalogueDialog::LoadForm();
 }
 

@@ -114,7 +114,7 @@ void TfQuestParams::tsChange(int Old, int New)
             Object->SetAsString(KeyTitle, text);
         }
     }
-    LoadStream(StreamKeyOf(New));
+    LoadStream(StreamKeyOf(New), New == tiMain ? m_title : QString());
     m_shownTab = New;
     UpdateOKEnabled();
 }

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void questOnItsCommentsTabKeepsTheTitle();
     void questTabsKeepTheirTexts();
     void questOkFollowsTheTaskText();
+    void titleWithoutItsDocumentIsShown();
     void ctrlAltDigitSetsTheMark_data();
     void ctrlAltDigitSetsTheMark();
     void answerKeepsItsHiddenDescription();
@@ -349,6 +350,36 @@ void TestCatalogueDialogs::questOkFollowsTheTaskText()
                                 enabled << OkEnabled(D);
                             });
     QCOMPARE(enabled, QList<bool>({false, false, true, true, false, false}));
+}
+
+void TestCatalogueDialogs::titleWithoutItsDocumentIsShown()
+{
+    // Rows stored with a plain title only (no rich text) open with it.
+    TQmQuest quest;
+    quest.SetAsString(KeyTitle, QStringLiteral("Прыгни на месте"));
+    QString shown;
+    bool okEnabled = false;
+    const int result = RunModal<TfQuestParams>(
+        [&] { return TfQuestParams::Execute(&quest, TfQuestParams::tiMain); },
+        [&](TfQuestParams& D) {
+            shown = EditorOf(D)->toPlainText();
+            okEnabled = OkEnabled(D);
+            PressOK(D);
+        });
+    QCOMPARE(shown, QStringLiteral("Прыгни на месте"));
+    QVERIFY(okEnabled);
+    QCOMPARE(result, mrOk);
+    QCOMPARE(StreamText(quest, KeyRvTitle), QStringLiteral("Прыгни на месте"));
+
+    TQmQuestAnswer answer;
+    answer.SetAsString(KeyTitle, QStringLiteral("Прыгает"));
+    RunModal<TfQuestAnswerParams>([&] { return TfQuestAnswerParams::Execute(&answer); },
+                                  [&](TfQuestAnswerParams& D) {
+                                      shown = EditorOf(D)->toPlainText();
+                                      D.close(); // unchanged: no question
+                                  });
+    QCOMPARE(shown, QStringLiteral("Прыгает"));
+    QVERIFY(m_boxes->Texts().isEmpty());
 }
 
 void TestCatalogueDialogs::ctrlAltDigitSetsTheMark_data()
