@@ -82,13 +82,14 @@ void TestUfQuality::loadsTheCatalogueOnce()
     TQualityFixture f;
     TfQuality* view = f.Open();
     QVERIFY(view);
-    const QStringList catalogue = {"Раздел А",       "  Качество 1", "    Критерий 1",
+    const QStringList catalogue = {"Раздел А",      "  Качество 1", "    Критерий 1",
                                    "    Критерий 2", "  Качество 2", "Раздел Б"};
     QCOMPARE(f.Texts("vstQuality"), catalogue);
     TQmTreeView* tree = f.Tree("vstQuality");
     for (TQmTreeNode* node = tree->GetFirst(); node; node = tree->GetNext(node))
         QVERIFY(node->ChildCount() == 0 || tree->Expanded(node));
-    QCOMPARE(tree->ColumnTitle(0), QStringLiteral("Раздел / Интегративный показатель / Критерий"));
+    QCOMPARE(tree->ColumnTitle(0),
+             QStringLiteral("Раздел / Интегративный показатель / Критерий"));
     // Nothing is focused at start, so nothing is shown beside the tree.
     QVERIFY(!tree->FocusedNode());
     QVERIFY(f.Texts("vstQuest").isEmpty());
@@ -109,20 +110,16 @@ void TestUfQuality::focusShowsTheViews_data()
     QTest::addColumn<QString>("curCrit");    // empty: the criterion's label is hidden
 
     QTest::newRow("section") << "section" << 1 << QStringList() << QStringList() << QStringList()
-                             << ""
-                             << "";
-    QTest::newRow("quality with scale")
-        << "quality" << 1 << QualityScale << QStringList() << QStringList() << "Качество 1"
-        << "";
-    QTest::newRow("quality without scale")
-        << "quality" << 2 << QStringList() << QStringList() << QStringList() << "Качество 2"
-        << "";
+                             << "" << "";
+    QTest::newRow("quality with scale") << "quality" << 1 << QualityScale << QStringList()
+                                        << QStringList() << "Качество 1" << "";
+    QTest::newRow("quality without scale") << "quality" << 2 << QStringList() << QStringList()
+                                           << QStringList() << "Качество 2" << "";
     QTest::newRow("criterion") << "crit" << 1 << QualityScale << Crit1Quests << Crit1Scale
-                               << "Качество 1"
-                               << "Критерий 1";
+                               << "Качество 1" << "Критерий 1";
     QTest::newRow("criterion without scale")
-        << "crit" << 2 << QualityScale << QStringList{"Задание 21"} << QStringList() << "Качество 1"
-        << "Критерий 2";
+        << "crit" << 2 << QualityScale << QStringList{"Задание 21"} << QStringList()
+        << "Качество 1" << "Критерий 2";
 }
 
 void TestUfQuality::focusShowsTheViews()
@@ -192,9 +189,8 @@ void TestUfQuality::criterionIsReadOnEachFocus()
     f.Focus("vstQuality", f.NodeOf<TQmSection>("vstQuality", 1));
     f.Focus("vstQuality", crit);
     QCOMPARE(f.Texts("vstQuest"), (QStringList{"Задание 12 (новое)", "  Ответ 121", "  Ответ 122",
-                                               "Задание 13", "Задание 11"}));
-    QCOMPARE(f.Texts("vstScale"),
-             (QStringList{"от 5 до 6", "от 4 до 4", "от 2 до 3", "от 0 до 1"}));
+                                              "Задание 13", "Задание 11"}));
+    QCOMPARE(f.Texts("vstScale"), (QStringList{"от 5 до 6", "от 4 до 4", "от 2 до 3", "от 0 до 1"}));
     QCOMPARE(view->CurrentCrit()->GetAsBoolean(KeyReadQuests), true);
     QCOMPARE(view->CurrentCrit()->GetAsBoolean(KeyReadScales), true);
 }
@@ -218,8 +214,8 @@ void TestUfQuality::scaleRowsByMarkFrom()
     QCOMPARE(compare(6, 4), 1);  // 4 above 2
     QCOMPARE(compare(5, 4), -1); // 0 below 2
     int other = 99;
-    tree->OnCompareNodes(tree, f.NodeOf<TQmScale>("vstScale", 6), f.NodeOf<TQmScale>("vstScale", 5),
-                         1, other);
+    tree->OnCompareNodes(tree, f.NodeOf<TQmScale>("vstScale", 6),
+                         f.NodeOf<TQmScale>("vstScale", 5), 1, other);
     QCOMPARE(other, 0); // only the marks order the rows
     const QStringList texts = f.Texts("vstScale");
     QCOMPARE(texts.first(), QString("от 4 до 4"));
@@ -237,26 +233,22 @@ void TestUfQuality::doubleClicks_data()
     QTest::addColumn<bool>("toggles"); // the row's expansion changes
 
     const QStringList none;
-    QTest::newRow("quality") << "vstQuality"
-                             << "quality" << 1 << false << none << true;
-    QTest::newRow("quality, Ctrl") << "vstQuality"
-                                   << "quality" << 1 << true << QStringList{"actSQCEdit"} << false;
-    QTest::newRow("section, Ctrl") << "vstQuality"
-                                   << "section" << 1 << true << QStringList{"actSQCEdit"} << false;
-    QTest::newRow("criterion") << "vstQuality"
-                               << "crit" << 2 << false << QStringList{"actSQCEdit"} << false;
-    QTest::newRow("task") << "vstQuest"
-                          << "quest" << 12 << false << none << true;
-    QTest::newRow("task, Ctrl") << "vstQuest"
-                                << "quest" << 12 << true << QStringList{"actQAEdit"} << false;
-    QTest::newRow("answer") << "vstQuest"
-                            << "answer" << 121 << false << QStringList{"actQAEdit"} << false;
-    QTest::newRow("criterion scale")
-        << "vstScale"
-        << "scale" << 5 << false << QStringList{"actScaleEdit"} << false;
-    QTest::newRow("quality scale")
-        << "vstQualityScale"
-        << "scale" << 2 << false << QStringList{"actQualityScaleEdit"} << false;
+    QTest::newRow("quality") << "vstQuality" << "quality" << 1 << false << none << true;
+    QTest::newRow("quality, Ctrl") << "vstQuality" << "quality" << 1 << true
+                                   << QStringList{"actSQCEdit"} << false;
+    QTest::newRow("section, Ctrl") << "vstQuality" << "section" << 1 << true
+                                   << QStringList{"actSQCEdit"} << false;
+    QTest::newRow("criterion") << "vstQuality" << "crit" << 2 << false
+                               << QStringList{"actSQCEdit"} << false;
+    QTest::newRow("task") << "vstQuest" << "quest" << 12 << false << none << true;
+    QTest::newRow("task, Ctrl") << "vstQuest" << "quest" << 12 << true
+                                << QStringList{"actQAEdit"} << false;
+    QTest::newRow("answer") << "vstQuest" << "answer" << 121 << false
+                            << QStringList{"actQAEdit"} << false;
+    QTest::newRow("criterion scale") << "vstScale" << "scale" << 5 << false
+                                     << QStringList{"actScaleEdit"} << false;
+    QTest::newRow("quality scale") << "vstQualityScale" << "scale" << 2 << false
+                                   << QStringList{"actQualityScaleEdit"} << false;
 }
 
 void TestUfQuality::doubleClicks()
@@ -297,22 +289,14 @@ void TestUfQuality::popupsByClass_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("menu");
 
-    QTest::newRow("section") << "vstQuality"
-                             << "section" << 2 << "pmSection";
-    QTest::newRow("quality") << "vstQuality"
-                             << "quality" << 2 << "pmQuality";
-    QTest::newRow("criterion") << "vstQuality"
-                               << "crit" << 2 << "pmCrit";
-    QTest::newRow("task") << "vstQuest"
-                          << "quest" << 11 << "pmQuest";
-    QTest::newRow("answer") << "vstQuest"
-                            << "answer" << 122 << "pmQuestAnswer";
-    QTest::newRow("catalogue, empty space") << "vstQuality"
-                                            << "" << 0 << "";
-    QTest::newRow("tasks, empty space") << "vstQuest"
-                                        << "" << 0 << "";
-    QTest::newRow("scale row") << "vstScale"
-                               << "scale" << 4 << "";
+    QTest::newRow("section") << "vstQuality" << "section" << 2 << "pmSection";
+    QTest::newRow("quality") << "vstQuality" << "quality" << 2 << "pmQuality";
+    QTest::newRow("criterion") << "vstQuality" << "crit" << 2 << "pmCrit";
+    QTest::newRow("task") << "vstQuest" << "quest" << 11 << "pmQuest";
+    QTest::newRow("answer") << "vstQuest" << "answer" << 122 << "pmQuestAnswer";
+    QTest::newRow("catalogue, empty space") << "vstQuality" << "" << 0 << "";
+    QTest::newRow("tasks, empty space") << "vstQuest" << "" << 0 << "";
+    QTest::newRow("scale row") << "vstScale" << "scale" << 4 << "";
 }
 
 void TestUfQuality::popupsByClass()
@@ -363,7 +347,8 @@ void TestUfQuality::refreshNodeWhileViewsAreShown()
     QVERIFY(view);
     const QList<TQmTreeView*> trees = {f.Tree("vstQuality"), f.Tree("vstQualityScale"),
                                        f.Tree("vstQuest"), f.Tree("vstScale")};
-    TQmQuality* quality = static_cast<TQmQuality*>(f.NodeOf<TQmQuality>("vstQuality", 1)->Object());
+    TQmQuality* quality =
+        static_cast<TQmQuality*>(f.NodeOf<TQmQuality>("vstQuality", 1)->Object());
     TQmSection* section = static_cast<TQmSection*>(f.NodeOf<TQmSection>("vstQuality", 1)->Object());
 
     // A quality while its criterion shows tasks and both scales.
@@ -463,9 +448,9 @@ void TestUfQuality::emptyCatalogue()
     QVERIFY(view);
     QVERIFY(f.Texts("vstQuality").isEmpty());
     QTRY_VERIFY(!view->findChild<QWidget*>("pnlQualityScale")->isVisible());
-    QCOMPARE(
-        PopupAt(f.Tree("vstQuality"), EmptySpace(f.Tree("vstQuality")), QContextMenuEvent::Mouse),
-        QString());
+    QCOMPARE(PopupAt(f.Tree("vstQuality"), EmptySpace(f.Tree("vstQuality")),
+                     QContextMenuEvent::Mouse),
+             QString());
 }
 
 void TestUfQuality::sampleCatalogue()
@@ -474,12 +459,11 @@ void TestUfQuality::sampleCatalogue()
     const auto sample = TQmTestDatabase::Sample();
     QVERIFY(f.Open());
     const QStringList catalogue = f.Texts("vstQuality");
-    QCOMPARE(
-        catalogue.mid(catalogue.indexOf("Физическое развитие")),
-        (QStringList{"Физическое развитие",
-                     "  Физически развитый, овладевший основными культурно-гигиеническими "
-                     "навыками",
-                     "    Владеет основными движениями", "    Соблюдает правила личной гигиены"}));
+    QCOMPARE(catalogue.mid(catalogue.indexOf("Физическое развитие")),
+             (QStringList{"Физическое развитие",
+                          "  Физически развитый, овладевший основными культурно-гигиеническими "
+                          "навыками",
+                          "    Владеет основными движениями", "    Соблюдает правила личной гигиены"}));
     f.Focus("vstQuality", f.NodeOf<TQmCrit>("vstQuality", 30002));
     QCOMPARE(f.Texts("vstQuest"),
              (QStringList{"Понаблюдайте перед едой. Моет ли ребенок руки без напоминания?",
@@ -487,8 +471,7 @@ void TestUfQuality::sampleCatalogue()
                           "Пользуется ли ребенок носовым платком?", "  Не пользуется",
                           "  Пользуется по напоминанию", "  Пользуется сам"}));
     QCOMPARE(f.Texts("vstScale"), (QStringList{"от 4 до 4", "от 2 до 3", "от 0 до 1"}));
-    QCOMPARE(f.Texts("vstQualityScale"),
-             (QStringList{"от 1,6 до 2", "от 1 до 1,5", "от 0 до 0,9"}));
+    QCOMPARE(f.Texts("vstQualityScale"), (QStringList{"от 1,6 до 2", "от 1 до 1,5", "от 0 до 0,9"}));
 }
 
 QM_TEST_MAIN(TestUfQuality)

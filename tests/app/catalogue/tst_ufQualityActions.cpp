@@ -30,20 +30,15 @@ namespace {
 
 using TNames = QStringList;
 
-const TNames Always = {"actSectionAdd",
-                       "actQualityToClipbrd",
-                       "actQualityFromClipbrd",
-                       "actCritToClipbrd",
-                       "actCritFromClipbrd",
-                       "actQualityScaleFromClipbrd",
-                       "actCritScaleFromClipbrd",
-                       "actExpand",
-                       "actCollapse",
-                       "actHelp"};
+const TNames Always = {"actSectionAdd",         "actQualityToClipbrd",
+                       "actQualityFromClipbrd", "actCritToClipbrd",
+                       "actCritFromClipbrd",    "actQualityScaleFromClipbrd",
+                       "actCritScaleFromClipbrd", "actExpand",
+                       "actCollapse",           "actHelp"};
 const TNames Section = {"actSQCEdit", "actSQCDel", "actQualityAdd", "actSectionToClipbrd",
                         "actSectionFromClipbrd"};
-const TNames Quality = {"actQualityEdit", "actQualityDel",      "actQualityStatistics",
-                        "actCritAdd",     "actQualityScaleAdd", "actQualityShowAllQuests",
+const TNames Quality = {"actQualityEdit",     "actQualityDel",           "actQualityStatistics",
+                        "actCritAdd",         "actQualityScaleAdd",      "actQualityShowAllQuests",
                         "actPrint"};
 const TNames QualityScaleRow = {"actQualityScaleToClipbrd", "actQualityScaleEdit",
                                 "actQualityScaleDel"};
@@ -144,17 +139,19 @@ void TestUfQualityActions::enabledByState_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("questKind"); // focused row of the task tree ("" none)
     QTest::addColumn<int>("questId");
-    QTest::addColumn<int>("scaleId");         // focused criterion scale row (0 none)
+    QTest::addColumn<int>("scaleId");        // focused criterion scale row (0 none)
     QTest::addColumn<bool>("noQualityScale"); // no row of the quality scale focused
     QTest::addColumn<TNames>("enabled");
 
     const TNames quality1 = Always + Section + Quality + QualityScaleRow;
     const TNames crit1 = quality1 + Crit + TNames{"actCritScaleToClipbrd"};
     const TNames crit2 = quality1 + Crit + TNames{"actQualityMoveUp"};
-    QTest::newRow("first section") << "section" << 1 << "" << 0 << 0 << false
-                                   << Always + Section + TNames{"actQualityMoveDown"};
-    QTest::newRow("last section") << "section" << 2 << "" << 0 << 0 << false
-                                  << Always + Section + TNames{"actQualityMoveUp"};
+    QTest::newRow("first section")
+        << "section" << 1 << "" << 0 << 0 << false
+        << Always + Section + TNames{"actQualityMoveDown"};
+    QTest::newRow("last section")
+        << "section" << 2 << "" << 0 << 0 << false
+        << Always + Section + TNames{"actQualityMoveUp"};
     QTest::newRow("quality with scale rows")
         << "quality" << 1 << "" << 0 << 0 << false
         << quality1 + TNames{"actQualityPrint", "actQualityMoveDown"};
@@ -176,23 +173,24 @@ void TestUfQualityActions::enabledByState_data()
         << crit1 + Quest +
                TNames{"actQualityMoveDown", "actQuestEditComment", "actQuestToClipbrd",
                       "actQuestAnswersDel", "actQuestMoveDown"};
-    QTest::newRow("last task") << "crit" << 1 << "quest" << 11 << 0 << false
-                               << crit1 + Quest +
-                                      TNames{"actQualityMoveDown", "actQuestEditComment",
-                                             "actQuestToClipbrd", "actQuestAnswersDel",
-                                             "actQuestMoveUp"};
-    QTest::newRow("only task, without answers") << "crit" << 2 << "quest" << 21 << 0 << false
-                                                << crit2 + Quest + TNames{"actQuestEditComment"};
-    QTest::newRow("first answer") << "crit" << 1 << "answer" << 121 << 0 << false
-                                  << crit1 + Quest +
-                                         TNames{"actQualityMoveDown", "actQuestAnswerEdit",
-                                                "actQuestAnswerDel", "actQuestToClipbrd",
-                                                "actQuestMoveDown"};
-    QTest::newRow("last answer") << "crit" << 1 << "answer" << 122 << 0 << false
-                                 << crit1 + Quest +
-                                        TNames{"actQualityMoveDown", "actQuestAnswerEdit",
-                                               "actQuestAnswerDel", "actQuestToClipbrd",
-                                               "actQuestMoveUp"};
+    QTest::newRow("last task")
+        << "crit" << 1 << "quest" << 11 << 0 << false
+        << crit1 + Quest +
+               TNames{"actQualityMoveDown", "actQuestEditComment", "actQuestToClipbrd",
+                      "actQuestAnswersDel", "actQuestMoveUp"};
+    QTest::newRow("only task, without answers")
+        << "crit" << 2 << "quest" << 21 << 0 << false
+        << crit2 + Quest + TNames{"actQuestEditComment"};
+    QTest::newRow("first answer")
+        << "crit" << 1 << "answer" << 121 << 0 << false
+        << crit1 + Quest +
+               TNames{"actQualityMoveDown", "actQuestAnswerEdit", "actQuestAnswerDel",
+                      "actQuestToClipbrd", "actQuestMoveDown"};
+    QTest::newRow("last answer")
+        << "crit" << 1 << "answer" << 122 << 0 << false
+        << crit1 + Quest +
+               TNames{"actQualityMoveDown", "actQuestAnswerEdit", "actQuestAnswerDel",
+                      "actQuestToClipbrd", "actQuestMoveUp"};
 }
 
 void TestUfQualityActions::enabledByState()
@@ -351,88 +349,63 @@ void TestUfQualityActions::captionsFromTerms_data()
 
     const QString t = LineBreakTerms;
     // Words taken as stored keep their "|"; words taken as terms break the line.
-    QTest::newRow("section add") << t << "actSectionAdd"
-                                 << "Раздел|программы"
+    QTest::newRow("section add") << t << "actSectionAdd" << "Раздел|программы"
                                  << "Добавить раздел|программы";
-    QTest::newRow("criterion add") << t << "actCritAdd"
-                                   << "Крит|ерий"
+    QTest::newRow("criterion add") << t << "actCritAdd" << "Крит|ерий"
                                    << "Добавить крит\r\nерий";
-    QTest::newRow("task add") << t << "actQuestAdd"
-                              << "Добавить задание\nребенку"
+    QTest::newRow("task add") << t << "actQuestAdd" << "Добавить задание\nребенку"
                               << "Добавить задание\r\nребенку";
-    QTest::newRow("answer add") << t << "actQuestAnswerAdd"
-                                << "Добавить ответ"
+    QTest::newRow("answer add") << t << "actQuestAnswerAdd" << "Добавить ответ"
                                 << "Добавить ответ в задание\r\nребенку";
-    QTest::newRow("task copy") << t << "actQuestToClipbrd"
-                               << "Скопировать задание|ребенку"
+    QTest::newRow("task copy") << t << "actQuestToClipbrd" << "Скопировать задание|ребенку"
                                << "Скопировать задание|ребенку в буфер обмена";
-    QTest::newRow("scale copy") << t << "actCritScaleToClipbrd"
-                                << "Скопировать \nшкалу|оценок"
+    QTest::newRow("scale copy") << t << "actCritScaleToClipbrd" << "Скопировать \nшкалу|оценок"
                                 << "Скопировать шкалу|оценок в буфер обмена";
     QTest::newRow("scale paste") << t << "actQualityScaleFromClipbrd"
                                  << "Вставить \nшкалу|оценок"
                                  << "Вставить шкалу|оценок из буфера обмена";
-    QTest::newRow("criterion print") << t << "actCritPrint"
-                                     << "Печать"
+    QTest::newRow("criterion print") << t << "actCritPrint" << "Печать"
                                      << "Распечатать задания";
-    QTest::newRow("quality print") << t << "actQualityPrint"
-                                   << "Печать"
+    QTest::newRow("quality print") << t << "actQualityPrint" << "Печать"
                                    << "Распечатать все задания из критериев";
-    QTest::newRow("all tasks") << t << "actQualityShowAllQuests"
-                               << "Показать все задания"
+    QTest::newRow("all tasks") << t << "actQualityShowAllQuests" << "Показать все задания"
                                << "Показать все задания из критериев качества";
-    QTest::newRow("task paste item") << t << "btnQuestFromClipbrd"
-                                     << "Вставить задание\nребенку"
-                                     << "Вставить задание\r\nребенку c ответами из буфера обмена";
+    QTest::newRow("task paste item")
+        << t << "btnQuestFromClipbrd" << "Вставить задание\nребенку"
+        << "Вставить задание\r\nребенку c ответами из буфера обмена";
     QTest::newRow("task paste item 2")
-        << t << "btnQuestFromClipbrd2"
-        << "Вставить задание\nребенку"
+        << t << "btnQuestFromClipbrd2" << "Вставить задание\nребенку"
         << "Вставить задание\r\nребенку c ответами из буфера обмена в качество";
-    QTest::newRow("answers paste item") << t << "btnQuestAnswersFromClipbrd2"
-                                        << "Вставить ответы"
-                                        << "Вставить ответы из буфера обмена в задание\r\nребенку";
-    QTest::newRow("criterion edit item") << t << "btnSQCEdit4"
-                                         << "Изменить критерий"
-                                         << "";
-    QTest::newRow("task answers delete") << t << "btnQuestAnswersDel"
-                                         << "Удалить все ответы задания"
-                                         << "Удалить все ответы текущего задания";
-    QTest::newRow("criterion answers delete") << t << "btnCritQuestAnswersDel"
-                                              << "Удалить все ответы критерия"
-                                              << "Удалить все ответы текущего критерия";
-    QTest::newRow("quality scale label") << t << "lblQualityScale"
-                                         << "Шкала\nкачества" << QString();
-    QTest::newRow("task toolbar label") << t << "lblQuest"
-                                        << "Задания:" << QString();
-    QTest::newRow("criterion label") << t << "lblCurCrit"
-                                     << ""
-                                     << "Текущий крит\nерий";
-    QTest::newRow("tasks tab") << t << "tsQuest"
-                               << "Задания критерия" << QString();
-    QTest::newRow("scale tab") << t << "tsScale"
-                               << "Шкала критерия" << QString();
+    QTest::newRow("answers paste item")
+        << t << "btnQuestAnswersFromClipbrd2" << "Вставить ответы"
+        << "Вставить ответы из буфера обмена в задание\r\nребенку";
+    QTest::newRow("criterion edit item") << t << "btnSQCEdit4" << "Изменить критерий" << "";
+    QTest::newRow("task answers delete")
+        << t << "btnQuestAnswersDel" << "Удалить все ответы задания"
+        << "Удалить все ответы текущего задания";
+    QTest::newRow("criterion answers delete")
+        << t << "btnCritQuestAnswersDel" << "Удалить все ответы критерия"
+        << "Удалить все ответы текущего критерия";
+    QTest::newRow("quality scale label") << t << "lblQualityScale" << "Шкала\nкачества"
+                                         << QString();
+    QTest::newRow("task toolbar label") << t << "lblQuest" << "Задания:" << QString();
+    QTest::newRow("criterion label") << t << "lblCurCrit" << "" << "Текущий крит\nерий";
+    QTest::newRow("tasks tab") << t << "tsQuest" << "Задания критерия" << QString();
+    QTest::newRow("scale tab") << t << "tsScale" << "Шкала критерия" << QString();
     QTest::newRow("catalogue column") << t << "vstQuality"
-                                      << "Раздел\nпрограммы / Качество / Крит\nерий" << QString();
-    QTest::newRow("task column") << t << "vstQuest"
-                                 << "Задание / Ответ" << QString();
+                                      << "Раздел\nпрограммы / Качество / Крит\nерий"
+                                      << QString();
+    QTest::newRow("task column") << t << "vstQuest" << "Задание / Ответ" << QString();
 
     // An empty dictionary leaves the fixed words; nothing is hidden.
     const QString none = QStringLiteral("");
-    QTest::newRow("no terms: section add") << none << "actSectionAdd"
-                                           << ""
-                                           << "Добавить ";
-    QTest::newRow("no terms: task add") << none << "actQuestAdd"
-                                        << "Добавить "
-                                        << "Добавить ";
-    QTest::newRow("no terms: label") << none << "lblQuest"
-                                     << ":" << QString();
-    QTest::newRow("no terms: tab") << none << "tsQuest"
-                                   << " " << QString();
-    QTest::newRow("no terms: column") << none << "vstQuest"
-                                      << " / " << QString();
-    QTest::newRow("no terms: answers delete") << none << "btnQuestAnswersDel"
-                                              << "Удалить все  "
-                                              << "Удалить все  текущего ";
+    QTest::newRow("no terms: section add") << none << "actSectionAdd" << "" << "Добавить ";
+    QTest::newRow("no terms: task add") << none << "actQuestAdd" << "Добавить " << "Добавить ";
+    QTest::newRow("no terms: label") << none << "lblQuest" << ":" << QString();
+    QTest::newRow("no terms: tab") << none << "tsQuest" << " " << QString();
+    QTest::newRow("no terms: column") << none << "vstQuest" << " / " << QString();
+    QTest::newRow("no terms: answers delete")
+        << none << "btnQuestAnswersDel" << "Удалить все  " << "Удалить все  текущего ";
 }
 
 void TestUfQualityActions::captionsFromTerms()
@@ -592,19 +565,20 @@ void TestUfQualityActions::everyShownActionIsReachableFromTheKeyboard()
     QVERIFY(view);
     // The actions the context menus of the rows offer, in submenus too; a
     // menu item with a caption of its own offers the action it runs.
-    const QHash<QString, QString> runs = {{"btnQualityAdd2", "actQualityAdd"},
-                                          {"btnCritAdd2", "actCritAdd"},
-                                          {"btnQuestAnswerAdd2", "actQuestAnswerAdd"},
-                                          {"btnSQCEdit2", "actSQCEdit"},
-                                          {"btnSQCEdit3", "actSQCEdit"},
-                                          {"btnSQCEdit4", "actSQCEdit"},
-                                          {"btnSQCDel2", "actSQCDel"},
-                                          {"btnSQCDel3", "actSQCDel"},
-                                          {"btnSQCDel4", "actSQCDel"},
-                                          {"btnCritToClipbrd", "actCritToClipbrd"},
-                                          {"btnQuestFromClipbrd", "actQuestFromClipbrd"},
-                                          {"btnQuestFromClipbrd2", "actQuestFromClipbrd"},
-                                          {"btnQuestAnswersFromClipbrd2", "actQuestFromClipbrd"}};
+    const QHash<QString, QString> runs = {
+        {"btnQualityAdd2", "actQualityAdd"},
+        {"btnCritAdd2", "actCritAdd"},
+        {"btnQuestAnswerAdd2", "actQuestAnswerAdd"},
+        {"btnSQCEdit2", "actSQCEdit"},
+        {"btnSQCEdit3", "actSQCEdit"},
+        {"btnSQCEdit4", "actSQCEdit"},
+        {"btnSQCDel2", "actSQCDel"},
+        {"btnSQCDel3", "actSQCDel"},
+        {"btnSQCDel4", "actSQCDel"},
+        {"btnCritToClipbrd", "actCritToClipbrd"},
+        {"btnQuestFromClipbrd", "actQuestFromClipbrd"},
+        {"btnQuestFromClipbrd2", "actQuestFromClipbrd"},
+        {"btnQuestAnswersFromClipbrd2", "actQuestFromClipbrd"}};
     QSet<QString> inMenus;
     std::function<void(QMenu*)> collect = [&](QMenu* Menu) {
         for (QAction* item : Menu->actions()) {

@@ -45,8 +45,9 @@ public:
     // The node of the object of Tree whose "ID" is Id and whose class is T.
     template <class T> TQmTreeNode* NodeOf(const char* TreeName, int Id) const
     {
-        return FindById(Tree(TreeName), Id,
-                        [](const TQmObject* O) { return dynamic_cast<const T*>(O) != nullptr; });
+        return FindById(Tree(TreeName), Id, [](const TQmObject* O) {
+            return dynamic_cast<const T*>(O) != nullptr;
+        });
     }
     // The node of the catalogue tree of Kind "section", "quality" or (any
     // other) a criterion, whose "ID" is Id.
@@ -70,5 +71,6 @@ public:
     TQmRecordingPresenter Presenter;
 
 private:
-    TQmTreeNode* FindById(TQmTreeView* Tree, int Id, bool (*IsClass)(const TQmObject*)) const;
+    TQmTreeNode* FindById(TQmTreeView* Tree, int Id,
+                          bool (*IsClass)(const TQmObject*)) const;
 };
