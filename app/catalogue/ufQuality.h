@@ -170,6 +170,31 @@ private:
     void DoVstExpandCollapseExecute(QAction* Sender);
     void actHelpExecute(QAction* Sender);
 
+    // Adding, editing, deleting and moving (ufQualityEdit.cpp).
+    void DoAddExecute(QAction* Sender);
+    void actSQCEditExecute(QAction* Sender);
+    void actQAEditExecute(QAction* Sender);
+    void actSQCDelExecute(QAction* Sender);
+    void actQADelExecute(QAction* Sender);
+    void actQuestAnswersDelExecute(QAction* Sender);
+    void actCritQuestAnswersDelExecute(QAction* Sender);
+    void actScaleAddExecute(QAction* Sender);
+    void actScaleEditExecute(QAction* Sender);
+    void actScaleDelExecute(QAction* Sender);
+    void DoMoveNode(QAction* Sender);
+    // Shows Obj, saved already, as the last child of ParentNode (none: the
+    // top level) of Tree, renumbers its siblings and selects it.
+    void ShowAddedNode(TQmTreeView* Tree, TQmObject* Obj, TQmTreeNode* ParentNode);
+    // Deletes the focused node's object Obj of exactly its class from Tree
+    // and from List (which frees it); the row after it gets the focus.
+    void DeleteFocused(TQmTreeView* Tree, TQmObject* Obj, TQmObjectList& List);
+    // Deletes the answers of Quest from the last; false at the first that
+    // could not be deleted.
+    bool DeleteAnswers(TQmQuest* Quest);
+    // The scale tree of Tag (0 the quality's, 1 the criterion's) and its
+    // owner; nullptr for any other Tag.
+    TQmTreeView* ScaleTreeOf(int Tag) const;
+
     // Components, named as the form's controls.
     QSplitter* spl2 = nullptr;
     QWidget* pnlQuality = nullptr;

@@ -87,6 +87,19 @@ void TfQuality::BindHandlers()
 {
     Bind({qaExpand, qaCollapse}, &TfQuality::DoVstExpandCollapseExecute);
     Bind({qaHelp}, &TfQuality::actHelpExecute);
+    Bind({qaSectionAdd, qaQualityAdd, qaCritAdd, qaQuestAdd, qaQuestAnswerAdd},
+         &TfQuality::DoAddExecute);
+    Bind({qaSQCEdit}, &TfQuality::actSQCEditExecute);
+    Bind({qaQAEdit, qaQuestEditComment}, &TfQuality::actQAEditExecute);
+    Bind({qaSQCDel}, &TfQuality::actSQCDelExecute);
+    Bind({qaQADel}, &TfQuality::actQADelExecute);
+    Bind({qaQuestAnswersDel}, &TfQuality::actQuestAnswersDelExecute);
+    Bind({qaCritQuestAnswersDel}, &TfQuality::actCritQuestAnswersDelExecute);
+    Bind({qaQualityScaleAdd, qaScaleAdd}, &TfQuality::actScaleAddExecute);
+    Bind({qaQualityScaleEdit, qaScaleEdit}, &TfQuality::actScaleEditExecute);
+    Bind({qaQualityScaleDel, qaScaleDel}, &TfQuality::actScaleDelExecute);
+    Bind({qaQualityMoveUp, qaQualityMoveDown, qaQuestMoveUp, qaQuestMoveDown},
+         &TfQuality::DoMoveNode);
 }
 
 void TfQuality::Bind(std::initializer_list<TQualityAction> Ids, void (TfQuality::*Handler)(QAction*))

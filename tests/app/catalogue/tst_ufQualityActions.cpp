@@ -72,15 +72,6 @@ QToolButton* ButtonOf(const TfQuality* View, QAction* Action)
     return nullptr;
 }
 
-TQmTreeNode* CatalogueNode(const TQualityFixture& F, const QString& Kind, int Id)
-{
-    if (Kind == "section")
-        return F.NodeOf<TQmSection>("vstQuality", Id);
-    if (Kind == "quality")
-        return F.NodeOf<TQmQuality>("vstQuality", Id);
-    return F.NodeOf<TQmCrit>("vstQuality", Id);
-}
-
 // The caption and the plain hint of a control (without keys), by the kind
 // of control.
 QPair<QString, QString> CaptionOf(const TfQuality* View, const QString& Name)
@@ -217,7 +208,7 @@ void TestUfQualityActions::enabledByState()
     QVERIFY(view);
     // As if every operation were there.
     f.RecordHandlers();
-    f.Focus("vstQuality", CatalogueNode(f, kind, id));
+    f.Focus("vstQuality", f.CatalogueNode(kind, id));
     if (questKind == "quest")
         f.Focus("vstQuest", f.NodeOf<TQmQuest>("vstQuest", questId));
     else if (questKind == "answer")
@@ -247,7 +238,10 @@ void TestUfQualityActions::nothingRunsWithoutItsOperation()
     QVERIFY(view);
     f.Focus("vstQuality", f.NodeOf<TQmCrit>("vstQuality", 1));
     f.Focus("vstQuest", f.NodeOf<TQmQuestAnswer>("vstQuest", 121));
-    // The tab's own operations only: the others come with their handlers.
+    // With every operation but the tab's own ones unbound, only those run.
+    for (int i = 0; i < qaCount; ++i)
+        if (i != qaExpand && i != qaCollapse && i != qaHelp)
+            view->SetHandler(TQualityAction(i), {});
     QCOMPARE(EnabledActions(view), Sorted({"actExpand", "actCollapse", "actHelp"}));
     QVERIFY(!view->findChild<QAction*>("btnSQCEdit4")->isEnabled());
     QVERIFY(!view->findChild<QToolButton*>("mnuQuestQuestAnswerDel")->isEnabled());

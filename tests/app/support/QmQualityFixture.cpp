@@ -87,6 +87,15 @@ TQmTreeNode* TQualityFixture::FindById(TQmTreeView* Tree, int Id,
     return nullptr;
 }
 
+TQmTreeNode* TQualityFixture::CatalogueNode(const QString& Kind, int Id) const
+{
+    if (Kind == QStringLiteral("section"))
+        return NodeOf<TQmSection>("vstQuality", Id);
+    if (Kind == QStringLiteral("quality"))
+        return NodeOf<TQmQuality>("vstQuality", Id);
+    return NodeOf<TQmCrit>("vstQuality", Id);
+}
+
 void TQualityFixture::Focus(const char* TreeName, TQmTreeNode* Node) const
 {
     SelectNode(Tree(TreeName), Node, false, true);

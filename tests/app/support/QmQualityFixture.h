@@ -49,6 +49,9 @@ public:
             return dynamic_cast<const T*>(O) != nullptr;
         });
     }
+    // The node of the catalogue tree of Kind "section", "quality" or (any
+    // other) a criterion, whose "ID" is Id.
+    TQmTreeNode* CatalogueNode(const QString& Kind, int Id) const;
     // Focuses and selects the node, as a click would.
     void Focus(const char* TreeName, TQmTreeNode* Node) const;
     // Column 0 of every node of Tree in pre-order, each indented by two

@@ -1,0 +1,363 @@
+// The catalogue tab's editing: adding, editing and deleting sections,
+// qualities, criteria, tasks, answers and scale gradations, deleting all
+// answers of a task or criterion, and moving objects among their siblings.
+// Every change goes to the database at once, each command in a transaction of
+// its own; the trees and lists in memory are mended only once the database
+// has taken the change, so they always show what is stored.
+
+#include "app/catalogue/uQualityCatalogue.h"
+#include "app/catalogue/uQualityEdit.h"
+#include "app/catalogue/ufCritParams.h"
+#include "app/catalogue/ufQuality.h"
+#include "app/catalogue/ufQualityParams.h"
+#include "app/catalogue/ufQuestAnswerParams.h"
+#include "app/catalogue/ufQuestParams.h"
+#include "app/catalogue/ufScaleParams.h"
+#include "app/catalogue/ufSectionParams.h"
+
+#include "foundation/uDBObjectsCatalogue.h"
+#include "foundation/uQmIBDatabase.h"
+#include "foundation/uQmKeys.h"
+#include "foundation/uQmTerms.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "foundation/widgets/uQmViewUtils.h"
+#include "platform/tree/QmTreeView.h"
+
+#include <QAction>
+#include <memory>
+
+namespace {
+
+// A new object of class T shown in its dialog; on OK it gets the key
+// ParentKey of Parent (when given) and the next "ID" of Generator and is
+// saved. The saved object, or nullptr (freed) when the dialog was not
+// confirmed or the database did not take it (the failure has been shown).
+template <class T, class TSaveCmd>
+std::unique_ptr<T> NewSavedObject(int (*Dialog)(T*), const QString& ParentKey,
+                                  const TQmObject* Parent, const QString& Generator)
+{
+    auto obj = std::make_unique<T>();
+    if (Dialog(obj.get()) != mrOk)
+        return nullptr;
+    if (Parent)
+        obj->SetAsString(ParentKey, Parent->GetAsString(KeyId));
+    try {
+        obj->SetAsInteger(KeyId, GenId(Generator));
+    } catch (const EQmError&) {
+        return nullptr; // GenId has said why
+    }
+    if (!TSaveCmd::Execute(obj.get()))
+        return nullptr;
+    return obj;
+}
+
+int NewQuestDialog(TQmQuest* Quest)
+{
+    return TfQuestParams::Execute(Quest, TfQuestParams::tiMain);
+}
+
+} // namespace
+
+// Adding ---------------------------------------------------------------------------
+
+void TfQuality::DoAddExecute(QAction* Sender)
+{
+    TQmTreeNode* focusedQuality = vstQuality->FocusedNode();
+    switch (QmTag(Sender)) {
+    case 0:
+        if (auto section = NewSavedObject<TQmSection, TDBSectionSaveCmd>(
+                &TfSectionParams::Execute, QString(), nullptr, GEN_D_SECTION_ID))
+            ShowAddedNode(vstQuality, Sections.Add(std::move(section)), nullptr);
+        break;
+    case 1:
+        if (TQmSection* section = CurrentSection())
+            if (auto quality = NewSavedObject<TQmQuality, TDBQualitySaveCmd>(
+                    &TfQualityParams::Execute, KeySectionId, section, GEN_D_QUALITY_ID))
+                ShowAddedNode(vstQuality, section->Qualities.Add(std::move(quality)),
+                              FindParentOfClass<TQmSection>(vstQuality, focusedQuality));
+        break;
+    case 2:
+        if (TQmQuality* quality = CurrentQuality())
+            if (auto crit = NewSavedObject<TQmCrit, TDBCritSaveCmd>(
+                    &TfCritParams::Execute, KeyQualityId, quality, GEN_D_CRIT_ID))
+                ShowAddedNode(vstQuality, quality->Crits.Add(std::move(crit)),
+                              FindParentOfClass<TQmQuality>(vstQuality, focusedQuality));
+        break;
+    case 3:
+        if (TQmCrit* crit = CurrentCrit())
+            if (auto quest = NewSavedObject<TQmQuest, TDBQuestSaveCmd>(&NewQuestDialog, KeyCritId,
+                                                                       crit, GEN_D_QUEST_ID))
+                ShowAddedNode(vstQuest, crit->Quests.Add(std::move(quest)), nullptr);
+        break;
+    case 4:
+        if (TQmQuest* quest = CurrentQuest())
+            if (auto answer = NewSavedObject<TQmQuestAnswer, TDBQuestAnswerSaveCmd>(
+                    &TfQuestAnswerParams::Execute, KeyQuestId, quest, GEN_D_QUEST_ANSWER_ID))
+                ShowAddedNode(vstQuest, quest->Answers.Add(std::move(answer)),
+                              FindParentOfClass<TQmQuest>(vstQuest, vstQuest->FocusedNode()));
+        break;
+    default:
+        break;
+    }
+}
+
+void TfQuality::ShowAddedNode(TQmTreeView* Tree, TQmObject* Obj, TQmTreeNode* ParentNode)
+{
+    TQmTreeNode* node = AddNode(Tree, Obj, ParentNode);
+    // The new row is shown: its parents open.
+    for (TQmTreeNode* parent = ParentNode; parent; parent = parent->Parent())
+        Tree->SetExpanded(parent, true);
+    // The new object is last among its siblings: it gets the highest number
+    // of its level and is saved again.
+    RenumberChildren(ParentNode, Tree, &SaveObjectByClass);
+    SelectNode(Tree, node, false, true);
+    Tree->SortTree(0, Qt::AscendingOrder);
+    Tree->setFocus();
+}
+
+// Editing --------------------------------------------------------------------------
+
+void TfQuality::actSQCEditExecute(QAction*)
+{
+    TQmObject* obj = FocusedObject(vstQuality);
+    bool saved = false;
+    if (auto* quality = dynamic_cast<TQmQuality*>(obj)) {
+        if (TfQualityParams::Execute(quality) != mrOk)
+            return;
+        saved = TDBQualitySaveCmd::Execute(quality);
+    } else if (auto* crit = dynamic_cast<TQmCrit*>(obj)) {
+        if (TfCritParams::Execute(crit) != mrOk)
+            return;
+        saved = TDBCritSaveCmd::Execute(crit);
+    } else if (auto* section = dynamic_cast<TQmSection*>(obj)) {
+        if (TfSectionParams::Execute(section) != mrOk)
+            return;
+        saved = TDBSectionSaveCmd::Execute(section);
+    } else {
+        return;
+    }
+    // What the database refused is not shown as if stored: the object is
+    // read again.
+    if (!saved)
+        RefreshNode(obj);
+    vstQuality->SortTree(0, Qt::AscendingOrder);
+    vstQuality->setFocus();
+    UpdateCurrentLabels();
+}
+
+void TfQuality::actQAEditExecute(QAction* Sender)
+{
+    TQmObject* obj = FocusedObject(vstQuest);
+    if (auto* quest = dynamic_cast<TQmQuest*>(obj)) {
+        const bool saved =
+            TfQuestParams::Execute(quest, QmTag(Sender)) == mrOk && TDBQuestSaveCmd::Execute(quest);
+        if (!saved) {
+            // The dialog may have written texts of tabs it left into the
+            // task: the stored ones come back (the answers stay as they are).
+            quest->SetAsBoolean(KeyReadAnswers, false);
+            TDBQuestReadCmd::Execute(quest);
+        }
+    } else if (auto* answer = dynamic_cast<TQmQuestAnswer*>(obj)) {
+        if (TfQuestAnswerParams::Execute(answer) != mrOk)
+            return;
+        if (!TDBQuestAnswerSaveCmd::Execute(answer))
+            TDBQuestAnswerReadCmd::Execute(answer);
+    } else {
+        return;
+    }
+    vstQuest->SortTree(0, Qt::AscendingOrder);
+    vstQuest->setFocus();
+    if (TQmTreeNode* focused = vstQuest->FocusedNode())
+        vstQuest->ScrollIntoView(focused, false);
+}
+
+// Deleting -------------------------------------------------------------------------
+
+void TfQuality::DeleteFocused(TQmTreeView* Tree, TQmObject* Obj, TQmObjectList& List)
+{
+    TQmTreeNode* node = FindParentOfClass(Tree, typeid(*Obj), Tree->FocusedNode());
+    TQmTreeNode* next = NodeAfterDelete(Tree, node);
+    // The views beside the catalogue tree may show what Obj holds.
+    if (Tree == vstQuality)
+        ClearDetailTrees();
+    if (node)
+        Tree->DeleteNode(node);
+    List.Remove(Obj);
+    SelectNode(Tree, next, false, true);
+    if (Tree == vstQuality)
+        UpdateCurrentLabels();
+}
+
+void TfQuality::actSQCDelExecute(QAction*)
+{
+    TQmObject* obj = FocusedObject(vstQuality);
+    const QString title = obj ? obj->GetAsString(KeyTitle) : QString();
+    if (auto* section = dynamic_cast<TQmSection*>(obj)) {
+        if (ConfirmDelete(title, Term(QStringLiteral("Section4_low"))) &&
+            TDBSectionDelCmd::Execute(section))
+            DeleteFocused(vstQuality, section, Sections);
+    } else if (auto* quality = dynamic_cast<TQmQuality*>(obj)) {
+        TQmSection* section = CurrentSection();
+        if (section && ConfirmDelete(title, Term(QStringLiteral("Quality4_low"))) &&
+            TDBQualityDelCmd::Execute(quality))
+            DeleteFocused(vstQuality, quality, section->Qualities);
+    } else if (auto* crit = dynamic_cast<TQmCrit*>(obj)) {
+        TQmQuality* quality = CurrentQuality();
+        if (quality && ConfirmDelete(title, Term(QStringLiteral("Crit4_low"))) &&
+            TDBCritDelCmd::Execute(crit)) {
+            // The quality's list of all tasks borrows the criterion's.
+            quality->AllQuests.Clear();
+            DeleteFocused(vstQuality, crit, quality->Crits);
+        }
+    }
+}
+
+void TfQuality::actQADelExecute(QAction*)
+{
+    TQmObject* obj = FocusedObject(vstQuest);
+    const QString title = obj ? obj->GetAsString(KeyTitle) : QString();
+    if (auto* quest = dynamic_cast<TQmQuest*>(obj)) {
+        TQmQuality* quality = CurrentQuality();
+        // With all tasks of a quality shown no criterion is current: the
+        // task's own one holds it.
+        TQmCrit* crit = CurrentCrit() ? CurrentCrit() : CritOfQuest(quality, quest);
+        if (!crit || !ConfirmDelete(title, Term(QStringLiteral("Quest4_low"))) ||
+            !TDBQuestDelCmd::Execute(quest))
+            return;
+        if (quality)
+            quality->AllQuests.Remove(quest);
+        DeleteFocused(vstQuest, quest, crit->Quests);
+    } else if (auto* answer = dynamic_cast<TQmQuestAnswer*>(obj)) {
+        TQmQuest* owner = CurrentQuest();
+        if (owner && ConfirmDelete(title, Term(QStringLiteral("QuestAnswer4_low"))) &&
+            TDBQuestAnswerDelCmd::Execute(answer))
+            DeleteFocused(vstQuest, answer, owner->Answers);
+    }
+}
+
+bool TfQuality::DeleteAnswers(TQmQuest* Quest)
+{
+    for (int i = Quest->Answers.Count() - 1; i >= 0; --i) {
+        TQmQuestAnswer* answer = Quest->Answers.Items(i);
+        if (!TDBQuestAnswerDelCmd::Execute(answer))
+            return false;
+        if (TQmTreeNode* node = FindNode(vstQuest, answer))
+            vstQuest->DeleteNode(node);
+        Quest->Answers.Delete(i);
+    }
+    return true;
+}
+
+void TfQuality::actQuestAnswersDelExecute(QAction*)
+{
+    TQmQuest* quest = CurrentQuest();
+    if (!quest)
+        return;
+    const QString question = AnswersDelQuestion(
+        QStringLiteral("Quest2_low"), quest->GetAsString(KeyTitle), quest->Answers.Count());
+    if (QmDialog.Show(question, mtInformation, mbYes | mbCancel) != mrYes)
+        return;
+    DeleteAnswers(quest);
+    vstQuest->ClearSelection();
+    vstQuest->setFocus();
+}
+
+void TfQuality::actCritQuestAnswersDelExecute(QAction*)
+{
+    TQmCrit* crit = CurrentCrit();
+    if (!crit)
+        return;
+    const QString question = AnswersDelQuestion(
+        QStringLiteral("Crit2_low"), crit->GetAsString(KeyTitle), crit->Quests.AnswerCount());
+    if (QmDialog.Show(question, mtInformation, mbYes | mbCancel) != mrYes)
+        return;
+    for (TQmQuest* quest : crit->Quests)
+        if (!DeleteAnswers(quest))
+            break;
+    vstQuest->ClearSelection();
+    vstQuest->setFocus();
+}
+
+// Scale gradations -----------------------------------------------------------------
+
+TQmTreeView* TfQuality::ScaleTreeOf(int Tag) const
+{
+    if (Tag == 0)
+        return vstQualityScale;
+    return Tag == 1 ? vstScale : nullptr;
+}
+
+void TfQuality::actScaleAddExecute(QAction* Sender)
+{
+    const int tag = QmTag(Sender);
+    TQmTreeView* tree = ScaleTreeOf(tag);
+    TQmQuality* quality = CurrentQuality();
+    TQmCrit* crit = CurrentCrit();
+    TQmObject* owner = tag == 0 ? static_cast<TQmObject*>(quality) : crit;
+    if (!tree || !owner)
+        return;
+    TQmScaleList& list = tag == 0 ? quality->Scales : crit->Scales;
+    auto scale = std::make_unique<TQmScale>();
+    if (TfScaleParams::Execute(scale.get()) != mrOk)
+        return;
+    try {
+        scale->SetAsInteger(KeyId, GenId(GEN_D_SCALE_ID));
+    } catch (const EQmError&) {
+        return; // GenId has said why
+    }
+    scale->SetAsInteger(KeyOwnerKind, tag);
+    scale->SetAsString(KeyOwnerId, owner->GetAsString(KeyId));
+    if (!TDBScaleSaveCmd::Execute(scale.get()))
+        return;
+    TQmTreeNode* node = AddNode(tree, list.Add(std::move(scale)));
+    SelectNode(tree, node, false, true);
+    tree->SortTree(0, Qt::DescendingOrder);
+    tree->setFocus();
+}
+
+void TfQuality::actScaleEditExecute(QAction* Sender)
+{
+    const int tag = QmTag(Sender);
+    TQmTreeView* tree = ScaleTreeOf(tag);
+    TQmScale* scale = tag == 0 ? CurrentQualityScale() : CurrentCritScale();
+    if (!tree || !scale || TfScaleParams::Execute(scale) != mrOk)
+        return;
+    if (!TDBScaleSaveCmd::Execute(scale))
+        TDBScaleReadCmd::Execute(scale);
+    tree->SortTree(0, Qt::DescendingOrder);
+    tree->setFocus();
+}
+
+void TfQuality::actScaleDelExecute(QAction* Sender)
+{
+    const int tag = QmTag(Sender);
+    TQmTreeView* tree = ScaleTreeOf(tag);
+    TQmScale* scale = tag == 0 ? CurrentQualityScale() : CurrentCritScale();
+    TQmObject* owner = tag == 0 ? static_cast<TQmObject*>(CurrentQuality()) : CurrentCrit();
+    if (!tree || !scale || !owner)
+        return;
+    TQmScaleList& list =
+        tag == 0 ? static_cast<TQmQuality*>(owner)->Scales : static_cast<TQmCrit*>(owner)->Scales;
+    if (ConfirmDelete(ScaleRangeText(scale), QStringLiteral("результат на шкале")) &&
+        TDBScaleDelCmd::Execute(scale))
+        DeleteFocused(tree, scale, list);
+}
+
+// Moving ---------------------------------------------------------------------------
+
+void TfQuality::DoMoveNode(QAction* Sender)
+{
+    const int tag = QmTag(Sender);
+    TQmTreeView* tree = nullptr;
+    if (tag == -11 || tag == 11)
+        tree = vstQuality;
+    else if (tag == -1 || tag == 1)
+        tree = vstQuest;
+    if (!tree)
+        return;
+    MoveNode(tree, tag);
+    // The numbers follow the new order; the tree is not sorted again.
+    if (TQmTreeNode* focused = tree->FocusedNode())
+        RenumberChildren(focused->Parent(), tree, &SaveObjectByClass);
+}
