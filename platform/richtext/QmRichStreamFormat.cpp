@@ -62,6 +62,8 @@ const TProp kBlockProps[] = {
     // Our own mark, not Qt's "non-breakable lines", which would stop the
     // paragraph from wrapping at all.
     {"keepLines", QmRichProperty::KeepLinesTogether, TKind::Bool},
+    // A paragraph whose lines do not wrap (word wrap off).
+    {"noWrap", QTextFormat::BlockNonBreakableLines, TKind::Bool},
     {"pageBreak", QTextFormat::PageBreakPolicy, TKind::Int, 0, MaxPageBreak},
     {"background", QTextFormat::BackgroundBrush, TKind::Color},
     {"rule", QTextFormat::BlockTrailingHorizontalRulerWidth, TKind::Length},

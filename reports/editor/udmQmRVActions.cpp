@@ -41,6 +41,13 @@ void TdmQmRvActions::DataModuleCreate()
     CreateFileActions();
     CreateEditActions();
     CreateTableActions();
+    CreateFontActions();
+    CreateParaActions();
+    CreateFindActions();
+    CreateFileIoActions();
+    CreateCellActions();
+    CreateInsertActions();
+    CreateFormatActions();
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &TdmQmRvActions::UpdateActions);
     UpdateActions();
@@ -169,9 +176,18 @@ QAction* TdmQmRvActions::EnabledActionForKey(const QKeyEvent* Key)
 
 void TdmQmRvActions::UpdateActions()
 {
+    if (m_editing)
+        return;
     actPrint->setEnabled(static_cast<bool>(m_printHandler));
     UpdateEditActions();
     UpdateTableActions();
+    UpdateFontActions();
+    UpdateParaActions();
+    UpdateFindActions();
+    UpdateFileIoActions();
+    UpdateCellActions();
+    UpdateInsertActions();
+    UpdateFormatActions();
 }
 
 void TdmQmRvActions::OpenLink(const QString& Target)
