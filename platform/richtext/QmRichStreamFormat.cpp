@@ -169,7 +169,7 @@ QCborValue EncodeValue(const QVariant& Value, TKind Kind)
         QColor color;
         if (Value.userType() == QMetaType::QBrush) {
             const QBrush brush = Value.value<QBrush>();
-            if (brush.style() == Qt::NoBrush)
+            if (brush.style() == Qt::NoBrush || brush.style() == Qt::TexturePattern)
                 return QCborValue(); // no colour: nothing to store
             color = brush.color();
         } else {
