@@ -177,7 +177,7 @@ QByteArray QmRVEBytesToStream(const QByteArray& Bytes, bool Html)
     }
     if (Bytes.left(16).trimmed().startsWith("{\\rtf"))
         throw EQmError(QStringLiteral(
-            "Документы RTF программа не открывает: сохраните его как HTML или текст"));
+            "Документы RTF программа не открывает: сохраните документ как HTML или текст"));
     if (Html || LooksLikeHtml(Bytes)) {
         const auto encoding = QStringConverter::encodingForHtml(Bytes);
         QString html;
