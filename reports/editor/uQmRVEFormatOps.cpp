@@ -134,6 +134,11 @@ void ForEachBlock(const QTextCursor& Cursor, const std::function<void(QTextCurso
     }
 }
 
+void MergeBlocks(QTextCursor& Cursor, const QTextBlockFormat& Format)
+{
+    ForEachBlock(Cursor, [&Format](QTextCursor& Block) { Block.mergeBlockFormat(Format); });
+}
+
 void ChangeIndent(QTextCursor& Cursor, double Step)
 {
     ForEachBlock(Cursor, [Step](QTextCursor& Block) {
@@ -147,7 +152,7 @@ void SetLineSpacing(QTextCursor& Cursor, int Percent)
 {
     QTextBlockFormat format;
     format.setLineHeight(Percent, QTextBlockFormat::ProportionalHeight);
-    ForEachBlock(Cursor, [&format](QTextCursor& Block) { Block.mergeBlockFormat(format); });
+    MergeBlocks(Cursor, format);
 }
 
 int LineSpacingOf(const QTextBlockFormat& Format)

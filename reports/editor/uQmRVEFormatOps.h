@@ -28,6 +28,8 @@ double ShrinkFontSize(double Size);
 
 // Every paragraph the selection touches (the caret's paragraph without one).
 void ForEachBlock(const QTextCursor& Cursor, const std::function<void(QTextCursor& Block)>& Fn);
+// Merges Format into every paragraph the selection touches.
+void MergeBlocks(QTextCursor& Cursor, const QTextBlockFormat& Format);
 // The left indent changes by Step pixels per paragraph, staying within
 // 0 .. MaxIndent.
 inline constexpr double IndentStep = 24;

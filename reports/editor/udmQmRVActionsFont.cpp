@@ -2,11 +2,11 @@
 // characters (bold ... superscript), their size and colours.
 
 #include "platform/richtext/QmRichEdit.h"
+#include "reports/editor/dialogs/ufRVETable.h"
 #include "reports/editor/uQmRVEFormatOps.h"
 #include "reports/editor/udmQmRVActions.h"
 
 #include <QAction>
-#include <QColorDialog>
 #include <QFontDialog>
 #include <QTextCharFormat>
 
@@ -64,13 +64,6 @@ const TFontStyle FontStyles[] = {
      }},
 };
 
-// A colour chosen in Qt's colour dialog, starting at Current; invalid when
-// the dialog was cancelled.
-QColor ChooseColor(QWidget* Parent, const QColor& Current, const QString& Title)
-{
-    return QColorDialog::getColor(Current.isValid() ? Current : QColor(Qt::black), Parent, Title);
-}
-
 } // namespace
 
 void TdmQmRvActions::CreateFontActions()
@@ -91,16 +84,17 @@ void TdmQmRvActions::CreateFontActions()
                       EditSelection([&](QTextCursor& C) { MergeChars(C, format); });
                   });
     for (const TFontStyle& style : FontStyles) {
-        QAction* action =
-            NewAction(style.Name, QString::fromUtf8(style.Caption), QString::fromUtf8(style.Hint),
-                      style.Image, style.Keys.key() != Qt::Key_unknown ? QKeySequence(style.Keys) : QKeySequence(),
-                      [this, &style] {
-                          if (!m_editor)
-                              return;
-                          QTextCharFormat format;
-                          style.Set(format, !style.IsOn(m_editor->currentCharFormat()));
-                          EditSelection([&](QTextCursor& C) { MergeChars(C, format); });
-                      });
+        QAction* action = NewAction(
+            style.Name, QString::fromUtf8(style.Caption), QString::fromUtf8(style.Hint),
+            style.Image,
+            style.Keys.key() != Qt::Key_unknown ? QKeySequence(style.Keys) : QKeySequence(),
+            [this, &style] {
+                if (!m_editor)
+                    return;
+                QTextCharFormat format;
+                style.Set(format, !style.IsOn(m_editor->currentCharFormat()));
+                EditSelection([&](QTextCursor& C) { MergeChars(C, format); });
+            });
         action->setCheckable(true);
         FontStyleActions.append(action);
     }
@@ -125,34 +119,28 @@ void TdmQmRvActions::CreateFontActions()
         NewAction("rvActionFontGrowOnePoint1", QStringLiteral("Увеличить на 1 п&ункт"),
                   QStringLiteral("Увеличить размер шрифта на один пункт"), 17, QKeySequence(),
                   sizer([](double S) { return std::min<double>(S + 1, 1638); }));
-    rvActionFontColor1 =
-        NewAction("rvActionFontColor1", QStringLiteral("&Цвет текста..."),
-                  QStringLiteral("Изменить цвет выделенного текста"), 18, QKeySequence(), [this] {
-                      if (!m_editor)
-                          return;
-                      const QColor color =
-                          ChooseColor(m_editor, m_editor->currentCharFormat().foreground().color(),
-                                      QStringLiteral("Цвет текста"));
-                      if (!color.isValid())
-                          return;
-                      QTextCharFormat format;
-                      format.setForeground(color);
-                      EditSelection([&](QTextCursor& C) { MergeChars(C, format); });
-                  });
-    rvActionFontBackColor1 = NewAction(
-        "rvActionFontBackColor1", QStringLiteral("Цвет &фона текста..."),
-        QStringLiteral("Изменить цвет фона выделенного текста"), 19, QKeySequence(), [this] {
+    // The text colour and its background, chosen in Qt's colour dialog.
+    const auto colorer = [this](int Property, const QString& Title) {
+        return [this, Property, Title] {
             if (!m_editor)
                 return;
-            const QColor color =
-                ChooseColor(m_editor, m_editor->currentCharFormat().background().color(),
-                            QStringLiteral("Цвет фона текста"));
+            const QColor color = QmChooseColor(
+                m_editor, m_editor->currentCharFormat().brushProperty(Property).color(), Title);
             if (!color.isValid())
                 return;
             QTextCharFormat format;
-            format.setBackground(color);
+            format.setProperty(Property, QBrush(color));
             EditSelection([&](QTextCursor& C) { MergeChars(C, format); });
-        });
+        };
+    };
+    rvActionFontColor1 =
+        NewAction("rvActionFontColor1", QStringLiteral("&Цвет текста..."),
+                  QStringLiteral("Изменить цвет выделенного текста"), 18, QKeySequence(),
+                  colorer(QTextFormat::ForegroundBrush, QStringLiteral("Цвет текста")));
+    rvActionFontBackColor1 =
+        NewAction("rvActionFontBackColor1", QStringLiteral("Цвет &фона текста..."),
+                  QStringLiteral("Изменить цвет фона выделенного текста"), 19, QKeySequence(),
+                  colorer(QTextFormat::BackgroundBrush, QStringLiteral("Цвет фона текста")));
 }
 
 void TdmQmRvActions::UpdateFontActions()

@@ -112,7 +112,7 @@ void TdmQmRvActions::CreateFormatActions()
                 case TfRVEFillColor::Paragraph: {
                     QTextBlockFormat format;
                     format.setBackground(color);
-                    ForEachBlock(C, [&](QTextCursor& B) { B.mergeBlockFormat(format); });
+                    MergeBlocks(C, format);
                     break;
                 }
                 case TfRVEFillColor::Cell:

@@ -4,13 +4,13 @@
 
 #include "platform/richtext/QmRichEdit.h"
 #include "reports/editor/dialogs/ufRVEParagraph.h"
+#include "reports/editor/dialogs/ufRVETable.h"
 #include "reports/editor/uQmRVEFormatOps.h"
 #include "reports/editor/udmQmRVActions.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QScopedValueRollback>
-#include <QColorDialog>
 #include <QTextBlock>
 #include <QTextList>
 
@@ -81,9 +81,7 @@ void TdmQmRvActions::CreateParaActions()
                 return;
             QTextBlockFormat format = m_editor->textCursor().blockFormat();
             if (TfRVEParagraph::Execute(m_editor, format))
-                EditSelection([&](QTextCursor& C) {
-                    ForEachBlock(C, [&](QTextCursor& B) { B.mergeBlockFormat(format); });
-                });
+                EditSelection([&](QTextCursor& C) { MergeBlocks(C, format); });
         });
     auto* aligns = new QActionGroup(this);
     for (const TAlign& align : Aligns) {
@@ -92,9 +90,7 @@ void TdmQmRvActions::CreateParaActions()
                       align.Image, QKeySequence(Qt::CTRL | align.Key), [this, &align] {
                           QTextBlockFormat format;
                           format.setAlignment(align.Align);
-                          EditSelection([&](QTextCursor& C) {
-                              ForEachBlock(C, [&](QTextCursor& B) { B.mergeBlockFormat(format); });
-                          });
+                          EditSelection([&](QTextCursor& C) { MergeBlocks(C, format); });
                       });
         action->setCheckable(true);
         aligns->addAction(action);
@@ -130,9 +126,7 @@ void TdmQmRvActions::CreateParaActions()
         QStringLiteral("Переносить строки абзаца по словам"), -1, QKeySequence(), [this] {
             QTextBlockFormat format;
             format.setNonBreakableLines(!m_editor->textCursor().blockFormat().nonBreakableLines());
-            EditSelection([&](QTextCursor& C) {
-                ForEachBlock(C, [&](QTextCursor& B) { B.mergeBlockFormat(format); });
-            });
+            EditSelection([&](QTextCursor& C) { MergeBlocks(C, format); });
         });
     rvActionWordWrap1->setCheckable(true);
     rvActionIndentDec1 =
@@ -162,16 +156,14 @@ void TdmQmRvActions::CreateParaActions()
                   QStringLiteral("Изменить цвет фона абзаца"), 30, QKeySequence(), [this] {
                       if (!Editable())
                           return;
-                      const QColor color = QColorDialog::getColor(
-                          m_editor->textCursor().blockFormat().background().color(), m_editor,
+                      const QColor color = QmChooseColor(
+                          m_editor, m_editor->textCursor().blockFormat().background().color(),
                           QStringLiteral("Цвет фона абзаца"));
                       if (!color.isValid())
                           return;
                       QTextBlockFormat format;
                       format.setBackground(color);
-                      EditSelection([&](QTextCursor& C) {
-                          ForEachBlock(C, [&](QTextCursor& B) { B.mergeBlockFormat(format); });
-                      });
+                      EditSelection([&](QTextCursor& C) { MergeBlocks(C, format); });
                   });
 }
 
