@@ -173,7 +173,12 @@ void TdmQmRvActions::CreateCellActions()
     rvActionTableMergeCells1 =
         NewAction("rvActionTableMergeCells1", QStringLiteral("&Объединить ячейки"),
                   QStringLiteral("Объединить выделенные ячейки"), 57, QKeySequence(),
-                  onCells([](TQmCellRange& R, QTextCursor& C) { R.Table->mergeCells(C); }));
+                  onCells([](TQmCellRange& R, QTextCursor& C) {
+                      R.Table->mergeCells(C);
+                      // The caret goes into the merged cell, selecting nothing, so
+                      // what is typed next does not replace the cells' text.
+                      C = R.Table->cellAt(R.Row, R.Col).lastCursorPosition();
+                  }));
     rvActionTableGrid1 =
         NewAction("rvActionTableGrid1", QStringLiteral("&Линии сетки"),
                   QStringLiteral("Показать пунктиром ячейки без границ (не печатаются)"), 58,

@@ -300,6 +300,26 @@ private Q_SLOTS:
         QVERIFY(actions.rvActionInsertPageBreak1->shortcut().isEmpty());
     }
 
+    void MergeLeavesTheCaretInTheMergedCell()
+    {
+        auto editor = QmEditorOn(QmTableStream(QStringLiteral("До"), 2, 2, QString()));
+        m_actions->SetActionsControl(editor.get());
+        QTextTable* table = FirstTable(*editor->document());
+        QTextCursor cells = table->cellAt(0, 0).firstCursorPosition();
+        cells.setPosition(table->cellAt(1, 0).firstPosition(), QTextCursor::KeepAnchor);
+        editor->setTextCursor(cells);
+        Trigger("rvActionTableMergeCells1");
+        QCOMPARE(table->cellAt(0, 0).rowSpan(), 2);
+        QVERIFY(!editor->textCursor().hasSelection());
+        QCOMPARE(table->cellAt(editor->textCursor()).row(), 0);
+        // Typing adds to the merged text ("1.1" and "2.1").
+        editor->TypeText(QStringLiteral("!"));
+        QTextCursor text = table->cellAt(0, 0).firstCursorPosition();
+        text.setPosition(table->cellAt(0, 0).lastPosition(), QTextCursor::KeepAnchor);
+        QCOMPARE(text.selectedText(),
+                 QStringLiteral("1.1") + QChar::ParagraphSeparator + QStringLiteral("2.1!"));
+    }
+
     void SelectTableSelectsEveryCell()
     {
         auto editor = QmEditorOn(QmTableStream(QStringLiteral("До"), 3, 2, QString()));
