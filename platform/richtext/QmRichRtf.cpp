@@ -540,7 +540,10 @@ unsigned char QmWindows1251Byte(QChar Ch)
     const char16_t u = Ch.unicode();
     if (u < 0x80)
         return static_cast<unsigned char>(u);
-    for (int i = 0; i < 128; ++i)
+    // А .. я, most of a Russian text, without a search.
+    if (u >= 0x0410 && u <= 0x044F)
+        return static_cast<unsigned char>(0xC0 + (u - 0x0410));
+    for (int i = 0; i < 64; ++i)
         if (Cp1251High[i] == u)
             return static_cast<unsigned char>(0x80 + i);
     return 0;

@@ -136,8 +136,11 @@ void TdmQmRvActions::SetActionsControl(TQmRichEdit* Editor)
         m_editorConnections = {
             connect(Editor, &QTextEdit::cursorPositionChanged, this, update),
             connect(Editor, &QTextEdit::selectionChanged, this, update),
-            connect(Editor, &QTextEdit::undoAvailable, this, update),
-            connect(Editor, &QTextEdit::redoAvailable, this, update),
+            // These come in the middle of an edit, when a table may be
+            // half-changed: the editing actions follow at once, the rest
+            // once the edit is over.
+            connect(Editor, &QTextEdit::undoAvailable, this, [this] { UpdateAfterEdit(); }),
+            connect(Editor, &QTextEdit::redoAvailable, this, [this] { UpdateAfterEdit(); }),
             // An editor that goes while bound takes the binding with it.
             connect(Editor, &QObject::destroyed, this,
                     [this] {
@@ -147,6 +150,12 @@ void TdmQmRvActions::SetActionsControl(TQmRichEdit* Editor)
         };
     }
     UpdateActions();
+}
+
+void TdmQmRvActions::UpdateAfterEdit()
+{
+    UpdateEditActions();
+    QMetaObject::invokeMethod(this, &TdmQmRvActions::UpdateActions, Qt::QueuedConnection);
 }
 
 TQmRichEdit* TdmQmRvActions::ActionsControl() const

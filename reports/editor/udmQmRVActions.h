@@ -222,6 +222,9 @@ private:
     // one undo step, and gives the cursor back to the editor.
     void EditSelection(const std::function<void(QTextCursor&)>& Change);
     void OpenDialog(bool Insert);
+    // The undo and redo states now, everything else when the event loop
+    // runs again (the editor reports undo steps in the middle of an edit).
+    void UpdateAfterEdit();
     void ItemProperties();
     // The document's background: a colour, a picture tiled over the page, or
     // none (NoBrush); one undo step.
