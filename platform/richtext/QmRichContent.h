@@ -68,6 +68,7 @@ struct TQmRichContent
     QList<QTextListFormat> Lists;
     QMap<QString, QByteArray> Images; // resource name -> PNG or JPEG bytes
     QTextFrameFormat Root;            // properties of the document's own frame
+    QString RootImage;                // the picture tiled over the page, if any
 };
 
 // Pictures: the document keeps the bytes of each picture as a resource named

@@ -1,11 +1,14 @@
 #include "platform/richtext/QmRichEdit.h"
 
+#include "platform/richtext/QmPrintSettings.h"
 #include "platform/richtext/QmRichContent.h"
 #include "platform/richtext/QmRichHtml.h"
+#include "platform/richtext/QmRichRtf.h"
 #include "platform/richtext/QmRichStream.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -14,6 +17,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QUrl>
 
 namespace {
@@ -123,7 +127,13 @@ QMimeData* TQmRichEdit::createMimeDataFromSelection() const
 {
     auto* data = new QMimeData;
     const QTextDocumentFragment fragment = textCursor().selection();
-    data->setData(QString::fromLatin1(QmRichStreamMimeType), SelectionStream());
+    const QByteArray stream = SelectionStream();
+    data->setData(QString::fromLatin1(QmRichStreamMimeType), stream);
+    // Word processors take the selection as RTF.
+    TQmRichContent content;
+    QString error;
+    if (!stream.isEmpty() && QmRichDecode(stream, content, error))
+        data->setData(QStringLiteral("text/rtf"), QmRichContentToRtf(content, QmPrintSettings()));
     data->setHtml(fragment.toHtml());
     data->setText(fragment.toPlainText());
     return data;
@@ -155,6 +165,80 @@ void TQmRichEdit::paintEvent(QPaintEvent* Event)
 {
     QTextEdit::paintEvent(Event);
     DrawPageBreaks();
+    if (m_showGrid)
+        DrawGrid();
+}
+
+void TQmRichEdit::SetShowGrid(bool Show)
+{
+    m_showGrid = Show;
+    viewport()->update();
+}
+
+namespace {
+
+bool ShowsBorder(const QTextTable* Table, const QTextTableCell& Cell)
+{
+    if (Table->format().border() > 0)
+        return true;
+    const QTextTableCellFormat format = Cell.format().toTableCellFormat();
+    for (const int side : {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder,
+                           QTextFormat::TableCellRightBorder, QTextFormat::TableCellBottomBorder})
+        if (format.hasProperty(side) && format.doubleProperty(side) > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TQmRichEdit::DrawGrid()
+{
+    // The cells in sight, each as the union of its paragraphs, stretched to
+    // the height of its row.
+    struct TCellBox
+    {
+        QRectF Rect;
+        const QTextTable* Table;
+        int Row;
+    };
+    QHash<QPair<const QTextTable*, int>, QPair<qreal, qreal>> rows;
+    QHash<int, TCellBox> cells; // by the cell's first position
+    const int dy = verticalScrollBar()->value();
+    const int dx = horizontalScrollBar()->value();
+    const int bottom = viewport()->height();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+         block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block).translated(-dx, -dy);
+        if (rect.top() > bottom)
+            break;
+        const QTextTable* table = QTextCursor(block).currentTable();
+        if (!table)
+            continue;
+        const QTextTableCell cell = table->cellAt(block.position());
+        if (!cell.isValid() || ShowsBorder(table, cell))
+            continue;
+        const qreal pad = table->format().cellPadding();
+        const QRectF box = rect.adjusted(-pad, -pad, pad, pad);
+        auto it = cells.find(cell.firstPosition());
+        if (it == cells.end())
+            cells.insert(cell.firstPosition(), {box, table, cell.row()});
+        else
+            it->Rect = it->Rect.united(box);
+        auto& extent = rows[{table, cell.row()}];
+        extent = extent == QPair<qreal, qreal>() ? QPair(box.top(), box.bottom())
+                                                 : QPair(std::min(extent.first, box.top()),
+                                                         std::max(extent.second, box.bottom()));
+    }
+    QPainter painter(viewport());
+    painter.setPen(QPen(QColor(170, 170, 170), 1, Qt::DotLine));
+    for (const TCellBox& cell : std::as_const(cells)) {
+        const auto extent = rows.value({cell.Table, cell.Row});
+        QRectF rect = cell.Rect;
+        rect.setTop(extent.first);
+        rect.setBottom(std::max(extent.second, rect.bottom()));
+        painter.drawRect(rect);
+    }
 }
 
 void TQmRichEdit::DrawPageBreaks()

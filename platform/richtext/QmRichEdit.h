@@ -49,6 +49,11 @@ public:
     // picture that is empty or too large.
     bool InsertPicture(const QImage& Image);
 
+    // Light dotted lines around the cells that show no border, drawn while
+    // the grid is on; never part of the document, so never saved or printed.
+    void SetShowGrid(bool Show);
+    bool ShowGrid() const { return m_showGrid; }
+
     // Types Text at the caret as if it was typed on the keyboard.
     void TypeText(const QString& Text);
 
@@ -66,7 +71,9 @@ protected:
 
 private:
     void DrawPageBreaks();
+    void DrawGrid();
 
     std::unique_ptr<TQmRichDocument> m_doc;
     TLinkHandler m_linkHandler;
+    bool m_showGrid = false;
 };

@@ -188,7 +188,23 @@ bool QmRichIsEmpty(const QTextDocument& Doc)
 TQmRichContent QmRichReadDocument(const QTextDocument& Doc)
 {
     TQmRichContent content;
-    content.Root = Filtered<QTextFrameFormat>(Doc.rootFrame()->frameFormat(), RootProps);
+    const QTextFrameFormat root = Doc.rootFrame()->frameFormat();
+    content.Root = Filtered<QTextFrameFormat>(root, RootProps);
+    // A background picture is kept as a picture of the document, not as a
+    // colour.
+    if (root.background().style() == Qt::TexturePattern) {
+        content.Root.clearBackground();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (root.background().textureImage().save(&buffer, "PNG")) {
+            content.RootImage =
+                QStringLiteral("qmimg:") +
+                QString::fromLatin1(
+                    QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+            content.Images.insert(content.RootImage, bytes);
+        }
+    }
     TDocReader reader(Doc, content);
     reader.ReadFrame(Doc.rootFrame()->begin(), content.Body, false);
     return content;
@@ -223,9 +239,13 @@ bool QmRichLoadDocument(QTextDocument& Doc, const QByteArray& Bytes)
         clear();
         TQmRichContent content;
         if (QmRichDecode(Bytes, content, error)) {
-            if (!content.Root.properties().isEmpty()) {
+            if (!content.Root.properties().isEmpty() || !content.RootImage.isEmpty()) {
                 QTextFrameFormat root = Doc.rootFrame()->frameFormat();
                 root.merge(content.Root);
+                QImage picture;
+                if (!content.RootImage.isEmpty() &&
+                    picture.loadFromData(content.Images.value(content.RootImage)))
+                    root.setBackground(QBrush(picture));
                 Doc.rootFrame()->setFrameFormat(root);
             }
             QTextCursor cursor(&Doc);

@@ -50,6 +50,12 @@ public:
             m_content.Images.insert(name, bytes);
         }
 
+        // The picture tiled over the page; a wrong index is left out.
+        const QCborValue rootImage = Top.value(QStringLiteral("rootImage"));
+        if (rootImage.isInteger() && rootImage.toInteger() >= 0 &&
+            rootImage.toInteger() < m_imageNames.size())
+            m_content.RootImage = m_imageNames.at(rootImage.toInteger());
+
         m_content.Body = Nodes(Top.value(QStringLiteral("body")), 0);
     }
 

@@ -33,6 +33,7 @@ public:
     }
 
     const QCborArray& Images() const { return m_images; }
+    int ImageIndex(const QString& Name) const { return m_imageIndex.value(Name, -1); }
 
 private:
     QCborMap Paragraph(const TQmRichNode& Node) const
@@ -112,6 +113,8 @@ QByteArray QmRichEncode(const TQmRichContent& Content)
     }
     if (!encoder.Images().isEmpty())
         top.insert(QStringLiteral("images"), encoder.Images());
+    if (const int image = encoder.ImageIndex(Content.RootImage); image >= 0)
+        top.insert(QStringLiteral("rootImage"), image);
     top.insert(QStringLiteral("body"), encoder.Nodes(Content.Body));
     return QByteArray(QmRichStreamSignature) + QCborValue(top).toCbor();
 }

@@ -62,6 +62,8 @@ const TProp kBlockProps[] = {
     // Our own mark, not Qt's "non-breakable lines", which would stop the
     // paragraph from wrapping at all.
     {"keepLines", QmRichProperty::KeepLinesTogether, TKind::Bool},
+    // A paragraph whose lines do not wrap (word wrap off).
+    {"noWrap", QTextFormat::BlockNonBreakableLines, TKind::Bool},
     {"pageBreak", QTextFormat::PageBreakPolicy, TKind::Int, 0, MaxPageBreak},
     {"background", QTextFormat::BackgroundBrush, TKind::Color},
     {"rule", QTextFormat::BlockTrailingHorizontalRulerWidth, TKind::Length},
@@ -167,7 +169,7 @@ QCborValue EncodeValue(const QVariant& Value, TKind Kind)
         QColor color;
         if (Value.userType() == QMetaType::QBrush) {
             const QBrush brush = Value.value<QBrush>();
-            if (brush.style() == Qt::NoBrush)
+            if (brush.style() == Qt::NoBrush || brush.style() == Qt::TexturePattern)
                 return QCborValue(); // no colour: nothing to store
             color = brush.color();
         } else {

@@ -41,6 +41,13 @@ void TdmQmRvActions::DataModuleCreate()
     CreateFileActions();
     CreateEditActions();
     CreateTableActions();
+    CreateFontActions();
+    CreateParaActions();
+    CreateFindActions();
+    CreateFileIoActions();
+    CreateCellActions();
+    CreateInsertActions();
+    CreateFormatActions();
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &TdmQmRvActions::UpdateActions);
     UpdateActions();
@@ -129,8 +136,11 @@ void TdmQmRvActions::SetActionsControl(TQmRichEdit* Editor)
         m_editorConnections = {
             connect(Editor, &QTextEdit::cursorPositionChanged, this, update),
             connect(Editor, &QTextEdit::selectionChanged, this, update),
-            connect(Editor, &QTextEdit::undoAvailable, this, update),
-            connect(Editor, &QTextEdit::redoAvailable, this, update),
+            // These come in the middle of an edit, when a table may be
+            // half-changed: the editing actions follow at once, the rest
+            // once the edit is over.
+            connect(Editor, &QTextEdit::undoAvailable, this, [this] { UpdateAfterEdit(); }),
+            connect(Editor, &QTextEdit::redoAvailable, this, [this] { UpdateAfterEdit(); }),
             // An editor that goes while bound takes the binding with it.
             connect(Editor, &QObject::destroyed, this,
                     [this] {
@@ -140,6 +150,12 @@ void TdmQmRvActions::SetActionsControl(TQmRichEdit* Editor)
         };
     }
     UpdateActions();
+}
+
+void TdmQmRvActions::UpdateAfterEdit()
+{
+    UpdateEditActions();
+    QMetaObject::invokeMethod(this, &TdmQmRvActions::UpdateActions, Qt::QueuedConnection);
 }
 
 TQmRichEdit* TdmQmRvActions::ActionsControl() const
@@ -169,9 +185,18 @@ QAction* TdmQmRvActions::EnabledActionForKey(const QKeyEvent* Key)
 
 void TdmQmRvActions::UpdateActions()
 {
+    if (m_editing)
+        return;
     actPrint->setEnabled(static_cast<bool>(m_printHandler));
     UpdateEditActions();
     UpdateTableActions();
+    UpdateFontActions();
+    UpdateParaActions();
+    UpdateFindActions();
+    UpdateFileIoActions();
+    UpdateCellActions();
+    UpdateInsertActions();
+    UpdateFormatActions();
 }
 
 void TdmQmRvActions::OpenLink(const QString& Target)

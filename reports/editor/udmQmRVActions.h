@@ -20,10 +20,12 @@
 #include <functional>
 
 class QAction;
+class QBrush;
 class QKeyEvent;
 class QKeySequence;
 class QMenu;
 class QPoint;
+class QTextCursor;
 class QTextEdit;
 class QTextTable;
 class QWidget;
@@ -99,6 +101,88 @@ public:
     // Tables.
     QAction* rvActionInsertTable1 = nullptr;
     QAction* actSplitTable = nullptr;
+    QAction* rvActionTableInsertColLeft1 = nullptr;
+    QAction* rvActionTableInsertColRight1 = nullptr;
+    QAction* rvActionTableInsertRowsAbove1 = nullptr;
+    QAction* rvActionTableInsertRowsBelow1 = nullptr;
+    QAction* rvActionTableDeleteRows1 = nullptr;
+    QAction* rvActionTableDeleteCols1 = nullptr;
+    QAction* rvActionTableDeleteTable1 = nullptr;
+    QAction* rvActionTableSelectTable1 = nullptr;
+    QAction* rvActionTableSelectCols1 = nullptr;
+    QAction* rvActionTableSelectRows1 = nullptr;
+    QAction* rvActionTableSelectCell1 = nullptr;
+    QList<QAction*> CellVAlignActions; // top, middle, bottom, default
+    QList<QAction*> CellBorderActions; // left, top, right, bottom, all, none
+    QAction* rvActionTableSplitCells1 = nullptr;
+    QAction* rvActionTableMergeCells1 = nullptr;
+    QAction* rvActionTableGrid1 = nullptr;
+    QAction* rvActionTableProperties1 = nullptr;
+    // Saving and opening files.
+    QAction* rvActionSaveAs1 = nullptr;
+    QAction* rvActionOpen1 = nullptr;
+    // Finding, replacing and the other editing commands.
+    QAction* rvActionPasteSpecial1 = nullptr;
+    QAction* rvActionFind1 = nullptr;
+    QAction* rvActionFindNext1 = nullptr;
+    QAction* rvActionReplace1 = nullptr;
+    QAction* rvActionChangeCase1 = nullptr;
+    QAction* rvActionInsertPageBreak1 = nullptr;
+    QAction* rvActionRemovePageBreak1 = nullptr;
+    QAction* rvActionShowSpecialCharacters1 = nullptr;
+    // Fonts.
+    QAction* rvActionFonts1 = nullptr;
+    QList<QAction*> FontStyleActions; // bold ... superscript, checkable
+    QAction* rvActionFontShrink1 = nullptr;
+    QAction* rvActionFontGrow1 = nullptr;
+    QAction* rvActionFontShrinkOnePoint1 = nullptr;
+    QAction* rvActionFontGrowOnePoint1 = nullptr;
+    QAction* rvActionFontColor1 = nullptr;
+    QAction* rvActionFontBackColor1 = nullptr;
+    // Paragraphs.
+    QAction* rvActionParagraph1 = nullptr;
+    QList<QAction*> AlignActions; // left, centre, right, justify
+    QAction* rvActionParaList1 = nullptr;
+    QAction* rvActionParaBullets1 = nullptr;
+    QAction* rvActionParaNumbering1 = nullptr;
+    QAction* rvActionWordWrap1 = nullptr;
+    QAction* rvActionIndentDec1 = nullptr;
+    QAction* rvActionIndentInc1 = nullptr;
+    QList<QAction*> LineSpacingActions; // 100, 150, 200 %
+    QAction* rvActionParaColor1 = nullptr;
+    // Document and item formats.
+    QAction* rvActionBackground1 = nullptr;
+    QAction* rvActionColor1 = nullptr;
+    QAction* rvActionFillColor1 = nullptr;
+    QAction* rvActionItemProperties1 = nullptr;
+    // Inserting.
+    QAction* rvActionInsertFile1 = nullptr;
+    QAction* rvActionInsertPicture1 = nullptr;
+    QAction* rvActionInsertHLine1 = nullptr;
+    QAction* rvActionInsertHyperlink1 = nullptr;
+    QAction* rvActionInsertSymbol1 = nullptr;
+
+    // Saves the bound editor's document to FileName in Format (see
+    // uQmRVEFiles.h); a failure is an EQmError and leaves an existing file
+    // as it was. Saving marks the document unmodified.
+    void SaveDocumentAs(const QString& FileName, int Format);
+    // Replaces the bound editor's document by the file's (a new document:
+    // not modified, nothing to undo); Insert puts it at the caret instead, in
+    // one undo step. An EQmError for a file that cannot be read; the
+    // document is then unchanged.
+    void OpenDocument(const QString& FileName, bool Insert);
+    // Inserts the picture of a file at the caret: PNG and JPEG as they are,
+    // other formats Qt reads as PNG; an EQmError for a file that is none.
+    void InsertPictureFile(const QString& FileName);
+    // "Save as" with the file dialog, Format (a TQmRVEFileFormat) chosen
+    // first, -1 the one chosen last; true when the document was saved.
+    bool SaveAsDialog(int Format = -1);
+    // The editor property that makes "open" ask "Сохранить изменения?"
+    // about a changed document (the document window sets it).
+    static constexpr char AskToSaveProperty[] = "qmAskToSave";
+    // The text last searched for and its options (the find dialog keeps them).
+    QString FindText;
+    int FindFlags = 0;
 
 private:
     // Sets the print settings' header and footer and makes the actions.
@@ -118,6 +202,35 @@ private:
     void CreateTableActions();
     void UpdateEditActions();
     void UpdateTableActions();
+    void CreateFontActions();
+    void UpdateFontActions();
+    void CreateParaActions();
+    void UpdateParaActions();
+    void CreateFindActions();
+    void UpdateFindActions();
+    void CreateFileIoActions();
+    void UpdateFileIoActions();
+    void CreateCellActions();
+    void UpdateCellActions();
+    void CreateInsertActions();
+    void UpdateInsertActions();
+    void CreateFormatActions();
+    void UpdateFormatActions();
+    // Whether the bound editor may be changed.
+    bool Editable() const;
+    // Runs Change on a cursor of the bound editor's selection (or caret) as
+    // one undo step, and gives the cursor back to the editor.
+    void EditSelection(const std::function<void(QTextCursor&)>& Change);
+    void OpenDialog(bool Insert);
+    // The undo and redo states now, everything else when the event loop
+    // runs again (the editor reports undo steps in the middle of an edit).
+    void UpdateAfterEdit();
+    void ItemProperties();
+    // The document's background: a colour, a picture tiled over the page, or
+    // none (NoBrush); one undo step.
+    void SetDocumentBackground(const QBrush& Brush);
+    void FindDialog(bool Replace);
+    void FindNext();
 
     // Opens the rows-and-columns picker at the bound editor's caret.
     void ShowTableSizePicker();
@@ -125,6 +238,10 @@ private:
     QPointer<TQmRichEdit> m_editor;
     QList<QMetaObject::Connection> m_editorConnections;
     std::function<void()> m_printHandler;
+    int m_saveFormat = 0;
+    // Set while an action changes the document: the editor's signals then
+    // update nothing (a table is half-changed until the edit ends).
+    bool m_editing = false;
 };
 
 // The action module while it exists (the program's start creates it after

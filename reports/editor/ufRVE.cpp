@@ -1,7 +1,9 @@
 #include "reports/editor/ufRVE.h"
 
 #include "foundation/uQmGlobals.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
 #include "platform/desktop/QmDesktop.h"
+#include "platform/richtext/QmRichEdit.h"
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufrmRVE.h"
 #include "reports/uQmDocumentPresenter.h"
@@ -30,6 +32,8 @@ TfRVE::TfRVE(TQmMemoryStream* Stream) : m_stream(Stream)
     setWindowTitle(QStringLiteral("Редактор"));
     setMinimumSize(799, 550);
     frmRVE = new TfrmRVE(this);
+    // Opening a file over a changed document asks first.
+    frmRVE->Editor()->setProperty(TdmQmRvActions::AskToSaveProperty, true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frmRVE);
@@ -45,6 +49,18 @@ void TfRVE::FormCreate()
     if (dmQmRvActions)
         dmQmRvActions->SaveFolder = AppPath + QStringLiteral("Документы");
     tmr->start();
+}
+
+void TfRVE::FormClose(TCloseAction& Action)
+{
+    QTextDocument* doc = frmRVE->Editor()->document();
+    if (!doc->isModified())
+        return;
+    const int answer = QmDialog.Show(QStringLiteral("Сохранить изменения?"), mtConfirmation,
+                                     mbYes | mbNo | mbCancel);
+    if (answer == mrCancel ||
+        (answer == mrYes && !(dmQmRvActions && dmQmRvActions->SaveAsDialog())))
+        Action = caNone;
 }
 
 void TfRVE::tmrTimer()

@@ -34,6 +34,10 @@ protected:
     // the timer brings the window to the front once it is on the screen.
     void FormCreate() override;
     void tmrTimer() override;
+    // Closing while the document has changes not saved to a file asks
+    // "Сохранить изменения?": Yes saves it as a file first (the window
+    // stays when that is cancelled), No closes, Cancel stays.
+    void FormClose(TCloseAction& Action) override;
     void UpdateActions() override;
 
 private:

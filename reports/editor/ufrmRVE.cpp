@@ -7,6 +7,7 @@
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichEdit.h"
 #include "platform/richtext/QmRichStream.h"
+#include "reports/editor/uQmRVEFiles.h"
 #include "reports/editor/uQmTableSizePicker.h"
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufrmRVEOps.h"
@@ -164,6 +165,18 @@ void TfrmRVE::CreateToolBars()
     btnPrint->setDefaultAction(Actions().actPrint);
     btnPrint->setAutoRaise(true);
     tbMenu->addWidget(btnPrint);
+    btnExportToWord = new QToolButton(tbMenu);
+    btnExportToWord->setObjectName(QStringLiteral("btnExportToWord"));
+    btnExportToWord->setText(QStringLiteral("Сохранить в Word"));
+    btnExportToWord->setToolTip(QStringLiteral("Сохранить документ в файл RTF для Word"));
+    btnExportToWord->setStatusTip(btnExportToWord->toolTip());
+    btnExportToWord->setIcon(TdmQmRvActions::il16(37));
+    btnExportToWord->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnExportToWord->setAutoRaise(true);
+    connect(btnExportToWord, &QToolButton::clicked, this, [] {
+        RunFormHandler([] { Actions().SaveAsDialog(static_cast<int>(TQmRVEFileFormat::Rtf)); });
+    });
+    tbMenu->addWidget(btnExportToWord);
     auto* menus = new QMenuBar(tbMenu);
     menus->setObjectName(QStringLiteral("mnuMain"));
     menus->setNativeMenuBar(false);
@@ -189,10 +202,15 @@ void TfrmRVE::CreateToolBars()
     tbMenu->addWidget(btnHelp);
 
     tbMain = NewToolBar("tbMain", QStringLiteral("Основное"));
-    AddActions(tbMain, {QStringLiteral("rvActionCut1"), QStringLiteral("rvActionCopy1"),
-                        QStringLiteral("rvActionPaste1"), QStringLiteral("-"),
-                        QStringLiteral("rvActionUndo1"), QStringLiteral("rvActionRedo1"),
-                        QStringLiteral("-"), QStringLiteral("rvActionInsertTable1")});
+    AddActions(tbMain,
+               {QStringLiteral("rvActionFind1"), QStringLiteral("rvActionReplace1"),
+                QStringLiteral("-"), QStringLiteral("rvActionCut1"),
+                QStringLiteral("rvActionCopy1"), QStringLiteral("rvActionPaste1"),
+                QStringLiteral("-"), QStringLiteral("rvActionUndo1"),
+                QStringLiteral("rvActionRedo1"), QStringLiteral("-"),
+                QStringLiteral("rvActionInsertPicture1"), QStringLiteral("rvActionInsertTable1"),
+                QStringLiteral("rvActionInsertHyperlink1"),
+                QStringLiteral("rvActionShowSpecialCharacters1")});
     // The insert-table button drops the rows-and-columns picker down.
     if (auto* insertTable =
             qobject_cast<QToolButton*>(tbMain->widgetForAction(Actions().rvActionInsertTable1))) {
@@ -201,9 +219,48 @@ void TfrmRVE::CreateToolBars()
         insertTable->setPopupMode(QToolButton::MenuButtonPopup);
     }
     tbFormat = NewToolBar("tbFormat", QStringLiteral("Форматирование"));
+    AddActions(tbFormat, {QStringLiteral("rvActionFontBold1"),
+                          QStringLiteral("rvActionFontItalic1"),
+                          QStringLiteral("rvActionFontUnderline1"),
+                          QStringLiteral("rvActionFontStrikeout1"),
+                          QStringLiteral("-"),
+                          QStringLiteral("rvActionAlignLeft1"),
+                          QStringLiteral("rvActionAlignCenter1"),
+                          QStringLiteral("rvActionAlignRight1"),
+                          QStringLiteral("rvActionAlignJustify1"),
+                          QStringLiteral("-"),
+                          QStringLiteral("rvActionSubscript1"),
+                          QStringLiteral("rvActionSuperscript1"),
+                          QStringLiteral("-"),
+                          QStringLiteral("rvActionFontGrowOnePoint1"),
+                          QStringLiteral("rvActionFontShrinkOnePoint1"),
+                          QStringLiteral("-"),
+                          QStringLiteral("rvActionFontColor1"),
+                          QStringLiteral("rvActionFontBackColor1"),
+                          QStringLiteral("-"),
+                          QStringLiteral("rvActionParaNumbering1"),
+                          QStringLiteral("rvActionParaBullets1"),
+                          QStringLiteral("-"),
+                          QStringLiteral("rvActionIndentDec1"),
+                          QStringLiteral("rvActionIndentInc1")});
     tbFont = NewToolBar("tbFont", QStringLiteral("Шрифт"));
     CreateFontBoxes();
     tbTable = NewToolBar("tbTable", QStringLiteral("Таблица"));
+    AddActions(tbTable, {QStringLiteral("rvActionTableInsertColLeft1"),
+                         QStringLiteral("rvActionTableInsertColRight1"),
+                         QStringLiteral("rvActionTableInsertRowsAbove1"),
+                         QStringLiteral("rvActionTableInsertRowsBelow1"), QStringLiteral("-"),
+                         QStringLiteral("rvActionTableDeleteRows1"),
+                         QStringLiteral("rvActionTableDeleteCols1"),
+                         QStringLiteral("rvActionTableDeleteTable1"), QStringLiteral("-"),
+                         QStringLiteral("rvActionTableMergeCells1"),
+                         QStringLiteral("rvActionTableSplitCells1"), QStringLiteral("-"),
+                         QStringLiteral("rvActionTableCellLeftBorder1"),
+                         QStringLiteral("rvActionTableCellTopBorder1"),
+                         QStringLiteral("rvActionTableCellRightBorder1"),
+                         QStringLiteral("rvActionTableCellBottomBorder1"),
+                         QStringLiteral("rvActionTableCellAllBorders1"),
+                         QStringLiteral("rvActionTableCellNoBorders1")});
 
     rows->addWidget(tbMenu);
     QHBoxLayout* second = NewRow(rows);
@@ -220,27 +277,95 @@ void TfrmRVE::CreateToolBars()
 void TfrmRVE::CreateMenus(QMenuBar* Bar)
 {
     QMenu* file = NewMenu(Bar, "mnuFile", QStringLiteral("Файл"));
-    AddActions(file, {QStringLiteral("actPrint")});
+    AddActions(
+        file, {QStringLiteral("actPrint"), QStringLiteral("-"), QStringLiteral("rvActionSaveAs1")});
 
     QMenu* edit = NewMenu(Bar, "mnuEdit", QStringLiteral("&Правка"));
     AddActions(edit, {QStringLiteral("rvActionUndo1"), QStringLiteral("rvActionRedo1"),
                       QStringLiteral("-"), QStringLiteral("rvActionCut1"),
                       QStringLiteral("rvActionCopy1"), QStringLiteral("rvActionPaste1"),
                       QStringLiteral("rvActionSelectAll1")});
+    AddActions(edit, {QStringLiteral("-"), QStringLiteral("rvActionFind1"),
+                      QStringLiteral("rvActionFindNext1"), QStringLiteral("rvActionReplace1"),
+                      QStringLiteral("-"), QStringLiteral("rvActionChangeCase1"),
+                      QStringLiteral("-"), QStringLiteral("rvActionInsertPageBreak1"),
+                      QStringLiteral("rvActionRemovePageBreak1")});
 
     QMenu* font = NewMenu(Bar, "mnuFont", QStringLiteral("&Шрифт"));
-    NewMenu(font, "mnuFontStyle", QStringLiteral("Начертание"));
-    NewMenu(font, "mnuFontSize", QStringLiteral("Размер"));
-    NewMenu(Bar, "mnuPara", QStringLiteral("&Абзац"));
-    NewMenu(Bar, "mnuFormat", QStringLiteral("Фо&рмат"));
-    NewMenu(Bar, "mnuInsert", QStringLiteral("&Вставка"));
+    AddActions(font, {QStringLiteral("rvActionFonts1")});
+    AddActions(NewMenu(font, "mnuFontStyle", QStringLiteral("Начертание")),
+               {QStringLiteral("rvActionFontBold1"), QStringLiteral("rvActionFontItalic1"),
+                QStringLiteral("rvActionFontUnderline1"), QStringLiteral("rvActionFontStrikeout1"),
+                QStringLiteral("-"), QStringLiteral("rvActionFontAllCaps1"),
+                QStringLiteral("rvActionFontOverline1"), QStringLiteral("-"),
+                QStringLiteral("rvActionSubscript1"), QStringLiteral("rvActionSuperscript1")});
+    AddActions(NewMenu(font, "mnuFontSize", QStringLiteral("Размер")),
+               {QStringLiteral("rvActionFontShrink1"), QStringLiteral("rvActionFontGrow1"),
+                QStringLiteral("-"), QStringLiteral("rvActionFontShrinkOnePoint1"),
+                QStringLiteral("rvActionFontGrowOnePoint1")});
+    AddActions(font,
+               {QStringLiteral("rvActionFontColor1"), QStringLiteral("rvActionFontBackColor1")});
+    AddActions(NewMenu(Bar, "mnuPara", QStringLiteral("&Абзац")),
+               {QStringLiteral("rvActionParagraph1"),
+                QStringLiteral("-"),
+                QStringLiteral("rvActionAlignLeft1"),
+                QStringLiteral("rvActionAlignCenter1"),
+                QStringLiteral("rvActionAlignRight1"),
+                QStringLiteral("rvActionAlignJustify1"),
+                QStringLiteral("-"),
+                QStringLiteral("rvActionParaList1"),
+                QStringLiteral("rvActionParaBullets1"),
+                QStringLiteral("rvActionParaNumbering1"),
+                QStringLiteral("-"),
+                QStringLiteral("rvActionWordWrap1"),
+                QStringLiteral("-"),
+                QStringLiteral("rvActionIndentDec1"),
+                QStringLiteral("rvActionIndentInc1"),
+                QStringLiteral("-"),
+                QStringLiteral("rvActionLineSpacing1001"),
+                QStringLiteral("rvActionLineSpacing1501"),
+                QStringLiteral("rvActionLineSpacing2001"),
+                QStringLiteral("-"),
+                QStringLiteral("rvActionParaColor1")});
+    AddActions(NewMenu(Bar, "mnuFormat", QStringLiteral("Фо&рмат")),
+               {QStringLiteral("rvActionBackground1"), QStringLiteral("rvActionColor1"),
+                QStringLiteral("-"), QStringLiteral("rvActionFillColor1"), QStringLiteral("-"),
+                QStringLiteral("rvActionItemProperties1")});
+    AddActions(NewMenu(Bar, "mnuInsert", QStringLiteral("&Вставка")),
+               {QStringLiteral("rvActionInsertFile1"), QStringLiteral("rvActionInsertPicture1"),
+                QStringLiteral("rvActionInsertHLine1"), QStringLiteral("rvActionInsertHyperlink1"),
+                QStringLiteral("rvActionInsertSymbol1")});
 
     QMenu* table = NewMenu(Bar, "mnuTable", QStringLiteral("&Таблица"));
     AddActions(table, {QStringLiteral("rvActionInsertTable1")});
-    NewMenu(table, "mnuTableSelect", QStringLiteral("В&ыделить"));
-    NewMenu(table, "mnuTableAlign", QStringLiteral("Выравнивание в &ячейке"));
-    NewMenu(table, "mnuTableBorders", QStringLiteral("Ра&мка ячейки"));
+    AddActions(table, {QStringLiteral("-"), QStringLiteral("rvActionTableInsertColLeft1"),
+                       QStringLiteral("rvActionTableInsertColRight1"),
+                       QStringLiteral("rvActionTableInsertRowsAbove1"),
+                       QStringLiteral("rvActionTableInsertRowsBelow1"), QStringLiteral("-"),
+                       QStringLiteral("rvActionTableDeleteRows1"),
+                       QStringLiteral("rvActionTableDeleteCols1"),
+                       QStringLiteral("rvActionTableDeleteTable1"), QStringLiteral("-")});
+    AddActions(
+        NewMenu(table, "mnuTableSelect", QStringLiteral("В&ыделить")),
+        {QStringLiteral("rvActionTableSelectTable1"), QStringLiteral("rvActionTableSelectCols1"),
+         QStringLiteral("rvActionTableSelectRows1"), QStringLiteral("rvActionTableSelectCell1")});
+    AddActions(NewMenu(table, "mnuTableAlign", QStringLiteral("Выравнивание в &ячейке")),
+               {QStringLiteral("rvActionTableCellVAlignTop1"),
+                QStringLiteral("rvActionTableCellVAlignMiddle1"),
+                QStringLiteral("rvActionTableCellVAlignBottom1"),
+                QStringLiteral("rvActionTableCellVAlignDefault1")});
+    AddActions(NewMenu(table, "mnuTableBorders", QStringLiteral("Ра&мка ячейки")),
+               {QStringLiteral("rvActionTableCellLeftBorder1"),
+                QStringLiteral("rvActionTableCellTopBorder1"),
+                QStringLiteral("rvActionTableCellRightBorder1"),
+                QStringLiteral("rvActionTableCellBottomBorder1"),
+                QStringLiteral("rvActionTableCellAllBorders1"),
+                QStringLiteral("rvActionTableCellNoBorders1")});
+    AddActions(table, {QStringLiteral("-"), QStringLiteral("rvActionTableSplitCells1"),
+                       QStringLiteral("rvActionTableMergeCells1")});
     AddActions(table, {QStringLiteral("actSplitTable")});
+    AddActions(table, {QStringLiteral("-"), QStringLiteral("rvActionTableGrid1"),
+                       QStringLiteral("-"), QStringLiteral("rvActionTableProperties1")});
 }
 
 void TfrmRVE::HideEmptyBars()

@@ -113,6 +113,7 @@ private:
     QComboBox* cbFont = nullptr;
     QComboBox* cbFontSize = nullptr;
     QToolButton* btnPrint = nullptr;
+    QToolButton* btnExportToWord = nullptr;
     QToolButton* btnHelp = nullptr;
     QStatusBar* sb = nullptr;
     QMenu* RVAPopupMenu = nullptr;

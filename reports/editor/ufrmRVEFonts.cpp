@@ -6,6 +6,7 @@
 #include "foundation/widgets/ufQmForm.h"
 #include "platform/richtext/QmRichEdit.h"
 #include "reports/editor/ufrmRVE.h"
+#include "reports/editor/uQmRVEFormatOps.h"
 #include "reports/editor/ufrmRVEOps.h"
 
 #include <QComboBox>
@@ -30,7 +31,7 @@ void TfrmRVE::CreateFontBoxes()
     cbFontSize->setInsertPolicy(QComboBox::NoInsert);
     cbFontSize->setMinimumWidth(60);
     cbFontSize->setToolTip(QStringLiteral("Размер шрифта"));
-    for (const int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+    for (const int size : FontSizeList())
         cbFontSize->addItem(QString::number(size));
     connect(cbFontSize, &QComboBox::activated, this,
             [this] { RunFormHandler([this] { cbFontSizeApply(); }); });

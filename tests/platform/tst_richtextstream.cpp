@@ -125,6 +125,50 @@ private Q_SLOTS:
         QVERIFY(pageBreak);
     }
 
+    void BackgroundColourAndPictureSurvive()
+    {
+        QImage tile(4, 2, QImage::Format_RGB32);
+        tile.fill(QColor(10, 200, 30));
+        tile.setPixelColor(3, 1, QColor(250, 0, 0));
+        const struct
+        {
+            QBrush Brush;
+            bool Picture;
+        } rows[] = {{QBrush(QColor(255, 250, 220)), false}, {QBrush(tile), true}};
+        for (const auto& row : rows) {
+            QTextDocument doc;
+            QTextCursor(&doc).insertText(QStringLiteral("Фон"));
+            QTextFrameFormat root = doc.rootFrame()->frameFormat();
+            root.setBackground(row.Brush);
+            doc.rootFrame()->setFrameFormat(root);
+            const QByteArray bytes = QmRichSaveDocument(doc);
+            QTextDocument back;
+            QVERIFY(QmRichLoadDocument(back, bytes));
+            const QBrush brush = back.rootFrame()->frameFormat().background();
+            if (row.Picture) {
+                // The picture, never a colour (a texture brush's colour is
+                // black).
+                QCOMPARE(brush.style(), Qt::TexturePattern);
+                QCOMPARE(brush.textureImage().size(), QSize(4, 2));
+                QCOMPARE(brush.textureImage().pixelColor(3, 1), QColor(250, 0, 0));
+                QVERIFY(QmRichDump(bytes).contains(QStringLiteral("rootImage")));
+            } else {
+                QCOMPARE(brush.color(), QColor(255, 250, 220));
+            }
+            QCOMPARE(back.toPlainText(), QStringLiteral("Фон"));
+        }
+        // A picture index that points nowhere is left out; the text reads.
+        QTextDocument doc;
+        QTextCursor(&doc).insertText(QStringLiteral("Текст"));
+        QByteArray bytes = QmRichSaveDocument(doc);
+        TQmRichContent content;
+        QString error;
+        QVERIFY(QmRichDecode(bytes, content, error));
+        content.RootImage = QStringLiteral("qmimg:none");
+        QVERIFY(QmRichDecode(QmRichEncode(content), content, error));
+        QVERIFY(content.RootImage.isEmpty());
+    }
+
     void EmptyDocumentIsEmptyStream()
     {
         TQmRichDocument doc;

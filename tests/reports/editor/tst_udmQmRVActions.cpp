@@ -62,17 +62,15 @@ private Q_SLOTS:
         QVERIFY(!keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
         // The page break and the direct print lose their keys at the
         // program's start, whoever made them.
-        QAction pageBreak(QStringLiteral("Разрыв страницы"));
-        pageBreak.setObjectName(QStringLiteral("rvActionInsertPageBreak1"));
-        pageBreak.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+        QAction* pageBreak = actions.rvActionInsertPageBreak1;
+        pageBreak->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
         QAction print(QStringLiteral("Печать"));
         print.setObjectName(QStringLiteral("rvActionPrint1"));
         print.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-        actions.RVActions.append({&pageBreak, &print});
+        actions.RVActions.append(&print);
         actions.SetProgramShortCuts();
         actions.RVActions.removeLast();
-        actions.RVActions.removeLast();
-        QVERIFY(pageBreak.shortcut().isEmpty());
+        QVERIFY(pageBreak->shortcut().isEmpty());
         QVERIFY(print.shortcut().isEmpty());
         QCOMPARE(actions.actPrint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
         // The page header is empty and the footer the page number, neither

@@ -27,6 +27,10 @@ private Q_SLOTS:
     {
         TQmTestAppFolder folder;
         TQmPreviewCloser previews;
+        // Closing with unsaved edits asks: Cancel stays, No closes.
+        TQmRecordingPresenter messages;
+        messages.Answers = {mrCancel, mrNo};
+        bool stayed = false;
         const QByteArray bytes = QmParagraphsStream({QStringLiteral("Отчёт")});
         TQmMemoryStream stream(bytes);
         struct
@@ -53,6 +57,8 @@ private Q_SLOTS:
             QTest::keyClicks(window->frmRVE->Editor(), QStringLiteral("abc"));
             QTest::keyClick(window->frmRVE->Editor(), Qt::Key_P, Qt::ControlModifier);
             window->close();
+            stayed = window->isVisible();
+            window->close();
         });
         QCOMPARE(TfRVE::Execute(&stream), mrCancel);
         QCOMPARE(seen.Caption, QStringLiteral("Редактор"));
@@ -62,6 +68,9 @@ private Q_SLOTS:
         QCOMPARE(seen.SaveFolder, AppPath + QStringLiteral("Документы"));
         QVERIFY(seen.Bound);
         QCOMPARE(previews.Seen, 1);
+        QVERIFY(stayed);
+        QCOMPARE(messages.Texts(), (QStringList{QStringLiteral("Сохранить изменения?"),
+                                                QStringLiteral("Сохранить изменения?")}));
         QCOMPARE(stream.Bytes(), bytes);
         // The window is gone: the actions serve nobody.
         QCOMPARE(dmQmRvActions->ActionsControl(), nullptr);

@@ -477,6 +477,8 @@ private Q_SLOTS:
             if (menu->isVisible())
                 shown.append(menu->text());
         QCOMPARE(shown, (QStringList{QStringLiteral("Файл"), QStringLiteral("&Правка"),
+                                     QStringLiteral("&Шрифт"), QStringLiteral("&Абзац"),
+                                     QStringLiteral("Фо&рмат"), QStringLiteral("&Вставка"),
                                      QStringLiteral("&Таблица")}));
     }
 

@@ -1,0 +1,160 @@
+// Documents saved to files and read from them: text byte for byte in
+// Windows-1251 and UTF-16, the characters Windows-1251 lacks, HTML with a
+// table there and back, each encoding and our stream read, RTF refused with
+// the document unchanged, and a failed save keeping the old file.
+
+#include "platform/QmError.h"
+#include "platform/richtext/QmRichEdit.h"
+#include "platform/richtext/QmRichStream.h"
+#include "reports/editor/uQmRVEFiles.h"
+#include "reports/editor/udmQmRVActions.h"
+#include "reports/editor/ufrmRVEOps.h"
+#include "tests/reports/support/QmEditorTest.h"
+#include "tests/support/QmTestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+namespace {
+
+void WriteFile(const QString& Name, const QByteArray& Bytes)
+{
+    QFile file(Name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Bytes);
+}
+
+} // namespace
+
+class TestEditorFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    TQmTestRvActions m_actions;
+
+private Q_SLOTS:
+    void cleanup() { m_actions->SetActionsControl(nullptr); }
+
+    void TextIsWrittenByteForByte()
+    {
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("Привет, Ёж!\nмир"));
+        // П р и в е т in Windows-1251: CF F0 E8 E2 E5 F2; Ё A8, ж E6; lines
+        // end in CR LF.
+        QCOMPARE(QmRVEDocumentBytes(doc, TQmRVEFileFormat::TextAnsi),
+                 QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6!\r\n\xEC\xE8\xF0"));
+        // UTF-16 LE: the mark FF FE, then each character low byte first
+        // (П = U+041F).
+        const QByteArray utf16 = QmRVEDocumentBytes(doc, TQmRVEFileFormat::TextUnicode);
+        QCOMPARE(utf16.left(6), QByteArray("\xFF\xFE\x1F\x04\x40\x04", 6));
+        QCOMPARE(utf16.size(), 2 + 2 * 16);
+        QCOMPARE(QmRVECharsOutsideAnsi(doc), QString());
+
+        // A tick is not in Windows-1251: it is named and written as "?".
+        doc.setPlainText(QStringLiteral("Да ✓ ✓"));
+        QCOMPARE(QmRVECharsOutsideAnsi(doc), QStringLiteral("✓"));
+        QCOMPARE(QmRVEDocumentBytes(doc, TQmRVEFileFormat::TextAnsi), QByteArray("\xC4\xE0 ? ?"));
+        QVERIFY(QmRVEDocumentBytes(doc, TQmRVEFileFormat::TextUnicode)
+                    .contains(QByteArray("\x13\x27", 2)));
+    }
+
+    void OpenReadsEachEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QString text = QStringLiteral("Отчёт\r\nгруппы");
+        QTest::newRow("UTF-8") << text.toUtf8() << text;
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << text;
+        QTest::newRow("UTF-16 LE")
+            << QByteArray("\xFF\xFE") +
+                   QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)
+            << text;
+        QTest::newRow("Windows-1251")
+            << QByteArray("\xCE\xF2\xF7\xB8\xF2\r\n\xE3\xF0\xF3\xEF\xEF\xFB") << text;
+        QTest::newRow("our stream")
+            << QmParagraphsStream({QStringLiteral("Отчёт"), QStringLiteral("группы")}) << text;
+        QTest::newRow("HTML") << QByteArray("<html><body><p>Отчёт</p><p>группы</p>"
+                                            "<img src=\"http://example.org/a.png\"></body></html>")
+                              << text;
+    }
+
+    void OpenReadsEachEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("doc.txt"));
+        WriteFile(name, bytes);
+        auto editor = QmEditorOn(QmParagraphsStream({QStringLiteral("Было")}));
+        m_actions->SetActionsControl(editor.get());
+        m_actions->OpenDocument(name, false);
+        QCOMPARE(DocumentLines(*editor->document()), text);
+        QVERIFY(!editor->document()->isModified());
+        // Inserting a file puts it at the caret.
+        editor->moveCursor(QTextCursor::End);
+        m_actions->OpenDocument(name, true);
+        QCOMPARE(DocumentLines(*editor->document()).count(QStringLiteral("группы")), 2);
+    }
+
+    void UnreadableFilesLeaveTheDocument()
+    {
+        QTemporaryDir dir;
+        const QString rtf = dir.filePath(QStringLiteral("doc.rtf"));
+        WriteFile(rtf, QByteArray("{\\rtf1\\ansi Hello}"));
+        const QString damaged = dir.filePath(QStringLiteral("doc.rvf"));
+        WriteFile(damaged, QByteArray(QmRichStreamSignature) + "\xFF\x00garbage");
+        const QByteArray before = QmParagraphsStream({QStringLiteral("Было")});
+        auto editor = QmEditorOn(before);
+        m_actions->SetActionsControl(editor.get());
+        for (const QString& name : {rtf, damaged, dir.filePath(QStringLiteral("missing.txt"))}) {
+            QVERIFY_THROWS_EXCEPTION(EQmError, m_actions->OpenDocument(name, false));
+            QVERIFY_THROWS_EXCEPTION(EQmError, m_actions->OpenDocument(name, true));
+            QCOMPARE(editor->SaveStream(), before);
+        }
+    }
+
+    void HtmlKeepsTablesAndPictures()
+    {
+        TQmRichDocument doc;
+        QmFillSampleDocument(doc);
+        const QByteArray html = QmRVEDocumentBytes(doc.Document(), TQmRVEFileFormat::Html);
+        // Pictures travel inside the file.
+        QVERIFY(html.contains("src=\"data:image/png;base64,"));
+        QVERIFY(!html.contains("qmimg:"));
+        QTextDocument back;
+        QVERIFY(QmRichLoadDocument(back, QmRVEBytesToStream(html, true)));
+        QVERIFY(QmTopTables(doc.Document()) > 0);
+        QCOMPARE(QmTopTables(back), QmTopTables(doc.Document()));
+        // ODT is a zip package.
+        QVERIFY(QmRVEDocumentBytes(doc.Document(), TQmRVEFileFormat::Odt).startsWith("PK"));
+    }
+
+    void FailedSaveKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("Новое"));
+        const QString missingFolder = dir.filePath(QStringLiteral("нет/doc.rtf"));
+        QVERIFY_THROWS_EXCEPTION(EQmError,
+                                 QmRVESaveDocument(doc, missingFolder, TQmRVEFileFormat::Rtf));
+        QVERIFY(!QFile::exists(missingFolder));
+        const QString name = dir.filePath(QStringLiteral("doc.txt"));
+        WriteFile(name, "old");
+        QmRVESaveDocument(doc, name, TQmRVEFileFormat::TextAnsi);
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("\xCD\xEE\xE2\xEE\xE5"));
+        // Saving through the module marks the document saved.
+        auto editor = QmEditorOn(QmParagraphsStream({QStringLiteral("Было")}));
+        m_actions->SetActionsControl(editor.get());
+        editor->TypeText(QStringLiteral("x"));
+        QVERIFY(editor->document()->isModified());
+        m_actions->SaveDocumentAs(name, static_cast<int>(TQmRVEFileFormat::Rtf));
+        QVERIFY(!editor->document()->isModified());
+    }
+};
+
+QM_TEST_MAIN(TestEditorFiles)
+#include "tst_uQmRVEFiles.moc"
