@@ -200,6 +200,7 @@ void TfrmRVE::CreateToolBars()
         insertTable->setMenu(pmFakeDropDown);
         insertTable->setPopupMode(QToolButton::MenuButtonPopup);
     }
+    CreateRulerButton();
     tbFormat = NewToolBar("tbFormat", QStringLiteral("Форматирование"));
     tbFont = NewToolBar("tbFont", QStringLiteral("Шрифт"));
     CreateFontBoxes();

@@ -21,6 +21,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QComboBox;
 class QKeyEvent;
 class QMenu;
@@ -65,6 +66,9 @@ public:
     // actPrint's handler while the frame is bound: the document, and the
     // selection when there is one, go to the print preview.
     void PrintHook();
+    // Unchecks btnShowRuler: the ruler is hidden and detached from the
+    // editor (the dialogs that edit short texts call it).
+    void HideRuler();
 
     // The editor (for the hosts and the tests).
     TQmRichEdit* Editor() const { return rve; }
@@ -84,6 +88,9 @@ private:
     void ShowHintsOf(QMenu* Menu);
     void AddActions(QWidget* To, const QStringList& Names);
     void HideEmptyBars();
+    void CreateRulerButton();
+    // The ruler follows btnShowRuler.
+    void btnShowRulerToggled(bool Checked);
 
     // Keys typed in the editor: true when the key was used here.
     bool rveKeyDown(QKeyEvent* Key);
@@ -114,6 +121,8 @@ private:
     QComboBox* cbFontSize = nullptr;
     QToolButton* btnPrint = nullptr;
     QToolButton* btnHelp = nullptr;
+    // Checked: the ruler shows above the editor.
+    QAction* btnShowRuler = nullptr;
     QStatusBar* sb = nullptr;
     QMenu* RVAPopupMenu = nullptr;
     QMenu* pmFakeDropDown = nullptr;
