@@ -20,6 +20,7 @@
 #include "platform/richtext/QmRichStyles.h"
 
 #include <QWidget>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -32,6 +33,9 @@ class QToolBar;
 class QToolButton;
 class TQmMemoryStream;
 class TQmRichEdit;
+class TQmRuler;
+class TQmSpellHighlighter;
+class TQmSpeller;
 
 class TfrmRVE : public QWidget
 {
@@ -70,8 +74,22 @@ public:
     // editor (the dialogs that edit short texts call it).
     void HideRuler();
 
+    // Finds the spelling folder (the application folder + "Spell"): both
+    // spelling buttons are visible and enabled exactly when it exists.
+    // Returns SpellingAvailable.
+    bool InitSpelling();
+    // Loads the folder's dictionaries and the user word list
+    // ("customdic.txt") unless a dictionary is loaded already; true when at
+    // least one is.
+    bool LoadCustomDictionary();
+    // Checks the whole document in the spelling dialog (btnSpellCheckFull).
+    void CheckSpellingFull();
+    // The speller (dictionaries, user word list, ignore list).
+    TQmSpeller& Speller() { return *HunSpell; }
+
     // The editor (for the hosts and the tests).
     TQmRichEdit* Editor() const { return rve; }
+    TQmRuler* Ruler() const { return rvr; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -91,6 +109,15 @@ private:
     void CreateRulerButton();
     // The ruler follows btnShowRuler.
     void btnShowRulerToggled(bool Checked);
+    void CreateSpellingActions();
+    void btnSpellCheckToggled(bool Checked);
+    // The spelling step of loading: live spelling follows the new document.
+    void SpellingAfterLoad();
+    // Suggestions for the misspelled word at Pos (of the viewport), ignore
+    // all and add to the dictionary, at the top of the context menu.
+    void AddSpellingItems(QMenu* Menu, const QPoint& Pos);
+    // A word accepted from now on: its marks go everywhere.
+    void SpellingWordsChanged();
 
     // Keys typed in the editor: true when the key was used here.
     bool rveKeyDown(QKeyEvent* Key);
@@ -110,6 +137,7 @@ private:
     int CurrentFontSize() const;
 
     TQmRichEdit* rve = nullptr;
+    TQmRuler* rvr = nullptr;
     TQmStyleSheet rvs;
     QWidget* dock = nullptr;
     QToolBar* tbMenu = nullptr;
@@ -123,6 +151,14 @@ private:
     QToolButton* btnHelp = nullptr;
     // Checked: the ruler shows above the editor.
     QAction* btnShowRuler = nullptr;
+    // Checked: misspelled words are underlined (live spelling).
+    QAction* btnSpellCheck = nullptr;
+    // Checks the whole document in the spelling dialog.
+    QAction* btnSpellCheckFull = nullptr;
+    std::unique_ptr<TQmSpeller> HunSpell;
+    TQmSpellHighlighter* m_spellMarks = nullptr;
+    // The spelling folder exists.
+    bool SpellingAvailable = false;
     QStatusBar* sb = nullptr;
     QMenu* RVAPopupMenu = nullptr;
     QMenu* pmFakeDropDown = nullptr;

@@ -1,5 +1,7 @@
 // The ruler of the editor frame: the button that shows and hides it.
 
+#include "platform/richtext/QmRichEdit.h"
+#include "platform/richtext/QmRuler.h"
 #include "reports/editor/ufrmRVE.h"
 
 #include <QAction>
@@ -15,11 +17,14 @@ void TfrmRVE::CreateRulerButton()
     connect(btnShowRuler, &QAction::toggled, this, &TfrmRVE::btnShowRulerToggled);
     tbMain->addSeparator();
     tbMain->addAction(btnShowRuler);
+    btnShowRulerToggled(true);
 }
 
 void TfrmRVE::btnShowRulerToggled(bool Checked)
 {
-    Q_UNUSED(Checked);
+    // A hidden ruler lets go of the editor (it follows nothing then).
+    rvr->SetEditor(Checked ? rve : nullptr);
+    rvr->setVisible(Checked);
 }
 
 void TfrmRVE::HideRuler()
