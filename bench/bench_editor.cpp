@@ -13,14 +13,22 @@
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufrmRVE.h"
 
+#include "foundation/uQmGlobals.h"
+#include "platform/richtext/QmSpeller.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QTextFrame>
 #include <QTextTable>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,4 +117,52 @@ QM_BENCHMARK(editor)
     QApplication::processEvents();
     const double plain = TypingMedian(bare);
     Context.Compare(QStringLiteral("type a character into a cell, median of 41"), ours, plain, 1.2);
+}
+
+// Live spelling on the realistic report with the Russian dictionary of the
+// system (/usr/share/hunspell): loading the dictionary, the first pass over
+// the whole document (every word asked), a second pass (as after "skip all"
+// or "add", the answers cached), and the median time to type one character
+// into a cell with live spelling on.
+QM_BENCHMARK(spelling)
+{
+    QTemporaryDir app;
+    const QString spell = QDir(app.path()).filePath(QStringLiteral("Spell"));
+    QDir().mkpath(spell);
+    for (const char* name : {"ru_RU.aff", "ru_RU.dic"})
+        if (!QFile::copy(QStringLiteral("/usr/share/hunspell/") + QLatin1String(name),
+                         QDir(spell).filePath(QLatin1String(name))))
+            throw EQmError(QStringLiteral("no Russian dictionary in /usr/share/hunspell"));
+    const QString previousApp = std::exchange(AppPath, app.path() + QLatin1Char('/'));
+
+    TdmQmRvActions actions;
+    TQmMemoryStream stream(QmBenchRealisticReport());
+    auto frame = std::make_unique<TfrmRVE>();
+    frame->resize(1280, 900);
+    frame->LoadFromStream(&stream);
+    frame->show();
+    QApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    frame->LoadCustomDictionary();
+    Context.Report(QStringLiteral("load the Russian dictionary"),
+                   static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    auto* live = frame->findChild<QAction*>(QStringLiteral("btnSpellCheck"));
+    timer.restart();
+    live->setChecked(true);
+    QApplication::processEvents();
+    Context.Report(QStringLiteral("live spelling, first pass over the report"),
+                   static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    timer.restart();
+    frame->Speller().IgnoreWord(QStringLiteral("Звездочка"));
+    live->setChecked(false);
+    live->setChecked(true);
+    QApplication::processEvents();
+    Context.Report(QStringLiteral("live spelling, a pass with the answers cached"),
+                   static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    Context.Report(QStringLiteral("type a character into a cell with live spelling, median of 41"),
+                   TypingMedian(*frame->Editor()));
+    frame.reset();
+    AppPath = previousApp;
 }
