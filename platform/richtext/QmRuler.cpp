@@ -174,7 +174,7 @@ void TQmRuler::paintEvent(QPaintEvent*)
     p.setPen(QPen(Qt::black, 2));
     for (const QTextOption::Tab& tab : s.Tabs) {
         const int tx = x(s.LeftIndent + tab.position);
-        const int y = height() - 8;
+        const int y = height() - 3;
         p.drawLine(tx, y - 5, tx, y);
         if (tab.type == QTextOption::LeftTab)
             p.drawLine(tx, y, tx + 5, y);

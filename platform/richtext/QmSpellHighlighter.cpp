@@ -73,3 +73,30 @@ QTextCursor QmNextMisspelled(QTextDocument& Doc, int From, TQmSpeller& Speller)
     }
     return QTextCursor();
 }
+
+void QmReplaceWord(QTextCursor& Word, const QString& By)
+{
+    QTextCursor first(Word.document());
+    first.setPosition(Word.selectionStart() + 1);
+    Word.beginEditBlock();
+    Word.insertText(By, first.charFormat());
+    Word.endEditBlock();
+}
+
+int QmReplaceWordEverywhere(QTextDocument& Doc, const QString& Word, const QString& By)
+{
+    if (Word.isEmpty())
+        return 0;
+    const auto whole = QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively;
+    QList<QTextCursor> found;
+    for (QTextCursor at = Doc.find(Word, 0, whole); !at.isNull(); at = Doc.find(Word, at, whole))
+        found.append(at);
+    if (found.isEmpty())
+        return 0;
+    QTextCursor block(&Doc);
+    block.beginEditBlock();
+    for (QTextCursor& at : found)
+        at.insertText(By);
+    block.endEditBlock();
+    return static_cast<int>(found.size());
+}

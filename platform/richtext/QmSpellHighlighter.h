@@ -40,3 +40,10 @@ private:
 // The first misspelled word of Doc from position From on (selected by the
 // cursor), or a null cursor when none is left.
 QTextCursor QmNextMisspelled(QTextDocument& Doc, int From, TQmSpeller& Speller);
+
+// Puts By in place of the word Word selects, in the look of the word's first
+// letter, as one undo step; Word then stands after the replacement.
+void QmReplaceWord(QTextCursor& Word, const QString& By);
+// Replaces every whole-word occurrence of Word in Doc by By, as one undo
+// step; returns how many were replaced.
+int QmReplaceWordEverywhere(QTextDocument& Doc, const QString& Word, const QString& By);

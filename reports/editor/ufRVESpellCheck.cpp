@@ -14,27 +14,6 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-int QmReplaceWordEverywhere(QTextDocument& Doc, const QString& Word, const QString& By)
-{
-    if (Word.isEmpty())
-        return 0;
-    QList<QTextCursor> found;
-    for (QTextCursor at =
-             Doc.find(Word, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
-         !at.isNull();
-         at =
-             Doc.find(Word, at, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively))
-        found.append(at);
-    if (found.isEmpty())
-        return 0;
-    QTextCursor block(&Doc);
-    block.beginEditBlock();
-    for (QTextCursor& at : found)
-        at.insertText(By);
-    block.endEditBlock();
-    return static_cast<int>(found.size());
-}
-
 TfRVESpellCheck::TfRVESpellCheck(QWidget* Parent, TQmRichEdit* Editor, TQmSpeller& Speller,
                                  std::function<void()> WordsChanged)
     : QDialog(Parent), m_editor(Editor), m_speller(Speller), m_wordsChanged(std::move(WordsChanged))
@@ -64,8 +43,11 @@ TfRVESpellCheck::TfRVESpellCheck(QWidget* Parent, TQmRichEdit* Editor, TQmSpelle
         NewButton("btnSkip", QStringLiteral("Пропустить"), &TfRVESpellCheck::btnSkipClick));
     buttons->addWidget(NewButton("btnSkipAll", QStringLiteral("Пропустить все"),
                                  &TfRVESpellCheck::btnSkipAllClick));
-    buttons->addWidget(
-        NewButton("btnReplace", QStringLiteral("Заменить"), &TfRVESpellCheck::btnReplaceClick));
+    QPushButton* replace =
+        NewButton("btnReplace", QStringLiteral("Заменить"), &TfRVESpellCheck::btnReplaceClick);
+    // Enter (after typing the replacement) replaces.
+    replace->setDefault(true);
+    buttons->addWidget(replace);
     buttons->addWidget(NewButton("btnReplaceAll", QStringLiteral("Заменить все"),
                                  &TfRVESpellCheck::btnReplaceAllClick));
     buttons->addWidget(
@@ -73,6 +55,7 @@ TfRVESpellCheck::TfRVESpellCheck(QWidget* Parent, TQmRichEdit* Editor, TQmSpelle
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 0, 1, 7, 1);
@@ -145,12 +128,7 @@ void TfRVESpellCheck::btnAddClick()
 
 void TfRVESpellCheck::btnReplaceClick()
 {
-    const QString by = edReplace->text();
-    QTextCursor first(m_word.document());
-    first.setPosition(m_word.selectionStart() + 1);
-    m_word.beginEditBlock();
-    m_word.insertText(by, first.charFormat());
-    m_word.endEditBlock();
+    QmReplaceWord(m_word, edReplace->text());
     FindNext(m_word.position());
 }
 

@@ -54,7 +54,3 @@ private:
     QLineEdit* edReplace = nullptr;
     QListWidget* lbSuggestions = nullptr;
 };
-
-// Replaces every whole-word occurrence of Word in Doc by By, as one undo
-// step; returns how many were replaced.
-int QmReplaceWordEverywhere(QTextDocument& Doc, const QString& Word, const QString& By);

@@ -15,6 +15,11 @@
 // Ctrl+Shift+Space a non-breaking space; a web address typed before Enter, a
 // tab, a blank, "," or ";" becomes a link and the text after it is plain.
 // Ctrl+click on a link opens it.
+// Spelling (ufrmRVESpelling.cpp): with the dictionaries of the application's
+// "Spell" folder, misspelled words are underlined (btnSpellCheck, Ctrl+F7),
+// the whole document is checked in a dialog (btnSpellCheckFull, F7) and the
+// context menu offers suggestions. The ruler (ufrmRVERuler.cpp) shows while
+// btnShowRuler is checked.
 
 #include "foundation/widgets/ufQmForm.h"
 #include "platform/richtext/QmRichStyles.h"

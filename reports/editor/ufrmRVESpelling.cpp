@@ -125,14 +125,8 @@ void TfrmRVE::AddSpellingItems(QMenu* Menu, const QPoint& Pos)
         bold.setBold(true);
         item->setFont(bold);
         connect(item, &QAction::triggered, this, [word, suggestion] {
-            // The replacement keeps the look of the word's first letter; one
-            // undo step.
-            QTextCursor first(word.document());
-            first.setPosition(word.selectionStart() + 1);
             QTextCursor cursor(word);
-            cursor.beginEditBlock();
-            cursor.insertText(suggestion, first.charFormat());
-            cursor.endEditBlock();
+            QmReplaceWord(cursor, suggestion);
         });
     }
     if (!Menu->isEmpty())

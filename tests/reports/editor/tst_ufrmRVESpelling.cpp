@@ -7,6 +7,7 @@
 #include "platform/richtext/QmRichEdit.h"
 #include "platform/richtext/QmRichStream.h"
 #include "platform/richtext/QmRuler.h"
+#include "platform/richtext/QmSpellHighlighter.h"
 #include "platform/richtext/QmSpeller.h"
 #include "reports/editor/ufRVESpellCheck.h"
 #include "reports/editor/ufrmRVE.h"
