@@ -2,33 +2,30 @@
 // until the frame is on the screen with its first page of text painted, and
 // the median time to type one character into a cell of the report's largest
 // table (the table laid out again and the window painted), against a bare
-// QTextEdit on the same document.
+// QTextEdit on the same document. Then live spelling on the same report.
 
 #include "bench/QmBench.h"
 #include "bench/bench_preview.h"
+#include "foundation/uQmGlobals.h"
 #include "foundation/uQmGlobalsObject.h"
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichEdit.h"
+#include "platform/richtext/QmSpeller.h"
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufrmRVE.h"
-
-#include "foundation/uQmGlobals.h"
-#include "platform/richtext/QmSpeller.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QTextFrame>
 #include <QTextTable>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -126,14 +123,13 @@ QM_BENCHMARK(editor)
 // into a cell with live spelling on.
 QM_BENCHMARK(spelling)
 {
-    QTemporaryDir app;
-    const QString spell = QDir(app.path()).filePath(QStringLiteral("Spell"));
+    // The bench's application folder gets the "Spell" folder.
+    const QString spell = AppPath + QStringLiteral("Spell");
     QDir().mkpath(spell);
     for (const char* name : {"ru_RU.aff", "ru_RU.dic"})
         if (!QFile::copy(QStringLiteral("/usr/share/hunspell/") + QLatin1String(name),
                          QDir(spell).filePath(QLatin1String(name))))
             throw EQmError(QStringLiteral("no Russian dictionary in /usr/share/hunspell"));
-    const QString previousApp = std::exchange(AppPath, app.path() + QLatin1Char('/'));
 
     TdmQmRvActions actions;
     TQmMemoryStream stream(QmBenchRealisticReport());
@@ -164,5 +160,5 @@ QM_BENCHMARK(spelling)
     Context.Report(QStringLiteral("type a character into a cell with live spelling, median of 41"),
                    TypingMedian(*frame->Editor()));
     frame.reset();
-    AppPath = previousApp;
+    QDir(spell).removeRecursively();
 }
