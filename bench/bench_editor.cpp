@@ -147,8 +147,11 @@ QM_BENCHMARK(spelling)
     auto* live = frame->findChild<QAction*>(QStringLiteral("btnSpellCheck"));
     timer.restart();
     live->setChecked(true);
-    QApplication::processEvents();
     Context.Report(QStringLiteral("live spelling, first pass over the report"),
+                   static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    timer.restart();
+    QApplication::processEvents();
+    Context.Report(QStringLiteral("the window shown again after it"),
                    static_cast<double>(timer.nsecsElapsed()) / 1e6);
     timer.restart();
     frame->Speller().IgnoreWord(QStringLiteral("Звездочка"));

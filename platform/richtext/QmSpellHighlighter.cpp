@@ -4,39 +4,84 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 TQmSpellHighlighter::TQmSpellHighlighter(TQmSpeller& Speller, QObject* Parent)
-    : QSyntaxHighlighter(Parent), m_speller(Speller)
+    : QObject(Parent), m_speller(Speller)
 {}
+
+TQmSpellHighlighter::~TQmSpellHighlighter()
+{
+    SetDocumentChecked(nullptr);
+}
 
 void TQmSpellHighlighter::SetDocumentChecked(QTextDocument* Doc)
 {
-    // Letting go of a document clears its marks; a new one is checked at
-    // once (which also drops the pass the highlighter would run later).
-    if (document() != Doc)
-        setDocument(Doc);
+    if (m_doc != Doc) {
+        if (m_doc) {
+            disconnect(m_changes);
+            MarkBlocks(0, m_doc->characterCount(), true);
+        }
+        m_doc = Doc;
+        if (Doc)
+            m_changes = connect(Doc, &QTextDocument::contentsChange, this,
+                                &TQmSpellHighlighter::ContentsChange);
+    }
     Refresh();
 }
 
 void TQmSpellHighlighter::Refresh()
 {
-    if (document())
-        rehighlight();
+    if (m_doc)
+        MarkBlocks(0, m_doc->characterCount(), false);
 }
 
-void TQmSpellHighlighter::highlightBlock(const QString& Text)
+void TQmSpellHighlighter::ContentsChange(int From, int Removed, int Added)
 {
+    Q_UNUSED(Removed);
+    if (!m_marking)
+        MarkBlocks(From, From + Added, false);
+}
+
+void TQmSpellHighlighter::MarkBlocks(int From, int To, bool Clear)
+{
+    QTextDocument* doc = m_doc;
+    if (!doc)
+        return;
     QTextCharFormat mark;
     mark.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     mark.setUnderlineColor(Qt::red);
-    for (const TQmWordSpan& word : QmSpellWords(Text))
-        if (!m_speller.IsAccepted(Text.mid(word.Start, word.Length)))
-            setFormat(word.Start, word.Length, mark);
+    int dirtyFrom = -1;
+    int dirtyTo = -1;
+    for (QTextBlock block = doc->findBlock(From); block.isValid() && block.position() <= To;
+         block = block.next()) {
+        QList<QTextLayout::FormatRange> ranges;
+        if (!Clear) {
+            const QString text = block.text();
+            for (const TQmWordSpan& word : QmSpellWords(text))
+                if (!m_speller.IsAccepted(text.mid(word.Start, word.Length)))
+                    ranges.append({word.Start, word.Length, mark});
+        }
+        QTextLayout* layout = block.layout();
+        if (layout->formats() == ranges)
+            continue;
+        layout->setFormats(ranges);
+        if (dirtyFrom < 0)
+            dirtyFrom = block.position();
+        dirtyTo = block.position() + block.length();
+    }
+    // Laid out again once, from the first paragraph whose marks changed to
+    // the last.
+    if (dirtyFrom >= 0) {
+        m_marking = true;
+        doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
+        m_marking = false;
+    }
 }
 
 QTextCursor TQmSpellHighlighter::MisspelledWordAt(int Pos)
 {
-    QTextDocument* doc = document();
+    QTextDocument* doc = m_doc;
     if (!doc)
         return QTextCursor();
     const QTextBlock block = doc->findBlock(Pos);

@@ -1,28 +1,36 @@
 #pragma once
 
 // Live spelling: misspelled words of a document get a red wavy underline.
-// The marks live in the layout only (the highlighter's extra formats): the
+// The marks live in the layout only (its paragraphs' extra formats): the
 // document's text and formats, its modified flag, its stream and what is
 // copied from it never carry them. Edited paragraphs are checked again as
 // they change.
 
-#include <QSyntaxHighlighter>
+#include <QObject>
+#include <QPointer>
 #include <QTextCursor>
 
+class QTextBlock;
+class QTextDocument;
 class TQmSpeller;
 
-class TQmSpellHighlighter : public QSyntaxHighlighter
+// Works as a syntax highlighter does, with one difference that matters for
+// long reports: a whole pass marks the document dirty once, not paragraph by
+// paragraph (each of which would lay a large table out again).
+class TQmSpellHighlighter : public QObject
 {
     Q_OBJECT
 
 public:
     // Speller is borrowed and must outlive the highlighter.
     TQmSpellHighlighter(TQmSpeller& Speller, QObject* Parent = nullptr);
+    ~TQmSpellHighlighter() override;
 
     // Starts live spelling on Doc (every misspelled word marked at once), or
     // stops it (every mark cleared) for nullptr.
     void SetDocumentChecked(QTextDocument* Doc);
-    bool IsActive() const { return document() != nullptr; }
+    QTextDocument* document() const { return m_doc; }
+    bool IsActive() const { return m_doc != nullptr; }
     // Looks at the whole document again (after the word lists changed).
     void Refresh();
 
@@ -30,11 +38,16 @@ public:
     // a null cursor when there is none or live spelling is off.
     QTextCursor MisspelledWordAt(int Pos);
 
-protected:
-    void highlightBlock(const QString& Text) override;
-
 private:
+    // Marks the paragraphs from the one holding From to the one holding To
+    // (Clear: takes their marks away).
+    void MarkBlocks(int From, int To, bool Clear);
+    void ContentsChange(int From, int Removed, int Added);
+
     TQmSpeller& m_speller;
+    QPointer<QTextDocument> m_doc;
+    QMetaObject::Connection m_changes;
+    bool m_marking = false;
 };
 
 // The first misspelled word of Doc from position From on (selected by the
