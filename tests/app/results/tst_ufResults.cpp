@@ -16,6 +16,7 @@
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
+#include "reports/uRVReports.h"
 #include "tests/app/support/QmResultsTest.h"
 #include "tests/support/QmTestCatalogue.h"
 #include "tests/support/QmTestDatabase.h"
@@ -88,7 +89,9 @@ QString ProgramIni(int AccessMode)
                           "Quests2=Заданий\nQuestAnswers2=Ответов\n"
                           "QuestAnswers4=Ответы\nProfile2=Ребенка\n"
                           "ProfileDiagCard=Карта ребенка\n"
-                          "GroupDiagCard=Карта группы\n")
+                          "GroupDiagCard=Карта группы\n"
+                          "GroupDiagCard1=Карта группы со средними\n"
+                          "SummaryDiagCard1=Сводная 1\nSummaryDiagCard2=Сводная 2\n")
         .arg(AccessMode);
 }
 
@@ -139,8 +142,11 @@ QString MenuText(const TQmMenu* Menu)
                        item->text();
         if (item->Tag() && item->Tag()->GetAsString(QStringLiteral("TITLE")) != item->text())
             part += QStringLiteral("<wrong tag>");
-        if (!item->Items().isEmpty())
+        if (!item->Items().isEmpty()) {
+            // The subitems as the submenu shows them when it opens.
+            Q_EMIT item->SubMenu()->aboutToShow();
             part += QLatin1Char('{') + MenuText(item->SubMenu()) + QLatin1Char('}');
+        }
         parts << part;
     }
     return parts.join(QLatin1Char(','));
@@ -206,6 +212,8 @@ void TestResults::menusFromCatalogueGroupsAndLevels()
     TfResults* view = fixture.Open();
     QVERIFY(view);
 
+    // Until a section's submenu opens it holds only its header.
+    QCOMPARE(Ui(view).mnuCritItems->Items().at(1)->Items().size(), 1);
     QCOMPARE(MenuText(Ui(view).mnuCritItems),
              QStringLiteral("LВыберите раздел,"
                             "SРаздел один{LВыберите качество,"
@@ -612,15 +620,19 @@ void TestResults::reportActionsFromTheTable()
                           "actSummaryDiagCard", "actSummaryDiagCard1", "actSummaryDiagCard2"}));
     QCOMPARE(tags, (QList<int>{0, 1, 3, 2, 4, 5}));
 
-    // No generator is built yet: with a group, a level, a criterion and a
-    // child chosen in full mode every report stays disabled, as do the copy,
-    // the quick answers and the level editor; help is enabled.
+    // With a group, a level, a criterion and a child chosen in full mode the
+    // reports stay disabled while the tab cannot run them (the report table
+    // has generators for some), as do the copy, the quick answers and the
+    // level editor; help is enabled.
     QVERIFY(Choose(view, typeid(TQmGroup), 1));
     QVERIFY(Choose(view, typeid(TQmControl), 11));
     QVERIFY(Choose(view, typeid(TQmCrit), 1));
     QVERIFY(ChooseChild(view, 2));
+    QVERIFY(FindRVReport(3)->Generator != nullptr);
+    for (QAction* action : QmChild<QMenu>(view, "mnuReportsItems")->actions())
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     for (const QString& name :
-         names + QStringList{"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit"})
+         QStringList{"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit"})
         QVERIFY2(!QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));
     QVERIFY(QmChild<QAction>(view, "actHelp")->isEnabled());
 }
