@@ -2,19 +2,24 @@
 // until the frame is on the screen with its first page of text painted, and
 // the median time to type one character into a cell of the report's largest
 // table (the table laid out again and the window painted), against a bare
-// QTextEdit on the same document.
+// QTextEdit on the same document. Then live spelling on the same report.
 
 #include "bench/QmBench.h"
 #include "bench/bench_preview.h"
+#include "foundation/uQmGlobals.h"
 #include "foundation/uQmGlobalsObject.h"
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichEdit.h"
+#include "platform/richtext/QmSpeller.h"
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufrmRVE.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTextFrame>
 #include <QTextTable>
@@ -109,4 +114,54 @@ QM_BENCHMARK(editor)
     QApplication::processEvents();
     const double plain = TypingMedian(bare);
     Context.Compare(QStringLiteral("type a character into a cell, median of 41"), ours, plain, 1.2);
+}
+
+// Live spelling on the realistic report with the Russian dictionary of the
+// system (/usr/share/hunspell): loading the dictionary, the first pass over
+// the whole document (every word asked), a second pass (as after "skip all"
+// or "add", the answers cached), and the median time to type one character
+// into a cell with live spelling on.
+QM_BENCHMARK(spelling)
+{
+    // The bench's application folder gets the "Spell" folder.
+    const QString spell = AppPath + QStringLiteral("Spell");
+    QDir().mkpath(spell);
+    for (const char* name : {"ru_RU.aff", "ru_RU.dic"})
+        if (!QFile::copy(QStringLiteral("/usr/share/hunspell/") + QLatin1String(name),
+                         QDir(spell).filePath(QLatin1String(name))))
+            throw EQmError(QStringLiteral("no Russian dictionary in /usr/share/hunspell"));
+
+    TdmQmRvActions actions;
+    TQmMemoryStream stream(QmBenchRealisticReport());
+    auto frame = std::make_unique<TfrmRVE>();
+    frame->resize(1280, 900);
+    frame->LoadFromStream(&stream);
+    frame->show();
+    QApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    frame->LoadCustomDictionary();
+    Context.Report(QStringLiteral("load the Russian dictionary"),
+                   static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    auto* live = frame->findChild<QAction*>(QStringLiteral("btnSpellCheck"));
+    timer.restart();
+    live->setChecked(true);
+    Context.Report(QStringLiteral("live spelling, first pass over the report"),
+                   static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    timer.restart();
+    QApplication::processEvents();
+    Context.Report(QStringLiteral("the window shown again after it"),
+                   static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    timer.restart();
+    frame->Speller().IgnoreWord(QStringLiteral("Звездочка"));
+    live->setChecked(false);
+    live->setChecked(true);
+    QApplication::processEvents();
+    Context.Report(QStringLiteral("live spelling, a pass with the answers cached"),
+                   static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    Context.Report(QStringLiteral("type a character into a cell with live spelling, median of 41"),
+                   TypingMedian(*frame->Editor()));
+    frame.reset();
+    QDir(spell).removeRecursively();
 }

@@ -34,6 +34,16 @@ if [ -d "$BUILD_DIR/Help" ]; then
     cp -f "$BUILD_DIR/Help/"*.rvf "$APP_DIR/Help/"
 fi
 
+# The spelling folder gets the Russian dictionary of the Debian package
+# hunspell-ru, with its licence notice, when it has none.
+mkdir -p "$APP_DIR/Spell"
+for f in ru_RU.aff ru_RU.dic; do
+    if [ ! -e "$APP_DIR/Spell/$f" ] && [ -e "/usr/share/hunspell/$f" ]; then
+        cp "/usr/share/hunspell/$f" "$APP_DIR/Spell/"
+        cp -f /usr/share/doc/hunspell-ru/copyright "$APP_DIR/Spell/copyright-hunspell-ru.txt"
+    fi
+done
+
 DB_FILE="$APP_DIR/$EXE_NAME.fdb"
 if [ ! -e "$DB_FILE" ]; then
     QM_SAMPLEDOC="$BUILD_DIR/bin/qm_sampledoc" scripts/create-sample-db.sh "$DB_FILE"

@@ -79,6 +79,8 @@ void TfCatalogueDialog::LoadStream(const QString& Key, const QString& PlainText)
         doc->clearUndoRedoStacks();
     }
     doc->setModified(false);
+    // The catalogue's texts are short: their editor shows no ruler.
+    frmRVE->HideRuler();
 }
 
 QString TfCatalogueDialog::SaveStream()

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QTextFormat>
 #include <QTextLength>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
@@ -69,6 +70,7 @@ const TProp kBlockProps[] = {
     {"rule", QTextFormat::BlockTrailingHorizontalRulerWidth, TKind::Length},
     {"paraStyle", QmRichProperty::ParaStyleNo, TKind::Int, 0, MaxStyleNo},
     {"implicit", QmRichProperty::ImplicitBlock, TKind::Bool},
+    {"tabs", QTextFormat::TabPositions, TKind::Tabs},
 };
 
 const TProp kListProps[] = {
@@ -131,6 +133,8 @@ const TProp kRootProps[] = {
 
 // A list of font families longer than this is not a font.
 constexpr qsizetype MaxFamilies = 32;
+// More tab stops than this in one paragraph are no tab stops.
+constexpr qsizetype MaxTabs = 256;
 
 QCborValue EncodeLength(const QTextLength& Length)
 {
@@ -187,6 +191,16 @@ QCborValue EncodeValue(const QVariant& Value, TKind Kind)
         const QVariantList lengths = Value.toList();
         for (const QVariant& length : lengths)
             list.append(EncodeLength(length.value<QTextLength>()));
+        return list;
+    }
+    case TKind::Tabs: {
+        // A tab stop as [kind, position]; Qt keeps them as a list of variants.
+        QCborArray list;
+        const QVariantList tabs = Value.toList();
+        for (const QVariant& item : tabs) {
+            const QTextOption::Tab tab = item.value<QTextOption::Tab>();
+            list.append(QCborArray{static_cast<int>(tab.type), tab.position});
+        }
         return list;
     }
     }
@@ -249,6 +263,23 @@ void DecodeValue(QTextFormat& Format, const TProp& Prop, const QCborValue& Value
             lengths.append(length);
         }
         Format.setProperty(Prop.Id, lengths);
+        break;
+    }
+    case TKind::Tabs: {
+        if (!Value.isArray() || Value.toArray().size() > MaxTabs)
+            break;
+        QVariantList tabs;
+        for (const QCborValue& item : Value.toArray()) {
+            const QCborArray pair = item.toArray();
+            const double position = pair.at(1).toDouble(NAN);
+            if (pair.size() != 2 || !pair.at(0).isInteger() || pair.at(0).toInteger() < 0 ||
+                pair.at(0).toInteger() > QTextOption::DelimiterTab || !std::isfinite(position) ||
+                position < 0 || position > MaxSide)
+                return;
+            tabs.append(QVariant::fromValue(QTextOption::Tab(
+                position, static_cast<QTextOption::TabType>(pair.at(0).toInteger()))));
+        }
+        Format.setProperty(Prop.Id, tabs);
         break;
     }
     }

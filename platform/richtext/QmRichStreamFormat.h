@@ -24,7 +24,8 @@ enum class TKind
     Strings,
     Color,
     Length,
-    Lengths
+    Lengths,
+    Tabs
 };
 
 // A stored property: its name in the stream, its Qt property and kind, and

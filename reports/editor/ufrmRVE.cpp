@@ -7,6 +7,9 @@
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichEdit.h"
 #include "platform/richtext/QmRichStream.h"
+#include "platform/richtext/QmRuler.h"
+#include "platform/richtext/QmSpellHighlighter.h"
+#include "platform/richtext/QmSpeller.h"
 #include "reports/editor/uQmRVEFiles.h"
 #include "reports/editor/uQmTableSizePicker.h"
 #include "reports/editor/udmQmRVActions.h"
@@ -93,12 +96,16 @@ TfrmRVE::TfrmRVE(QWidget* Parent) : QWidget(Parent)
     sb->setObjectName(QStringLiteral("sb"));
     sb->setSizeGripEnabled(false);
 
+    CreateSpellingActions();
+    rvr = new TQmRuler(this);
+    rvr->setObjectName(QStringLiteral("rvr"));
     CreateToolBars();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(dock);
+    layout->addWidget(rvr);
     layout->addWidget(rve, 1);
     layout->addWidget(sb);
 }
@@ -106,6 +113,8 @@ TfrmRVE::TfrmRVE(QWidget* Parent) : QWidget(Parent)
 TfrmRVE::~TfrmRVE()
 {
     UnbindActions();
+    // The marks go before the speller they ask.
+    delete m_spellMarks;
 }
 
 QToolBar* TfrmRVE::NewToolBar(const char* Name, const QString& Title)
@@ -218,6 +227,7 @@ void TfrmRVE::CreateToolBars()
         insertTable->setMenu(pmFakeDropDown);
         insertTable->setPopupMode(QToolButton::MenuButtonPopup);
     }
+    CreateRulerButton();
     tbFormat = NewToolBar("tbFormat", QStringLiteral("Форматирование"));
     AddActions(tbFormat, {QStringLiteral("rvActionFontBold1"),
                           QStringLiteral("rvActionFontItalic1"),
@@ -290,6 +300,8 @@ void TfrmRVE::CreateMenus(QMenuBar* Bar)
                       QStringLiteral("-"), QStringLiteral("rvActionChangeCase1"),
                       QStringLiteral("-"), QStringLiteral("rvActionInsertPageBreak1"),
                       QStringLiteral("rvActionRemovePageBreak1")});
+    edit->addSeparator();
+    edit->addActions({btnSpellCheck, btnSpellCheckFull});
 
     QMenu* font = NewMenu(Bar, "mnuFont", QStringLiteral("&Шрифт"));
     AddActions(font, {QStringLiteral("rvActionFonts1")});
@@ -401,6 +413,8 @@ void TfrmRVE::LoadFromStream(TQmMemoryStream* Stream)
     rve->SetDocument(std::move(doc));
     if (QmRichIsEmpty(*rve->document()))
         rve->setCurrentCharFormat(rvs.CharFormat(0));
+    SpellingAfterLoad();
+    rvr->Refresh();
 
     TdmQmRvActions& actions = Actions();
     actions.SetActionsControl(rve);
@@ -450,6 +464,7 @@ void TfrmRVE::rvePopup(const QPoint& Pos)
     TdmQmRvActions& actions = Actions();
     actions.UpdateActions();
     RVAPopupMenu->clear();
+    AddSpellingItems(RVAPopupMenu, Pos);
     AddActions(RVAPopupMenu, {QStringLiteral("rvActionCut1"), QStringLiteral("rvActionCopy1"),
                               QStringLiteral("rvActionPaste1"), QStringLiteral("-"),
                               QStringLiteral("rvActionSelectAll1")});

@@ -15,12 +15,19 @@
 // Ctrl+Shift+Space a non-breaking space; a web address typed before Enter, a
 // tab, a blank, "," or ";" becomes a link and the text after it is plain.
 // Ctrl+click on a link opens it.
+// Spelling (ufrmRVESpelling.cpp): with the dictionaries of the application's
+// "Spell" folder, misspelled words are underlined (btnSpellCheck, Ctrl+F7),
+// the whole document is checked in a dialog (btnSpellCheckFull, F7) and the
+// context menu offers suggestions. The ruler (ufrmRVERuler.cpp) shows while
+// btnShowRuler is checked.
 
 #include "foundation/widgets/ufQmForm.h"
 #include "platform/richtext/QmRichStyles.h"
 
 #include <QWidget>
+#include <memory>
 
+class QAction;
 class QComboBox;
 class QKeyEvent;
 class QMenu;
@@ -31,6 +38,9 @@ class QToolBar;
 class QToolButton;
 class TQmMemoryStream;
 class TQmRichEdit;
+class TQmRuler;
+class TQmSpellHighlighter;
+class TQmSpeller;
 
 class TfrmRVE : public QWidget
 {
@@ -65,9 +75,26 @@ public:
     // actPrint's handler while the frame is bound: the document, and the
     // selection when there is one, go to the print preview.
     void PrintHook();
+    // Unchecks btnShowRuler: the ruler is hidden and detached from the
+    // editor (the dialogs that edit short texts call it).
+    void HideRuler();
+
+    // Finds the spelling folder (the application folder + "Spell"): both
+    // spelling buttons are visible and enabled exactly when it exists.
+    // Returns SpellingAvailable.
+    bool InitSpelling();
+    // Loads the folder's dictionaries and the user word list
+    // ("customdic.txt") unless a dictionary is loaded already; true when at
+    // least one is.
+    bool LoadCustomDictionary();
+    // Checks the whole document in the spelling dialog (btnSpellCheckFull).
+    void CheckSpellingFull();
+    // The speller (dictionaries, user word list, ignore list).
+    TQmSpeller& Speller() { return *HunSpell; }
 
     // The editor (for the hosts and the tests).
     TQmRichEdit* Editor() const { return rve; }
+    TQmRuler* Ruler() const { return rvr; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -84,6 +111,18 @@ private:
     void ShowHintsOf(QMenu* Menu);
     void AddActions(QWidget* To, const QStringList& Names);
     void HideEmptyBars();
+    void CreateRulerButton();
+    // The ruler follows btnShowRuler.
+    void btnShowRulerToggled(bool Checked);
+    void CreateSpellingActions();
+    void btnSpellCheckToggled(bool Checked);
+    // The spelling step of loading: live spelling follows the new document.
+    void SpellingAfterLoad();
+    // Suggestions for the misspelled word at Pos (of the viewport), ignore
+    // all and add to the dictionary, at the top of the context menu.
+    void AddSpellingItems(QMenu* Menu, const QPoint& Pos);
+    // A word accepted from now on: its marks go everywhere.
+    void SpellingWordsChanged();
 
     // Keys typed in the editor: true when the key was used here.
     bool rveKeyDown(QKeyEvent* Key);
@@ -103,6 +142,7 @@ private:
     int CurrentFontSize() const;
 
     TQmRichEdit* rve = nullptr;
+    TQmRuler* rvr = nullptr;
     TQmStyleSheet rvs;
     QWidget* dock = nullptr;
     QToolBar* tbMenu = nullptr;
@@ -115,6 +155,16 @@ private:
     QToolButton* btnPrint = nullptr;
     QToolButton* btnExportToWord = nullptr;
     QToolButton* btnHelp = nullptr;
+    // Checked: the ruler shows above the editor.
+    QAction* btnShowRuler = nullptr;
+    // Checked: misspelled words are underlined (live spelling).
+    QAction* btnSpellCheck = nullptr;
+    // Checks the whole document in the spelling dialog.
+    QAction* btnSpellCheckFull = nullptr;
+    std::unique_ptr<TQmSpeller> HunSpell;
+    TQmSpellHighlighter* m_spellMarks = nullptr;
+    // The spelling folder exists.
+    bool SpellingAvailable = false;
     QStatusBar* sb = nullptr;
     QMenu* RVAPopupMenu = nullptr;
     QMenu* pmFakeDropDown = nullptr;

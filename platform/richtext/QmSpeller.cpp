@@ -1,0 +1,256 @@
+#include "platform/richtext/QmSpeller.h"
+
+#include "platform/QmError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <hunspell.hxx>
+
+namespace {
+
+// Suggestions offered at most.
+constexpr int MaxSuggestions = 12;
+// A word longer than this is no word (Hunspell is not asked).
+constexpr int MaxWordLength = 100;
+
+bool IsWordJoiner(QChar C)
+{
+    return C == u'-' || C == u'\'' || C == QChar(0x2019);
+}
+
+} // namespace
+
+struct TQmSpeller::TDictionary
+{
+    std::unique_ptr<Hunspell> Engine;
+    QByteArray Encoding;
+
+    // Word in the dictionary's encoding; false when it cannot be written so.
+    bool Encode(const QString& Word, std::string& Out) const
+    {
+        QStringEncoder encoder(Encoding.constData(), QStringEncoder::Flag::Stateless);
+        if (!encoder.isValid())
+            encoder = QStringEncoder(QStringEncoder::Utf8);
+        const QByteArray bytes = encoder.encode(Word);
+        if (encoder.hasError())
+            return false;
+        Out = bytes.toStdString();
+        return true;
+    }
+
+    QString Decode(const std::string& Bytes) const
+    {
+        QStringDecoder decoder(Encoding.constData(), QStringDecoder::Flag::Stateless);
+        if (!decoder.isValid())
+            decoder = QStringDecoder(QStringDecoder::Utf8);
+        return decoder.decode(QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
+    }
+};
+
+QStringList QmReadUserWords(const QByteArray& Bytes)
+{
+    const QByteArray head = Bytes.left(QmUserWordsMaxBytes);
+    QString text;
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(head.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                           : QStringDecoder::Utf16BE);
+        // An odd last byte of a damaged file is left out.
+        const qsizetype even = 2 + ((head.size() - 2) & ~qsizetype(1));
+        text = decoder.decode(head.mid(2, even - 2));
+    } else {
+        const bool bom = head.startsWith("\xEF\xBB\xBF");
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        text = decoder.decode(head.mid(bom ? 3 : 0));
+    }
+    QStringList words;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+        QString word = line.trimmed();
+        // Damaged bytes read as replacement characters: such a line holds no word.
+        if (word.isEmpty() || word.contains(QChar::ReplacementCharacter) ||
+            word.size() > MaxWordLength)
+            continue;
+        word = word.normalized(QString::NormalizationForm_C);
+        if (!words.contains(word))
+            words.append(word);
+    }
+    return words;
+}
+
+QByteArray QmUserWordsBytes(const QStringList& Words)
+{
+    QString text;
+    for (const QString& word : Words)
+        text += word + QStringLiteral("\r\n");
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+QList<TQmWordSpan> QmSpellWords(const QString& Text)
+{
+    QList<TQmWordSpan> words;
+    const qsizetype n = Text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (!Text.at(i).isLetterOrNumber()) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        bool digit = false;
+        while (i < n) {
+            const QChar c = Text.at(i);
+            if (c.isLetterOrNumber() || c.isMark()) {
+                digit = digit || c.isDigit();
+                ++i;
+            } else if (IsWordJoiner(c) && i + 1 < n && Text.at(i + 1).isLetterOrNumber()) {
+                ++i;
+            } else {
+                break;
+            }
+        }
+        if (!digit)
+            words.append({static_cast<int>(start), static_cast<int>(i - start)});
+    }
+    return words;
+}
+
+TQmSpeller::TQmSpeller() = default;
+TQmSpeller::~TQmSpeller() = default;
+
+void TQmSpeller::Clear()
+{
+    m_dicts.clear();
+    m_userPath.clear();
+    m_userList.clear();
+    m_userWords.clear();
+    m_ignored.clear();
+    m_cache.clear();
+    ++m_revision;
+}
+
+int TQmSpeller::LoadDictionaries(const QString& Folder)
+{
+    const QDir dir(Folder);
+    int loaded = 0;
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.dic")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& name : names) {
+        const QString dic = dir.filePath(name);
+        const QString aff =
+            dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".aff"));
+        if (!QFileInfo(aff).isFile())
+            continue;
+        auto dict = std::make_unique<TDictionary>();
+        dict->Engine = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),
+                                                  QFile::encodeName(dic).constData());
+        dict->Encoding = QByteArray::fromStdString(dict->Engine->get_dict_encoding());
+        m_dicts.push_back(std::move(dict));
+        ++loaded;
+    }
+    m_cache.clear();
+    ++m_revision;
+    return loaded;
+}
+
+void TQmSpeller::LoadUserWords(const QString& Path)
+{
+    m_userPath = Path;
+    m_userList.clear();
+    QFile file(Path);
+    if (file.open(QIODevice::ReadOnly))
+        m_userList = QmReadUserWords(file.read(QmUserWordsMaxBytes));
+    m_userWords = QSet<QString>(m_userList.cbegin(), m_userList.cend());
+    ++m_revision;
+}
+
+void TQmSpeller::AddUserWord(const QString& Word)
+{
+    const QString word = NormalizedWord(Word);
+    if (word.isEmpty() || m_userWords.contains(word))
+        return;
+    m_userWords.insert(word);
+    m_userList.append(word);
+    ++m_revision;
+    if (m_userPath.isEmpty())
+        return;
+    QSaveFile file(m_userPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QmUserWordsBytes(m_userList)) < 0 ||
+        !file.commit())
+        throw EQmError(QStringLiteral("Не удалось записать словарь пользователя ") + m_userPath +
+                       QStringLiteral(": ") + file.errorString());
+}
+
+void TQmSpeller::IgnoreWord(const QString& Word)
+{
+    const QString word = NormalizedWord(Word);
+    if (word.isEmpty() || m_ignored.contains(word))
+        return;
+    m_ignored.insert(word);
+    ++m_revision;
+}
+
+QString TQmSpeller::NormalizedWord(const QString& Word)
+{
+    qsizetype from = 0;
+    qsizetype to = Word.size();
+    auto strip = [](QChar C) { return C.isPunct() || C.isSpace() || C.isSymbol(); };
+    while (from < to && strip(Word.at(from)))
+        ++from;
+    while (to > from && strip(Word.at(to - 1)))
+        --to;
+    return Word.mid(from, to - from).normalized(QString::NormalizationForm_C);
+}
+
+bool TQmSpeller::InLists(const QString& Word) const
+{
+    // A word of the lists counts with a capital first letter too (at the
+    // start of a sentence).
+    const QString lower = Word.left(1).toLower() + Word.mid(1);
+    return m_userWords.contains(Word) || m_ignored.contains(Word) || m_userWords.contains(lower) ||
+           m_ignored.contains(lower);
+}
+
+bool TQmSpeller::IsAccepted(const QString& Word)
+{
+    const QString word = NormalizedWord(Word);
+    if (word.isEmpty() || InLists(word))
+        return true;
+    const auto cached = m_cache.constFind(word);
+    if (cached != m_cache.cend())
+        return *cached;
+    bool accepted = false;
+    if (word.size() <= MaxWordLength) {
+        std::string bytes;
+        for (const auto& dict : m_dicts)
+            if (dict->Encode(word, bytes) && dict->Engine->spell(bytes)) {
+                accepted = true;
+                break;
+            }
+    }
+    m_cache.insert(word, accepted);
+    return accepted;
+}
+
+QStringList TQmSpeller::Suggestions(const QString& Word)
+{
+    const QString word = NormalizedWord(Word);
+    QStringList result;
+    if (word.isEmpty() || word.size() > MaxWordLength)
+        return result;
+    std::string bytes;
+    for (const auto& dict : m_dicts) {
+        if (!dict->Encode(word, bytes))
+            continue;
+        for (const std::string& suggestion : dict->Engine->suggest(bytes)) {
+            const QString text = dict->Decode(suggestion);
+            if (!text.isEmpty() && !result.contains(text) && result.size() < MaxSuggestions)
+                result.append(text);
+        }
+    }
+    return result;
+}

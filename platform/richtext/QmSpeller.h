@@ -1,0 +1,94 @@
+#pragma once
+
+// Spelling with Hunspell: every "*.dic" dictionary of a folder (with its
+// ".aff"), a user word list kept in a file and an ignore list for the run. A
+// word is accepted when a dictionary, the user word list or the ignore list
+// accepts it; suggestions come from every dictionary.
+//
+// Words reach Hunspell in the dictionary's own encoding, normalised to NFC,
+// with the punctuation around them stripped. Answers are cached for the run;
+// Revision changes whenever the word lists do, so views marking misspelled
+// words know to look again.
+//
+// The user word list file: one word a line, UTF-16 little-endian with a
+// byte-order mark. It is read defensively (UTF-16 and UTF-8 byte-order marks
+// honoured, at most QmUserWordsMaxBytes read, a damaged file read as far as
+// it goes) and written whole through QSaveFile.
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// The most of a user word list file that is read.
+inline constexpr qsizetype QmUserWordsMaxBytes = 4 * 1024 * 1024;
+
+// The words of a user word list file's bytes (empty lines left out).
+QStringList QmReadUserWords(const QByteArray& Bytes);
+// The bytes of a user word list file holding Words.
+QByteArray QmUserWordsBytes(const QStringList& Words);
+
+// A word of a text: where it starts and how long it is.
+struct TQmWordSpan
+{
+    int Start = 0;
+    int Length = 0;
+};
+
+// The words of Text a speller checks: runs of letters (with their combining
+// marks), joined by inner hyphens or apostrophes; runs holding a digit are
+// left out.
+QList<TQmWordSpan> QmSpellWords(const QString& Text);
+
+class TQmSpeller
+{
+public:
+    TQmSpeller();
+    ~TQmSpeller();
+    TQmSpeller(const TQmSpeller&) = delete;
+    TQmSpeller& operator=(const TQmSpeller&) = delete;
+
+    // Drops every dictionary, the user word list and the ignore list.
+    void Clear();
+    // Loads every "*.dic" of Folder that has its ".aff" beside it; returns
+    // how many were loaded.
+    int LoadDictionaries(const QString& Folder);
+    int DictionaryCount() const { return static_cast<int>(m_dicts.size()); }
+
+    // Reads the user word list from Path (a missing file is an empty list)
+    // and keeps Path for AddUserWord.
+    void LoadUserWords(const QString& Path);
+    QString UserWordsPath() const { return m_userPath; }
+    QStringList UserWords() const { return m_userList; }
+    // Adds Word to the user word list and writes the file (created when
+    // missing); a word already there is not added again. An EQmError when the
+    // file cannot be written (the word stays accepted for the run).
+    void AddUserWord(const QString& Word);
+    // Accepts Word for the rest of the run.
+    void IgnoreWord(const QString& Word);
+
+    bool IsAccepted(const QString& Word);
+    // Suggestions from every dictionary, without repeats.
+    QStringList Suggestions(const QString& Word);
+
+    // Changes whenever a word list does.
+    int Revision() const { return m_revision; }
+
+    // Word as the speller checks it: punctuation around it stripped, NFC.
+    static QString NormalizedWord(const QString& Word);
+
+private:
+    struct TDictionary;
+    bool InLists(const QString& Word) const;
+
+    std::vector<std::unique_ptr<TDictionary>> m_dicts;
+    QString m_userPath;
+    QStringList m_userList;
+    QSet<QString> m_userWords;
+    QSet<QString> m_ignored;
+    QHash<QString, bool> m_cache;
+    int m_revision = 0;
+};

@@ -1,0 +1,271 @@
+// Spelling: which words the dictionaries of a folder accept, suggestions, the
+// user word list file, and the live marks, which live in the layout only.
+
+#include "platform/QmError.h"
+#include "platform/richtext/QmRichEdit.h"
+#include "platform/richtext/QmRichStream.h"
+#include "platform/richtext/QmSpellHighlighter.h"
+#include "platform/richtext/QmSpeller.h"
+#include "tests/platform/support/QmRichTestDocs.h"
+#include "tests/support/QmTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+const QString Fixtures = QStringLiteral(QM_TEST_DATA_DIR "/spell/");
+
+// A folder holding the named dictionaries of the fixtures (.aff and .dic).
+void CopyDictionaries(const QString& To, const QStringList& Names)
+{
+    for (const QString& name : Names)
+        for (const QString& ext : {QStringLiteral(".aff"), QStringLiteral(".dic")})
+            QVERIFY(QFile::copy(Fixtures + name + ext, QDir(To).filePath(name + ext)));
+}
+
+QByteArray FileBytes(const QString& Path)
+{
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The marked stretches of a block: "start+length" each.
+QStringList MarksOf(const QTextBlock& Block)
+{
+    QStringList marks;
+    for (const QTextLayout::FormatRange& range : Block.layout()->formats())
+        if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+            marks.append(Block.text().mid(range.start, range.length));
+    return marks;
+}
+
+} // namespace
+
+class TestSpelling : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void WordsOfText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("plain") << QStringLiteral("Мама мыла раму.")
+                               << QStringList{"Мама", "мыла", "раму"};
+        QTest::newRow("punctuation around")
+            << QStringLiteral("«мама», (раму)!") << QStringList{"мама", "раму"};
+        QTest::newRow("inner hyphen")
+            << QStringLiteral("кто-то - там") << QStringList{"кто-то", "там"};
+        QTest::newRow("digits left out") << QStringLiteral("57ж группа 2") << QStringList{"группа"};
+        QTest::newRow("combining mark kept")
+            << QStringLiteral("и\u0306од") << QStringList{QStringLiteral("и\u0306од")};
+        QTest::newRow("nothing") << QStringLiteral(" -- , ") << QStringList{};
+    }
+
+    void WordsOfText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, words);
+        QStringList found;
+        for (const TQmWordSpan& word : QmSpellWords(text))
+            found.append(text.mid(word.Start, word.Length));
+        QCOMPARE(found, words);
+    }
+
+    void WordsAccepted_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("one");  // with ru_test only
+        QTest::addColumn<bool>("both"); // with extra beside it
+        QTest::newRow("correct") << QStringLiteral("мама") << true << true;
+        QTest::newRow("typo") << QStringLiteral("мамма") << false << false;
+        QTest::newRow("punctuation") << QStringLiteral("«мама»,") << true << true;
+        QTest::newRow("decomposed й") << QStringLiteral("и\u0306од") << true << true;
+        QTest::newRow("capitalised") << QStringLiteral("Мама") << true << true;
+        QTest::newRow("hyphenated") << QStringLiteral("кто-то") << true << true;
+        QTest::newRow("second dictionary") << QStringLiteral("группа") << false << true;
+        QTest::newRow("not in either") << QStringLiteral("грппа") << false << false;
+    }
+
+    void WordsAccepted()
+    {
+        QFETCH(QString, word);
+        QFETCH(bool, one);
+        QFETCH(bool, both);
+        QTemporaryDir a, b;
+        CopyDictionaries(a.path(), {QStringLiteral("ru_test")});
+        CopyDictionaries(b.path(), {QStringLiteral("ru_test"), QStringLiteral("extra")});
+        TQmSpeller speller;
+        QCOMPARE(speller.LoadDictionaries(a.path()), 1);
+        QCOMPARE(speller.IsAccepted(word), one);
+        QCOMPARE(speller.IsAccepted(word), one); // the cached answer
+        speller.Clear();
+        QCOMPARE(speller.LoadDictionaries(b.path()), 2);
+        QCOMPARE(speller.IsAccepted(word), both);
+    }
+
+    void DictionaryWithoutAffixFileIsLeftOut()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(Fixtures + "extra.dic", dir.filePath("extra.dic")));
+        TQmSpeller speller;
+        QCOMPARE(speller.LoadDictionaries(dir.path()), 0);
+        QCOMPARE(speller.LoadDictionaries(dir.path() + "/missing"), 0);
+        QVERIFY(!speller.IsAccepted(QStringLiteral("группа")));
+    }
+
+    void SuggestionsForTypos()
+    {
+        QTemporaryDir dir;
+        CopyDictionaries(dir.path(), {QStringLiteral("ru_test"), QStringLiteral("extra")});
+        TQmSpeller speller;
+        speller.LoadDictionaries(dir.path());
+        QVERIFY(speller.Suggestions(QStringLiteral("мамма")).contains(QStringLiteral("мама")));
+        // From the second dictionary, and kept capitalised.
+        QVERIFY(speller.Suggestions(QStringLiteral("грппа")).contains(QStringLiteral("группа")));
+        QVERIFY(speller.Suggestions(QStringLiteral("Рамму")).contains(QStringLiteral("Раму")));
+        QVERIFY(speller.Suggestions(QStringLiteral("...")).isEmpty());
+    }
+
+    void UserWordsStayInTheFile()
+    {
+        QTemporaryDir dir;
+        CopyDictionaries(dir.path(), {QStringLiteral("ru_test")});
+        const QString path = dir.filePath(QStringLiteral("customdic.txt"));
+        TQmSpeller speller;
+        speller.LoadDictionaries(dir.path());
+        speller.LoadUserWords(path); // missing: an empty list
+        QVERIFY(speller.UserWords().isEmpty());
+        QVERIFY(!speller.IsAccepted(QStringLiteral("Звездочка")));
+        const int revision = speller.Revision();
+        speller.AddUserWord(QStringLiteral("«звездочка»"));
+        speller.AddUserWord(QStringLiteral("звездочка"));
+        speller.AddUserWord(QStringLiteral("Сёма"));
+        QVERIFY(speller.Revision() != revision);
+        QVERIFY(speller.IsAccepted(QStringLiteral("звездочка")));
+        QVERIFY(speller.IsAccepted(QStringLiteral("Звездочка"))); // at a sentence's start
+        // UTF-16 little-endian with its byte-order mark, one word a line,
+        // no word twice.
+        const QByteArray bytes = FileBytes(path);
+        QVERIFY(bytes.startsWith("\xFF\xFE"));
+        QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                    (bytes.size() - 2) / 2),
+                 QStringLiteral("звездочка\r\nСёма\r\n"));
+        // Another run reads them back.
+        TQmSpeller next;
+        next.LoadDictionaries(dir.path());
+        next.LoadUserWords(path);
+        QCOMPARE(next.UserWords(), (QStringList{"звездочка", "Сёма"}));
+        QVERIFY(next.IsAccepted(QStringLiteral("Сёма")));
+        QVERIFY(!next.IsAccepted(QStringLiteral("сёма"))); // a capital stays needed
+    }
+
+    void IgnoredWordsOnlyForTheRun()
+    {
+        QTemporaryDir dir;
+        CopyDictionaries(dir.path(), {QStringLiteral("ru_test")});
+        const QString path = dir.filePath(QStringLiteral("customdic.txt"));
+        TQmSpeller speller;
+        speller.LoadDictionaries(dir.path());
+        speller.LoadUserWords(path);
+        QVERIFY(!speller.IsAccepted(QStringLiteral("Тима")));
+        speller.IgnoreWord(QStringLiteral("Тима"));
+        QVERIFY(speller.IsAccepted(QStringLiteral("Тима")));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void UnwritableUserWordsFileIsReported()
+    {
+        TQmSpeller speller;
+        speller.LoadUserWords(QStringLiteral("/proc/no-such-folder/customdic.txt"));
+        QVERIFY_THROWS_EXCEPTION(EQmError, speller.AddUserWord(QStringLiteral("слово")));
+        QVERIFY(speller.IsAccepted(QStringLiteral("слово")));
+    }
+
+    void UserWordsFileReadDefensively_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("words");
+        const auto utf16 = [](const QString& Text, bool Bom) {
+            QByteArray b = Bom ? QByteArray("\xFF\xFE") : QByteArray();
+            for (QChar c : Text)
+                b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            return b;
+        };
+        QTest::newRow("utf-16 le")
+            << utf16(QStringLiteral("раз\r\nдва\r\n"), true) << QStringList{"раз", "два"};
+        QByteArray be("\xFE\xFF");
+        for (QChar c : QStringLiteral("раз\nдва"))
+            be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        QTest::newRow("utf-16 be") << be << QStringList{"раз", "два"};
+        QTest::newRow("utf-8 with mark")
+            << QByteArray("\xEF\xBB\xBF") + QStringLiteral("раз\nдва").toUtf8()
+            << QStringList{"раз", "два"};
+        QTest::newRow("utf-8 without")
+            << QStringLiteral("раз\n\n  два  \nраз").toUtf8() << QStringList{"раз", "два"};
+        QTest::newRow("odd byte at the end")
+            << utf16(QStringLiteral("раз\r\n"), true) + "\x41" << QStringList{"раз"};
+        // The damaged line is left out, the word after it is read.
+        QTest::newRow("foreign bytes")
+            << QByteArray("\xC0\xFF\xFE\x00\x80\n", 6) + QStringLiteral("слово\n").toUtf8()
+            << QStringList{"слово"};
+        QTest::newRow("empty") << QByteArray() << QStringList{};
+    }
+
+    void UserWordsFileReadDefensively()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, words);
+        QCOMPARE(QmReadUserWords(bytes), words);
+        // What is written reads back.
+        QCOMPARE(QmReadUserWords(QmUserWordsBytes(words)), words);
+    }
+
+    void LiveMarksInTheLayoutOnly()
+    {
+        QTemporaryDir dir;
+        CopyDictionaries(dir.path(), {QStringLiteral("ru_test")});
+        TQmSpeller speller;
+        speller.LoadDictionaries(dir.path());
+        const QByteArray stream = QmParagraphsStream(
+            {QStringLiteral("Мама мыла рамму."), QStringLiteral("Тима, мамма и йод")});
+        auto editor = QmEditorOn(stream);
+        QTextDocument* doc = editor->document();
+        const QByteArray before = editor->SaveStream();
+        TQmSpellHighlighter marks(speller);
+        QCOMPARE(MarksOf(doc->begin()), QStringList{});
+        marks.SetDocumentChecked(doc);
+        QCOMPARE(MarksOf(doc->begin()), QStringList{"рамму"});
+        QCOMPARE(MarksOf(doc->begin().next()), (QStringList{"Тима", "мамма"}));
+        QVERIFY(!doc->isModified());
+        QCOMPARE(doc->availableUndoSteps(), 0);
+        QCOMPARE(editor->SaveStream(), before);
+        // The word under the mouse, and none on a correct word.
+        QCOMPARE(marks.MisspelledWordAt(doc->begin().position() + 12).selectedText(),
+                 QStringLiteral("рамму"));
+        QVERIFY(marks.MisspelledWordAt(doc->begin().position() + 1).isNull());
+        // The next misspelled word from a position on.
+        QCOMPARE(QmNextMisspelled(*doc, 0, speller).selectedText(), QStringLiteral("рамму"));
+        QCOMPARE(QmNextMisspelled(*doc, 14, speller).selectedText(), QStringLiteral("Тима"));
+        // A word accepted from now on loses its marks everywhere.
+        speller.IgnoreWord(QStringLiteral("Тима"));
+        marks.Refresh();
+        QCOMPARE(MarksOf(doc->begin().next()), QStringList{"мамма"});
+        // An edited paragraph is checked again.
+        QTextCursor cursor(doc->begin());
+        cursor.insertText(QStringLiteral("Деети "));
+        QCOMPARE(MarksOf(doc->begin()), (QStringList{"Деети", "рамму"}));
+        // Off: no mark is left.
+        marks.SetDocumentChecked(nullptr);
+        QVERIFY(marks.MisspelledWordAt(doc->begin().position() + 12).isNull());
+        QCOMPARE(MarksOf(doc->begin()), QStringList{});
+        QCOMPARE(MarksOf(doc->begin().next()), QStringList{});
+    }
+};
+
+QM_TEST_MAIN(TestSpelling)
+#include "tst_richtextspell.moc"
