@@ -1,5 +1,8 @@
 #include "reports/uRVReports.h"
 
+#include "reports/generators/uRVGeneratorsGroupDiagCardUniversal.h"
+#include "reports/generators/uRVGeneratorsSummaryDiagCard1.h"
+#include "reports/generators/uRVGeneratorsSummaryDiagCard2.h"
 #include "reports/uRVGenerators.h"
 
 namespace {
@@ -21,17 +24,17 @@ std::vector<TRVReport> MakeReports()
          QStringLiteral("Групповая диагностическая карта"), 28, nullptr, TRVReportNeeds::Group,
          false, GroupTableOptions | roAvgMarks | roIDInsteadLastName},
         {3, QStringLiteral("actGroupDiagCard1"), QStringLiteral("GroupDiagCard1"),
-         QStringLiteral("НОВАЯ Групповая диагностическая карта"), 28, nullptr,
+         QStringLiteral("НОВАЯ Групповая диагностическая карта"), 28, NewGroupDiagCardUniversal,
          TRVReportNeeds::Group, true, roAvgMarks | roIDInsteadLastName | roAvgShow},
         {2, QStringLiteral("actSummaryDiagCard"), QStringLiteral("SummaryDiagCard"),
          QStringLiteral("Сводная таблица результатов"), 28, nullptr, TRVReportNeeds::Group, false,
          GroupTableOptions},
         {4, QStringLiteral("actSummaryDiagCard1"), QStringLiteral("SummaryDiagCard1"),
-         QStringLiteral("НОВАЯ Сводная таблица результатов"), 28, nullptr, TRVReportNeeds::Group,
-         true, GroupTableOptions | roIDInsteadLastName},
+         QStringLiteral("НОВАЯ Сводная таблица результатов"), 28, NewSummaryDiagCard1,
+         TRVReportNeeds::Group, true, GroupTableOptions | roIDInsteadLastName},
         {5, QStringLiteral("actSummaryDiagCard2"), QStringLiteral("SummaryDiagCard2"),
-         QStringLiteral("НОВАЯ Сводная таблица результатов 2"), 28, nullptr, TRVReportNeeds::Group,
-         true, GroupTableOptions},
+         QStringLiteral("НОВАЯ Сводная таблица результатов 2"), 28, NewSummaryDiagCard2,
+         TRVReportNeeds::Group, true, GroupTableOptions},
     };
 }
 

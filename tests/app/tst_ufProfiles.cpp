@@ -447,6 +447,7 @@ void TestProfiles::sampleInstallation()
     TQmProfilesTab tab;
     TfProfiles* v = tab.Open();
     QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Подготовительная группа «Звездочка»",
+                                                      "Подготовительная группа «Радуга»",
                                                       "Старшая группа «Солнышко»"}));
     // The two groups share Иванова; Орлов has no birth date; Белова has a
     // password and two lines of information.
@@ -455,7 +456,8 @@ void TestProfiles::sampleInstallation()
     const TQmObject* child = v->vstProfile->GetFirst()->Object();
     QCOMPARE(child->GetAsString(KeyInfo).split(QStringLiteral("\r\n")).size(), 2);
     QCOMPARE(child->GetAsString(KeySecretKey).size(), 10);
-    SelectNode(v->vstGroup, v->vstGroup->GetNext(v->vstGroup->GetFirst()));
+    SelectNode(v->vstGroup,
+               v->vstGroup->GetNext(v->vstGroup->GetNext(v->vstGroup->GetFirst())));
     QVERIFY(TreeColumn(v->vstProfile, 1).contains(QStringLiteral("Иванова")));
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
+#include "reports/uRVReports.h"
 #include "tests/app/support/QmResultsTest.h"
 #include "tests/support/QmTestCatalogue.h"
 #include "tests/support/QmTestDatabase.h"
@@ -88,7 +89,9 @@ QString ProgramIni(int AccessMode)
                           "Quests2=Заданий\nQuestAnswers2=Ответов\n"
                           "QuestAnswers4=Ответы\nProfile2=Ребенка\n"
                           "ProfileDiagCard=Карта ребенка\n"
-                          "GroupDiagCard=Карта группы\n")
+                          "GroupDiagCard=Карта группы\n"
+                          "GroupDiagCard1=Карта группы со средними\n"
+                          "SummaryDiagCard1=Сводная 1\nSummaryDiagCard2=Сводная 2\n")
         .arg(AccessMode);
 }
 
@@ -612,15 +615,22 @@ void TestResults::reportActionsFromTheTable()
                           "actSummaryDiagCard", "actSummaryDiagCard1", "actSummaryDiagCard2"}));
     QCOMPARE(tags, (QList<int>{0, 1, 3, 2, 4, 5}));
 
-    // No generator is built yet: with a group, a level, a criterion and a
-    // child chosen in full mode every report stays disabled, as do the copy,
-    // the quick answers and the level editor; help is enabled.
+    // With a group, a level, a criterion and a child chosen in full mode a
+    // shown report is enabled when its generator is built (a report without
+    // a term is hidden, and so disabled); the copy, the quick answers and the
+    // level editor stay disabled; help is enabled.
     QVERIFY(Choose(view, typeid(TQmGroup), 1));
     QVERIFY(Choose(view, typeid(TQmControl), 11));
     QVERIFY(Choose(view, typeid(TQmCrit), 1));
     QVERIFY(ChooseChild(view, 2));
+    for (QAction* action : QmChild<QMenu>(view, "mnuReportsItems")->actions())
+        QVERIFY2(action->isEnabled() ==
+                     (action->isVisible() && FindRVReport(QmTag(action))->Generator != nullptr),
+                 qPrintable(action->objectName()));
+    for (const char* name : {"actGroupDiagCard1", "actSummaryDiagCard1", "actSummaryDiagCard2"})
+        QVERIFY2(QmChild<QAction>(view, name)->isEnabled(), name);
     for (const QString& name :
-         names + QStringList{"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit"})
+         QStringList{"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit"})
         QVERIFY2(!QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));
     QVERIFY(QmChild<QAction>(view, "actHelp")->isEnabled());
 }

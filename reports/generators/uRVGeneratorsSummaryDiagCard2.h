@@ -1,0 +1,40 @@
+#pragma once
+
+// Summary card 2 (module uRVGenerators): for every checked group one table,
+// the checked qualities across and the checked levels down, each level with
+// the gradations of the scale, "Всего" and "Итого, % качества": the number
+// of the group's children per gradation, in some gradation, and the share in
+// the two highest gradations. A level shown with its own figures
+// ("AvgShow") is followed by a row "Динамика": the share at its last checked
+// child level minus that at its first.
+
+#include "reports/uRVGenerators.h"
+#include "reports/uRVReports.h"
+
+class TRVSummaryDiagCardGenerator2 : public TRVGenerator
+{
+public:
+    // The inputs are borrowed; the preparation writes the qualities' report
+    // tables and sorts the scales.
+    TRVSummaryDiagCardGenerator2(TQmSectionList& Sections, TQmGroupList& Groups,
+                                 TQmControlList& Controls);
+
+    // False when no group is checked, when a preparation refused (it has
+    // shown why; nothing more is written) and when an error ended the part
+    // of any group (written to the log; the other groups are still written).
+    // The document is shown only on true.
+    bool Generate() override;
+
+protected:
+    // The report tables of Group (PrepareSectionReport).
+    virtual bool Prepare(const TQmGroup& Group);
+
+private:
+    void WriteGroup(const TQmGroup& Group);
+
+    TQmSectionList& m_sections;
+    TQmGroupList& m_groups;
+    TQmControlList& m_controls;
+};
+
+std::unique_ptr<TRVGenerator> NewSummaryDiagCard2(const TRVReportInputs& Inputs);
