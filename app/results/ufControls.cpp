@@ -1,5 +1,6 @@
 #include "app/results/ufControls.h"
 
+#include "app/profiles/ufProfilesCommon.h"
 #include "app/results/ufControlParams.h"
 #include "app/shell/udmRes.h"
 #include "foundation/uDBObjectsGroups.h"
@@ -31,15 +32,10 @@ constexpr int RowHeight = 24;
 constexpr int TreeFontPixels = 16;
 constexpr int PositionStep = 100;
 
-QString StoredTerm(const QString& Key)
-{
-    return Terms ? Terms->GetAsString(Key) : QString();
-}
-
 bool HasRecordedAnswers(const TQmControl* Level)
 {
     return QueryHasRows(
-        QStringLiteral("SELECT FIRST 1 1 FROM d_ctrl_2_prof_2_answ WHERE control_id = :id"),
+        QStringLiteral("SELECT FIRST 1 control_id FROM d_ctrl_2_prof_2_answ WHERE control_id = :id"),
         {Level->GetAsInteger(KeyId)}, nullptr);
 }
 
@@ -186,7 +182,7 @@ void TfControls::SetupTree()
 
 void TfControls::FormCreate()
 {
-    setWindowTitle(StoredTerm(QStringLiteral("Ctrls")));
+    setWindowTitle(RawTerm(QStringLiteral("Ctrls")));
     for (QAction* action : tb->actions()) {
         QString hint = action->toolTip();
         AddShortCutToHint(action, hint, SettingsSection, QString());

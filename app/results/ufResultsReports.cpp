@@ -5,6 +5,7 @@
 #include "app/results/ufApplyProfileAnswers.h"
 #include "app/results/ufControls.h"
 #include "app/results/ufResults.h"
+#include "app/shell/uQmMenuItems.h"
 #include "foundation/uDBObjects.h"
 #include "foundation/uObjectsClipboard.h"
 #include "foundation/uQmGlobals.h"
