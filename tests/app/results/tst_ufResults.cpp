@@ -219,11 +219,11 @@ void TestResults::menusFromCatalogueGroupsAndLevels()
                                 "IСочувствует}},"
                                 "SРаздел три{LНет элементов}"));
     QCOMPARE(MenuText(Ui(view).mnuGroupsItems), QStringLiteral("IСолнышко,IЗвездочка"));
-    // Levels without a header; the level editor last, disabled for now.
+    // Levels without a header; the level editor last (full mode).
     QCOMPARE(MenuText(Ui(view).mnuCtrlItems),
              QStringLiteral("DУчебный год{DНачало года,DКонец года},DДополнительный,"
                             "IРедактировать этапы"));
-    QVERIFY(!QmChild<TQmMenuItem>(view, "ControlsEditItem")->isEnabled());
+    QVERIFY(QmChild<TQmMenuItem>(view, "ControlsEditItem")->isEnabled());
     QCOMPARE(QmChild<TQmMenuItem>(view, "ControlsEditItem")->ItemSize().height(), 80);
 
     // Captions from the terms; a report without a term is hidden.
@@ -617,8 +617,8 @@ void TestResults::reportActionsFromTheTable()
 
     // With a group, a level, a criterion and a child chosen in full mode a
     // shown report is enabled when its generator is built (a report without
-    // a term is hidden, and so disabled); the copy, the quick answers and the
-    // level editor stay disabled; help is enabled.
+    // a term is hidden, and so disabled); the copy and the level editor are
+    // enabled, the quick answers wait for a whole quality; help is enabled.
     QVERIFY(Choose(view, typeid(TQmGroup), 1));
     QVERIFY(Choose(view, typeid(TQmControl), 11));
     QVERIFY(Choose(view, typeid(TQmCrit), 1));
@@ -629,9 +629,9 @@ void TestResults::reportActionsFromTheTable()
                  qPrintable(action->objectName()));
     for (const char* name : {"actGroupDiagCard1", "actSummaryDiagCard1", "actSummaryDiagCard2"})
         QVERIFY2(QmChild<QAction>(view, name)->isEnabled(), name);
-    for (const QString& name :
-         QStringList{"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit"})
-        QVERIFY2(!QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));
+    for (const QString& name : QStringList{"actResultsToClipbrd", "actControlsEdit"})
+        QVERIFY2(QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));
+    QVERIFY(!QmChild<QAction>(view, "actApplyProfileAnswers")->isEnabled());
     QVERIFY(QmChild<QAction>(view, "actHelp")->isEnabled());
 }
 
