@@ -345,13 +345,24 @@ bool TQmIniFile::UpdateFile()
     TQmTextEncoding encoding = m_encoding;
     if (!EncodeQmText(text, encoding, bytes))
         encoding = TQmTextEncoding::Utf8;
-    if (m_bom || encoding == TQmTextEncoding::Utf16LE || encoding == TQmTextEncoding::Utf16BE)
+    bool bom = m_bom || encoding == TQmTextEncoding::Utf16LE || encoding == TQmTextEncoding::Utf16BE;
+    if (bom)
         bytes.prepend(QmTextBom(encoding));
+    // Bytes without a byte order mark are told apart by their content, so a
+    // Windows-1251 text can look like another encoding ("яю" is the bytes of
+    // a UTF-16 mark, some letter pairs are valid UTF-8). Whatever would read
+    // back otherwise is written as UTF-8 with its mark, which reads back as is.
+    if (DecodeQmText(bytes) != text) {
+        encoding = TQmTextEncoding::Utf8;
+        bom = true;
+        bytes = QmTextBom(encoding) + text.toUtf8();
+    }
 
     m_error.clear();
     if (!WriteWholeFile(m_fileName, bytes, &m_error))
         return false;
     m_encoding = encoding;
+    m_bom = bom;
     m_modified = false;
     m_loaded = true;
     return true;

@@ -96,6 +96,40 @@ private Q_SLOTS:
         QCOMPARE(TQmIniFile(path).Encoding(), TQmTextEncoding::Utf8);
     }
 
+    // Windows-1251 bytes that would read back as another encoding (a UTF-16
+    // mark at the start once a UTF-8 mark before it is dropped, letter pairs
+    // that are valid UTF-8 once the one invalid byte is gone) are written as
+    // UTF-8 with its mark instead.
+    void AmbiguousWindows1251IsWrittenSoItReadsBack_data()
+    {
+        QStringEncoder cp1251("windows-1251");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("changedKey");
+        QTest::newRow("UTF-16 mark")
+            << QByteArray("\xEF\xBB\xBF" + QByteArray(cp1251.encode(QStringLiteral("яю\r\n[Main]\r\nA=я\r\n"))))
+            << QStringLiteral("A");
+        QTest::newRow("UTF-8 letters")
+            << QByteArray(cp1251.encode(QStringLiteral("[Main]\r\nA=Р°\r\nB=я\r\n"))) << QStringLiteral("B");
+    }
+
+    void AmbiguousWindows1251IsWrittenSoItReadsBack()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, changedKey);
+        TQmTestAppFolder folder;
+        const QString path = folder.File(QStringLiteral("old.ini"));
+        WriteAll(path, bytes);
+        TQmIniFile ini(path);
+        QCOMPARE(ini.Encoding(), TQmTextEncoding::Windows1251);
+        ini.WriteString(QStringLiteral("Main"), changedKey, QStringLiteral("b"));
+        QVERIFY(ini.UpdateFile());
+
+        const TQmIniFile again(path);
+        QCOMPARE(again.ReadSections(), ini.ReadSections());
+        QCOMPARE(again.ReadSectionValues(QStringLiteral("Main")), ini.ReadSectionValues(QStringLiteral("Main")));
+        QCOMPARE(again.ReadString(QStringLiteral("Main"), changedKey), QStringLiteral("b"));
+    }
+
     // A section of 40,000 keys (about 350 KB) is read whole, the first of two
     // lines of a key counts, and the record loads it and writes it back with
     // one key changed. Its time is measured in bench/ (it once took 8 s).
