@@ -153,6 +153,7 @@ void TfControls::SetupTree()
 {
     InitTree(vst);
     vst->AddColumn(QStringLiteral("Уровень диагностики"), 300);
+    vst->SetAutoSizeColumn(0);
     vst->SetHeaderVisible(false);
     QFont treeFont(QStringLiteral("Tahoma"));
     treeFont.setPixelSize(TreeFontPixels);

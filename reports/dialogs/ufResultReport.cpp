@@ -215,7 +215,9 @@ void TfResultReport::BuildLayout()
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     tbCtrl = newBar("tbCtrl", {actCtrlCheckAll, actCtrlUncheckAll});
-    tbCtrl->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The narrow panel shows the images alone, as long as there are images.
+    if (!actCtrlCheckAll->icon().isNull())
+        tbCtrl->setToolButtonStyle(Qt::ToolButtonIconOnly);
     btnExecute = new QPushButton(actExecute->icon(), actExecute->text(), tbCtrl);
     btnExecute->setObjectName(QStringLiteral("btnExecute"));
     btnExecute->setDefault(true);
@@ -283,6 +285,7 @@ void TfResultReport::SetupTrees()
     for (TQmTreeView* tree : {vstCrit, vstCtrl, vstGroup}) {
         InitTree(tree);
         tree->AddColumn(QString(), 300);
+        tree->SetAutoSizeColumn(0);
         tree->SetHeaderVisible(true);
         tree->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text) {
             if (Column == 0 && Node->Object())
