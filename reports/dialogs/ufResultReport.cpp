@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -214,9 +215,10 @@ void TfResultReport::BuildLayout()
     right->setMinimumWidth(RightWidth);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    tbCtrl = newBar("tbCtrl", {actCtrlCheckAll, actCtrlUncheckAll});
-    // The narrow panel shows the images alone, as long as there are images.
-    if (!actCtrlCheckAll->icon().isNull())
+    // "Сформировать" comes first, so a narrow panel never hides it; the
+    // panel shows the images alone, as long as there are images.
+    tbCtrl = newBar("tbCtrl", {});
+    if (QFile::exists(QStringLiteral(":/dialogs/checkall.png")))
         tbCtrl->setToolButtonStyle(Qt::ToolButtonIconOnly);
     btnExecute = new QPushButton(actExecute->icon(), actExecute->text(), tbCtrl);
     btnExecute->setObjectName(QStringLiteral("btnExecute"));
@@ -228,7 +230,7 @@ void TfResultReport::BuildLayout()
     btnExecute->setFont(bold);
     connect(btnExecute, &QPushButton::clicked, actExecute, &QAction::trigger);
     tbCtrl->addWidget(btnExecute);
-    tbCtrl->addAction(actHelp);
+    tbCtrl->addActions({actCtrlCheckAll, actCtrlUncheckAll, actHelp});
     vstCtrl = NewTree(QStringLiteral("vstCtrl"), this);
     rightLayout->addWidget(NewTreePanel(tbCtrl, vstCtrl, right), 1);
     rightLayout->addWidget(BuildOptions());
