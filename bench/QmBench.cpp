@@ -116,12 +116,15 @@ int main(int argc, char** argv)
     return failed == 0 ? 0 : 1;
 }
 
-TQmBenchDatabase::TQmBenchDatabase(const QString& File)
+TQmBenchDatabase::TQmBenchDatabase(const QString& File, const QString& Server)
     : m_database(std::make_unique<TFbDatabase>())
 {
-    m_database->DatabaseName = File;
-    m_database->Params =
-        QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
+    m_database->DatabaseName = Server.isEmpty() ? File : Server + QLatin1Char(':') + File;
+    m_database->Params = QStringList{QStringLiteral("user_name=SYSDBA")};
+    if (!Server.isEmpty())
+        m_database->Params << QStringLiteral("password=") +
+                                  qEnvironmentVariable("QM_TEST_SERVER_PASSWORD");
+    m_database->Params << QStringLiteral("lc_ctype=UTF8");
     m_database->Open();
     DefaultDatabase = m_database.get();
 }

@@ -46,11 +46,12 @@ private:
 };
 
 // Opens a database file as the default database of the commands for its
-// lifetime.
+// lifetime: with the embedded engine, or through the Firebird server Server
+// ("localhost/<port>", the password in QM_TEST_SERVER_PASSWORD).
 class TQmBenchDatabase
 {
 public:
-    explicit TQmBenchDatabase(const QString& File);
+    explicit TQmBenchDatabase(const QString& File, const QString& Server = QString());
     ~TQmBenchDatabase();
     TQmBenchDatabase(const TQmBenchDatabase&) = delete;
     TQmBenchDatabase& operator=(const TQmBenchDatabase&) = delete;

@@ -2,8 +2,10 @@
 // mouse, each click recorded at once on an embedded database as the view
 // records it (the task's old link removed and the new one written in one
 // transaction, the answers in memory following). Prints the median and the
-// 95th percentile of one click, and the same for the older way of two
-// commands each committed on its own, for comparison.
+// 95th percentile of one click, the same through a Firebird server on this
+// machine when QM_TEST_SERVER names one (scripts/test-server.sh --run), and
+// the same for the older way of two commands each committed on its own, for
+// comparison.
 
 #include "bench/QmBench.h"
 #include "foundation/uDBObjects.h"
@@ -118,20 +120,33 @@ int LinkCount()
 
 } // namespace
 
+// The clicks of the results tab on the database at File (through Server
+// when given).
+void MeasureChoice(const TQmBenchContext& Context, const QString& File, const QString& Server,
+                   const QString& Label)
+{
+    TQmBenchDatabase database(File, Server);
+    FillCatalogue();
+    auto crit = ReadCrit();
+    // A click: the answer's choice flips, the task's old one goes.
+    const auto times = TimeClicks(*crit, [](TQmQuest* Quest, TQmQuestAnswer* Answer) {
+        const bool chosen = Answer->GetAsBoolean(QStringLiteral("CHECKED"));
+        return TDBQuestChoiceSaveCmd::Execute(Quest, Answer, !chosen);
+    });
+    ReportClicks(Context, Label, times);
+    std::printf("    chosen answers stored at the end: %d\n", LinkCount());
+}
+
 QM_BENCHMARK(answer_toggles)
 {
-    {
-        TQmBenchDatabase database(Context.NewDatabase());
-        FillCatalogue();
-        auto crit = ReadCrit();
-        // A click: the answer's choice flips, the task's old one goes.
-        const auto times = TimeClicks(*crit, [](TQmQuest* Quest, TQmQuestAnswer* Answer) {
-            const bool chosen = Answer->GetAsBoolean(QStringLiteral("CHECKED"));
-            return TDBQuestChoiceSaveCmd::Execute(Quest, Answer, !chosen);
-        });
-        ReportClicks(Context, QStringLiteral("one transaction per click"), times);
-        std::printf("    chosen answers stored at the end: %d\n", LinkCount());
-    }
+    MeasureChoice(Context, Context.NewDatabase(), QString(),
+                  QStringLiteral("one transaction per click"));
+    const QString server = qEnvironmentVariable("QM_TEST_SERVER");
+    if (server.isEmpty())
+        std::printf("  through a server: not measured (no QM_TEST_SERVER)\n");
+    else
+        MeasureChoice(Context, Context.NewDatabase(), server,
+                      QStringLiteral("one transaction per click, server on this machine"));
     {
         TQmBenchDatabase database(Context.NewDatabase());
         FillCatalogue();

@@ -1,12 +1,29 @@
-// Reading the whole catalogue through the catalogue commands: every section
-// with its qualities, their criteria and scales, then every criterion's tasks
-// with their answers and its scale, all in one read transaction, as the
-// catalogue views and the statistics read it; and the same tasks read the way
-// the reports read them (a few columns, with a level and a child, so that each
-// answer asks whether it was chosen).
+// Reading the catalogue: the per-object read commands against the bulk reads,
+// side by side with their ratio, and the bare Firebird interface fetching the
+// same rows and documents with one statement per table (the floor):
+//   catalogue_read   the whole catalogue as the catalogue views and the
+//                    statistics read it (sections, qualities, criteria, every
+//                    criterion's tasks with answers, scales and documents), and
+//                    the reports' read (a few columns, a level and a child);
+//   results_quality  one quality of 10 criteria and 100 tasks as the results
+//                    tab reads it for a level and a child;
+//   results_menu     opening the results tab on this catalogue, its criterion
+//                    menu's submenus made when they open, and what making all
+//                    of them at once would add.
+// The generated catalogue: 10 sections, 100 qualities, 1,000 criteria, 10,000
+// tasks, 40,000 answers, scales on every quality and criterion, documents.
+// Each mode ends with one line for scripts.
 
+#include "app/results/ufResults.h"
+#include "app/shell/uQmMenuItems.h"
 #include "bench/QmBench.h"
+#include "bench/QmBenchBare.h"
 #include "foundation/uDBObjects.h"
+#include "foundation/uQmKeys.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 
 #include <cstdio>
 #include <limits>
@@ -135,32 +152,34 @@ void FillCatalogue(TFbDatabase* Database)
     t.Commit();
 }
 
-std::vector<TQmCrit*> AllCrits(const TQmSectionList& Sections)
+// The crits of the sections, in catalogue order, in a list that borrows them.
+std::unique_ptr<TQmObjectList> AllCrits(const TQmSectionList& Sections)
 {
-    std::vector<TQmCrit*> crits;
+    auto crits = std::make_unique<TQmObjectList>(false);
     for (const TQmSection* section : Sections)
         for (const TQmQuality* quality : section->Qualities)
             for (TQmCrit* crit : quality->Crits)
-                crits.push_back(crit);
+                crits->Add(static_cast<TQmObject*>(crit));
     return crits;
 }
 
 struct TCounts
 {
-    int Crits = 0;
     int Quests = 0;
     int Answers = 0;
     int Checked = 0;
+    int Scales = 0;
 };
 
-TCounts CountTasks(const std::vector<TQmCrit*>& Crits)
+TCounts CountTasks(const TQmObjectList& Crits)
 {
     TCounts counts;
-    counts.Crits = static_cast<int>(Crits.size());
-    for (const TQmCrit* crit : Crits) {
+    for (const TQmObject* item : Crits) {
+        const auto* crit = static_cast<const TQmCrit*>(item);
         counts.Quests += crit->Quests.Count();
         counts.Answers += crit->Quests.AnswerCount();
         counts.Checked += crit->Quests.CheckedCount();
+        counts.Scales += crit->Scales.Count();
     }
     return counts;
 }
@@ -171,9 +190,142 @@ void Expect(bool Condition, const QString& What)
         throw EQmError(QStringLiteral("unexpected result: ") + What);
 }
 
-void ReportPerTask(const QString& Label, double Ms)
+// The catalogue views' read: every criterion with its tasks and scale.
+void SetFullRead(TQmObject* Crit)
 {
-    std::printf("  %-44s %10.1f us\n", Label.toUtf8().constData(), Ms * 1000.0 / kQuests);
+    Crit->SetAsBoolean(KeyReadQuests, true);
+    Crit->SetAsBoolean(KeyReadScales, true);
+}
+
+// The reports' read: three lists of columns, with or without a level and a
+// child (the bulk read marks the chosen answers from one set instead).
+void SetReportRead(TQmObject* Crit, bool LevelAndChild)
+{
+    Crit->SetAsString(KeyDbSelFields, QStringLiteral("IDC, QUALITY_ID, TITLE"));
+    Crit->SetAsString(KeyQuestDbSelFields, QStringLiteral("IDQ, CRIT_ID"));
+    Crit->SetAsString(KeyQuestAnswerDbSelFields,
+                      QStringLiteral("IDQA, QUEST_ID, MARK"));
+    Crit->SetAsBoolean(KeyReadQuests, true);
+    if (LevelAndChild) {
+        Crit->SetAsInteger(KeyControlId, 1);
+        Crit->SetAsInteger(KeyProfileId, 1);
+    }
+}
+
+// The whole catalogue with every criterion's tasks and scale, object by
+// object, in one read transaction. Each read fills the caller's list, so that
+// freeing the objects afterwards is not measured.
+TCounts WholePerObject(TFbDatabase* Database, TQmSectionList& Sections)
+{
+    TFbTransaction read(Database);
+    read.Params = ReadTransactionParams();
+    TFbQuery ids(&read);
+    ids.SetSQL(QStringLiteral("SELECT ids FROM d_section ORDER BY order_position"));
+    for (ids.Open(); !ids.Eof(); ids.Next()) {
+        TQmSection* section = Sections.Add(std::make_unique<TQmSection>());
+        section->SetAsInteger(KeyId, ids.Fields(0).AsInteger());
+        Expect(TDBSectionReadCmd::Execute(section, &read), QStringLiteral("section read"));
+    }
+    ids.Close();
+    const auto crits = AllCrits(Sections);
+    for (TQmObject* crit : *crits) {
+        SetFullRead(crit);
+        TDBCritReadCmd::Execute(static_cast<TQmCrit*>(crit), &read);
+    }
+    read.Commit();
+    return CountTasks(*crits);
+}
+
+TCounts WholeBulk(TFbDatabase* Database, TQmSectionList& Sections)
+{
+    TFbTransaction read(Database);
+    read.Params = ReadTransactionParams();
+    Expect(TDBSectionsReadCmd::Execute(&Sections, &read), QStringLiteral("sections read"));
+    const auto crits = AllCrits(Sections);
+    for (TQmObject* crit : *crits)
+        SetFullRead(crit);
+    Expect(TDBCritsReadCmd::Execute(crits.get(), &read), QStringLiteral("criteria read"));
+    read.Commit();
+    return CountTasks(*crits);
+}
+
+// The same rows and documents through the bare interface, one statement per
+// table.
+int WholeFloor(const QString& File)
+{
+    TQmBenchBare bare(File);
+    Firebird::ITransaction* t = bare.Start(true);
+    int rows = 0;
+    for (const char* sql :
+         {"SELECT t.order_position AS QM_ORDER, t.ids AS QM_KEY, t.* FROM d_section t",
+          "SELECT t.section_id AS QM_PARENT, t.order_position AS QM_ORDER, t.idq AS QM_KEY, t.* "
+          "FROM d_quality t",
+          "SELECT t.quality_id AS QM_PARENT, t.order_position AS QM_ORDER, t.idc AS QM_KEY, t.* "
+          "FROM d_crit t",
+          "SELECT t.owner_id AS QM_PARENT, t.mark_from AS QM_ORDER, t.ids AS QM_KEY, t.* "
+          "FROM d_scale t",
+          "SELECT t.crit_id AS QM_PARENT, t.idq AS QM_KEY, t.* FROM d_quest t",
+          "SELECT t.quest_id AS QM_PARENT, t.idqa AS QM_KEY, t.* FROM d_quest_answer t"})
+        rows += bare.FetchAll(t, sql);
+    t->commit(&bare.Status);
+    bare.Check();
+    return rows;
+}
+
+TCounts ReportsPerObject(TQmSectionList& Sections)
+{
+    Expect(TDBSectionsReadCmd::Execute(&Sections, nullptr), QStringLiteral("sections read"));
+    const auto crits = AllCrits(Sections);
+    for (TQmObject* crit : *crits) {
+        SetReportRead(crit, true);
+        TDBCritReadCmd::Execute(static_cast<TQmCrit*>(crit), nullptr);
+    }
+    return CountTasks(*crits);
+}
+
+// The criteria read once, the chosen answers of the level and the child read
+// once into a set that marks them.
+TCounts ReportsBulk(TQmSectionList& Sections)
+{
+    Expect(TDBSectionsReadCmd::Execute(&Sections, nullptr), QStringLiteral("sections read"));
+    const auto crits = AllCrits(Sections);
+    for (TQmObject* crit : *crits)
+        SetReportRead(crit, false);
+    Expect(TDBCritsReadCmd::Execute(crits.get(), nullptr), QStringLiteral("criteria read"));
+    TQmChosenAnswers chosen;
+    Expect(TDBChosenAnswersReadCmd::Execute(QList<int>{1}, QList<int>{1}, &chosen),
+           QStringLiteral("chosen answers read"));
+    for (TQmObject* crit : *crits)
+        chosen.MarkChosen(static_cast<TQmCrit*>(crit)->Quests, 1, 1);
+    return CountTasks(*crits);
+}
+
+// The generated catalogue, made once per run for every mode. With
+// QM_BENCH_CATALOGUE set to a file name, that file is used when it exists and
+// made there when not (for profiling the reads without the generation).
+QString CatalogueFile(TQmBenchContext& Context)
+{
+    static QTemporaryDir kept;
+    static QString file = qEnvironmentVariable("QM_BENCH_CATALOGUE");
+    if (!file.isEmpty() && QFile::exists(file))
+        return file;
+    const QString made = Context.NewDatabase();
+    {
+        TQmBenchDatabase database(made);
+        Context.Report(QStringLiteral("generating the catalogue"),
+                       Context.Time([&] { FillCatalogue(database.Get()); }));
+    }
+    if (file.isEmpty())
+        file = kept.filePath(QStringLiteral("catalogue.fdb"));
+    Expect(QFile::copy(made, file), QStringLiteral("the catalogue file is copied"));
+    return file;
+}
+
+void PrintSideBySide(const QString& Label, double PerObjectMs, double BulkMs)
+{
+    std::printf("  %-36s per object %9.1f ms   bulk %8.1f ms   ratio %6.1f\n",
+                Label.toUtf8().constData(), PerObjectMs, BulkMs,
+                BulkMs > 0 ? PerObjectMs / BulkMs : 0.0);
     std::fflush(stdout);
 }
 
@@ -182,76 +334,151 @@ void ReportPerTask(const QString& Label, double Ms)
 QM_BENCHMARK(catalogue_read)
 {
     const TCodecInstalled codec;
-    const QString file = Context.NewDatabase();
-    {
-        TQmBenchDatabase database(file);
-        Context.Report(QStringLiteral("generating the catalogue"),
-                       Context.Time([&] { FillCatalogue(database.Get()); }));
-    }
+    const QString file = CatalogueFile(Context);
     std::printf("  %d sections, %d qualities, %d criteria, %d tasks, %d answers\n", kSections,
                 kSections * kQualitiesPerSection,
                 kSections * kQualitiesPerSection * kCritsPerQuality, kQuests, kAnswers);
 
     TQmBenchDatabase database(file);
-    double sectionsMs = 0;
-    double tasksMs = 0;
-    double best = std::numeric_limits<double>::max();
+    const TCounts expected{kQuests, kAnswers, 0,
+                           kSections * kQualitiesPerSection * kCritsPerQuality * kGradations};
+    auto check = [&](const TCounts& C, int Checked, const QString& What) {
+        Expect(C.Quests == expected.Quests && C.Answers == expected.Answers && C.Checked == Checked,
+               What);
+    };
+    double perObject = std::numeric_limits<double>::max();
+    double bulk = perObject;
+    double floor = perObject;
+    // The three take turns, so none profits from running last.
     for (int round = 0; round < Context.Rounds; ++round) {
-        TQmSectionList sections;
-        TFbTransaction read(database.Get());
-        read.Params = QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                  QStringLiteral("nowait"), QStringLiteral("read")};
-        double s = 0;
-        double t = 0;
-        const double total = Context.Time([&] {
-            s = Context.Time(
-                [&] { Expect(TDBSectionsReadCmd::Execute(&sections, &read), "read"); });
-            t = Context.Time([&] {
-                for (TQmCrit* crit : AllCrits(sections)) {
-                    crit->SetAsBoolean(QStringLiteral("READ_QUESTS"), true);
-                    crit->SetAsBoolean(QStringLiteral("READ_SCALES"), true);
-                    TDBCritReadCmd::Execute(crit, &read);
-                }
-            });
-            read.Commit();
-        });
-        const TCounts counts = CountTasks(AllCrits(sections));
-        Expect(sections.Count() == kSections && counts.Quests == kQuests &&
-                   counts.Answers == kAnswers && counts.Checked == 0,
-               QStringLiteral("the catalogue read"));
-        if (total < best) {
-            best = total;
-            sectionsMs = s;
-            tasksMs = t;
+        TQmSectionList perObjectSections;
+        TCounts counts;
+        perObject = std::min(perObject, Context.Time([&] {
+            counts = WholePerObject(database.Get(), perObjectSections);
+        }));
+        check(counts, 0, QStringLiteral("per-object read"));
+        TQmSectionList bulkSections;
+        bulk =
+            std::min(bulk, Context.Time([&] { counts = WholeBulk(database.Get(), bulkSections); }));
+        check(counts, 0, QStringLiteral("bulk read"));
+        Expect(counts.Scales == expected.Scales, QStringLiteral("bulk read scales"));
+        floor = std::min(floor, Context.Time([&] { WholeFloor(file); }));
+    }
+    PrintSideBySide(QStringLiteral("whole catalogue, one transaction"), perObject, bulk);
+    std::printf("  %-36s bare API   %9.1f ms   bulk/floor %5.2f\n",
+                "floor: same rows, same documents", floor, bulk / floor);
+
+    double reportsPerObject = std::numeric_limits<double>::max();
+    double reports = reportsPerObject;
+    for (int round = 0; round < Context.Rounds; ++round) {
+        TQmSectionList perObjectSections;
+        TCounts counts;
+        reportsPerObject = std::min(
+            reportsPerObject, Context.Time([&] { counts = ReportsPerObject(perObjectSections); }));
+        check(counts, kQuests, QStringLiteral("per-object report read"));
+        TQmSectionList bulkSections;
+        reports = std::min(reports, Context.Time([&] { counts = ReportsBulk(bulkSections); }));
+        check(counts, kQuests, QStringLiteral("bulk report read"));
+    }
+    PrintSideBySide(QStringLiteral("reports' read, level and child"), reportsPerObject, reports);
+    std::printf("  prepared statements kept: %d\n", database.Get()->PreparedCount());
+    std::printf("catalogue_read: per_object_ms=%.0f bulk_ms=%.0f floor_ms=%.0f "
+                "reports_per_object_ms=%.0f reports_ms=%.0f\n",
+                perObject, bulk, floor, reportsPerObject, reports);
+    std::fflush(stdout);
+}
+
+QM_BENCHMARK(results_quality)
+{
+    const TCodecInstalled codec;
+    TQmBenchDatabase database(CatalogueFile(Context));
+    constexpr int rounds = 20;
+    // Quality 1 with its criteria's columns, read as the results tab has it.
+    TQmQuality quality;
+    quality.SetAsInteger(KeyId, 1);
+    quality.SetAsBoolean(KeyReadCrits, true);
+    Expect(TDBQualityReadCmd::Execute(&quality, nullptr) &&
+               quality.Crits.Count() == kCritsPerQuality,
+           QStringLiteral("quality read"));
+    auto prepare = [&] {
+        for (TQmCrit* crit : quality.Crits) {
+            crit->Quests.Clear();
+            crit->Scales.Clear();
+            SetFullRead(crit);
+            crit->SetAsInteger(KeyControlId, 1);
+            crit->SetAsInteger(KeyProfileId, 1);
+        }
+    };
+    auto check = [&] {
+        const TCounts counts = CountTasks(quality.Crits);
+        Expect(counts.Quests == kCritsPerQuality * kQuestsPerCrit &&
+                   counts.Checked == counts.Quests &&
+                   counts.Scales == kCritsPerQuality * kGradations,
+               QStringLiteral("the quality's tasks"));
+    };
+    double perObject = std::numeric_limits<double>::max();
+    double bulk = perObject;
+    for (int round = 0; round < rounds; ++round) {
+        prepare();
+        perObject = std::min(perObject, Context.Time([&] {
+            for (TQmCrit* crit : quality.Crits)
+                TDBCritReadCmd::Execute(crit, nullptr);
+        }));
+        check();
+        prepare();
+        bulk = std::min(bulk, Context.Time([&] { TDBCritsReadCmd::Execute(&quality.Crits); }));
+        check();
+    }
+    PrintSideBySide(QStringLiteral("10 criteria, 100 tasks, 400 answers"), perObject, bulk);
+    std::printf("results_quality: per_object_ms=%.1f bulk_ms=%.1f\n", perObject, bulk);
+    std::fflush(stdout);
+}
+
+namespace {
+
+// Makes every submenu below Menu, as opening each of them would.
+int MakeEverySubmenu(TQmMenu* Menu)
+{
+    int items = 0;
+    for (TQmMenuItem* item : Menu->Items()) {
+        ++items;
+        if (TQmMenu* sub = item->menu() ? item->SubMenu() : nullptr) {
+            Q_EMIT sub->aboutToShow();
+            items += MakeEverySubmenu(sub);
         }
     }
-    Context.Report(QStringLiteral("sections, qualities, criteria, scales"), sectionsMs);
-    Context.Report(QStringLiteral("tasks with answers, criteria scales"), tasksMs);
-    Context.Report(QStringLiteral("whole catalogue, one read transaction"), best);
-    ReportPerTask(QStringLiteral("per task (with its 4 answers)"), best);
+    return items;
+}
 
-    // The reports' read: three lists of columns, a level and a child.
-    const double reportMs = Context.Best(Context.Rounds, [&](int) {
-        TQmSectionList sections;
-        Expect(TDBSectionsReadCmd::Execute(&sections, nullptr), "read");
-        const std::vector<TQmCrit*> crits = AllCrits(sections);
-        for (TQmCrit* crit : crits) {
-            crit->SetAsString(QStringLiteral("DB_SEL_FIELDS"),
-                              QStringLiteral("IDC, QUALITY_ID, TITLE"));
-            crit->SetAsString(QStringLiteral("QUEST_DB_SEL_FIELDS"),
-                              QStringLiteral("IDQ, CRIT_ID"));
-            crit->SetAsString(QStringLiteral("QUEST_ANSWER_DB_SEL_FIELDS"),
-                              QStringLiteral("IDQA, QUEST_ID, MARK"));
-            crit->SetAsBoolean(QStringLiteral("READ_QUESTS"), true);
-            crit->SetAsInteger(QStringLiteral("CONTROL_ID"), 1);
-            crit->SetAsInteger(QStringLiteral("PROFILE_ID"), 1);
-            TDBCritReadCmd::Execute(crit, nullptr);
-        }
-        const TCounts counts = CountTasks(crits);
-        Expect(counts.Quests == kQuests && counts.Checked == kQuests,
-               QStringLiteral("the report read"));
-    });
-    Context.Report(QStringLiteral("report read: columns, level and child"), reportMs);
-    ReportPerTask(QStringLiteral("per task (with its 4 answers)"), reportMs);
-    std::printf("  prepared statements kept: %d\n", database.Get()->PreparedCount());
+} // namespace
+
+QM_BENCHMARK(results_menu)
+{
+    TQmBenchDatabase database(CatalogueFile(Context));
+    double open = std::numeric_limits<double>::max();
+    double everySubmenu = open;
+    int items = 0;
+    for (int round = 0; round < Context.Rounds; ++round) {
+        QWidget host;
+        std::unique_ptr<TfResults> view;
+        open = std::min(open, Context.Time([&] {
+            view = std::make_unique<TfResults>(&host);
+            host.show();
+            view->show();
+            QElapsedTimer waited;
+            waited.start();
+            while (!view->StateRestored && waited.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }));
+        Expect(view->StateRestored, QStringLiteral("the results tab opened"));
+        auto* critItems = view->findChild<TQmMenu*>(QStringLiteral("mnuCritItems"));
+        Expect(critItems != nullptr, QStringLiteral("the criterion menu"));
+        everySubmenu =
+            std::min(everySubmenu, Context.Time([&] { items = MakeEverySubmenu(critItems); }));
+    }
+    std::printf("  %-44s %10.1f ms\n", "opening the results tab", open);
+    std::printf("  %-44s %10.1f ms (%d items)\n", "making every criterion submenu at once",
+                everySubmenu, items);
+    std::printf("results_menu: open_ms=%.0f every_submenu_ms=%.0f\n", open, everySubmenu);
+    std::fflush(stdout);
 }

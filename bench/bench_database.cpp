@@ -3,9 +3,8 @@
 // double and blob columns into records.
 
 #include "bench/QmBench.h"
+#include "bench/QmBenchBare.h"
 #include "foundation/uQmIBDatabase.h"
-
-#include <firebird/Interface.h>
 
 #include <cmath>
 #include <cstring>
@@ -24,61 +23,9 @@ const char* const kReadSql = "SELECT idqa, title, mark, rv_title FROM d_quest_an
 
 // The bare side ---------------------------------------------------------------
 
-// One status vector; every call is checked.
-struct TBare
-{
-    IMaster* Master = fb_get_master_interface();
-    IStatus* Raw = Master->getStatus();
-    CheckStatusWrapper Status{Raw};
-    IAttachment* Attachment = nullptr;
-
-    explicit TBare(const QString& File)
-    {
-        IUtil* util = Master->getUtilInterface();
-        IXpbBuilder* dpb = util->getXpbBuilder(&Status, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&Status, isc_dpb_user_name, "SYSDBA");
-        dpb->insertString(&Status, isc_dpb_lc_ctype, "UTF8");
-        IProvider* provider = Master->getDispatcher();
-        Attachment =
-            provider->attachDatabase(&Status, File.toUtf8().constData(),
-                                     dpb->getBufferLength(&Status), dpb->getBuffer(&Status));
-        provider->release();
-        dpb->dispose();
-        Check();
-    }
-    ~TBare()
-    {
-        if (Attachment) {
-            Attachment->detach(&Status);
-            if (Status.getState() & IStatus::STATE_ERRORS)
-                Attachment->release();
-        }
-        Raw->dispose();
-    }
-    void Check()
-    {
-        if (Status.getState() & IStatus::STATE_ERRORS) {
-            char text[1024];
-            Master->getUtilInterface()->formatStatus(text, sizeof text, &Status);
-            throw EQmError(QString::fromLocal8Bit(text));
-        }
-    }
-    ITransaction* Start(bool ReadOnly)
-    {
-        const unsigned char write[] = {isc_tpb_version3, isc_tpb_read_committed,
-                                       isc_tpb_rec_version, isc_tpb_nowait};
-        const unsigned char read[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version,
-                                      isc_tpb_nowait, isc_tpb_read};
-        ITransaction* t = ReadOnly ? Attachment->startTransaction(&Status, sizeof read, read)
-                                   : Attachment->startTransaction(&Status, sizeof write, write);
-        Check();
-        return t;
-    }
-};
-
 void BareSaves(const QString& File, int FirstKey)
 {
-    TBare bare(File);
+    TQmBenchBare bare(File);
     ITransaction* prepareIn = bare.Start(false);
     IStatement* statement =
         bare.Attachment->prepare(&bare.Status, prepareIn, 0, kSaveSql, SQL_DIALECT_V6, 0);
@@ -118,7 +65,7 @@ void BareSaves(const QString& File, int FirstKey)
 std::unique_ptr<TQmObjectList> BareRead(const QString& File)
 {
     auto list = std::make_unique<TQmObjectList>();
-    TBare bare(File);
+    TQmBenchBare bare(File);
     ITransaction* t = bare.Start(true);
     IStatement* statement =
         bare.Attachment->prepare(&bare.Status, t, 0, kReadSql, SQL_DIALECT_V6, 0);

@@ -12,4 +12,6 @@ set_target_properties(Firebird::fbclient PROPERTIES
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# zlib inflates the archives of stored documents directly (platform/zip).
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <typeinfo>
 
+#include "foundation/uDBObjectsBulk.h"
 // SaveObjectByClass saves a level through the level commands.
 #include "foundation/uDBObjectsGroups.h"
 #include "foundation/uQmGlobals.h"
@@ -97,6 +98,39 @@ void CopyValue(TQmObject* To, const QString& ToKey, const TQmObject* From, const
 
 } // namespace
 
+// Children of reads ---------------------------------------------------------------
+
+void SetUpNewQuality(TQmQuality* Quality, int Id)
+{
+    Quality->SetAsInteger(KeyId, Id);
+    Quality->SetAsBoolean(KeyReadCrits, true);
+    Quality->SetAsBoolean(KeyReadScales, true);
+}
+
+void SetUpNewCrit(TQmCrit* Crit, const TQmQuality* Quality, int Id)
+{
+    CopyValue(Crit, KeyQualityId, Quality, KeyId);
+    Crit->SetAsInteger(KeyId, Id);
+}
+
+void SetUpNewQuest(TQmQuest* Quest, const TQmCrit* Crit, int Id)
+{
+    CopyValue(Quest, KeyControlId, Crit, KeyControlId);
+    CopyValue(Quest, KeyProfileId, Crit, KeyProfileId);
+    Quest->SetAsInteger(KeyId, Id);
+    Quest->SetAsBoolean(KeyReadAnswers, true);
+    CopyValue(Quest, KeyDbSelFields, Crit, KeyQuestDbSelFields);
+    CopyValue(Quest, KeyQuestAnswerDbSelFields, Crit, KeyQuestAnswerDbSelFields);
+}
+
+void SetUpNewAnswer(TQmQuestAnswer* Answer, const TQmQuest* Quest, int Id)
+{
+    CopyValue(Answer, KeyControlId, Quest, KeyControlId);
+    CopyValue(Answer, KeyProfileId, Quest, KeyProfileId);
+    Answer->SetAsInteger(KeyId, Id);
+    CopyValue(Answer, KeyDbSelFields, Quest, KeyQuestAnswerDbSelFields);
+}
+
 // Reads -------------------------------------------------------------------------
 
 bool TDBSectionsReadCmd::Execute(TQmSectionList* Sections, TFbTransaction* Transaction)
@@ -107,14 +141,7 @@ bool TDBSectionsReadCmd::Execute(TQmSectionList* Sections, TFbTransaction* Trans
 
 bool TDBSectionsReadCmd::DoExecute()
 {
-    return RunProtected([this] {
-        SetSQL(QStringLiteral("SELECT ids FROM d_section ORDER BY order_position"));
-        ForEachId(*this, [this](int Id) {
-            TQmSection* section = Sections->Add(std::make_unique<TQmSection>());
-            section->SetAsInteger(KeyId, Id);
-            TDBSectionReadCmd::Execute(section, Transaction);
-        });
-    });
+    return RunProtected([this] { ReadCatalogueInBulk(*this, *Sections); });
 }
 
 bool TDBSectionReadCmd::DoExecute()
@@ -127,9 +154,7 @@ bool TDBSectionReadCmd::DoExecute()
         BindInteger(*this, QStringLiteral("section_id"), Object, KeyId);
         ForEachId(*this, [this](int Id) {
             TQmQuality* quality = Object->Qualities.Add(std::make_unique<TQmQuality>());
-            quality->SetAsInteger(KeyId, Id);
-            quality->SetAsBoolean(KeyReadCrits, true);
-            quality->SetAsBoolean(KeyReadScales, true);
+            SetUpNewQuality(quality, Id);
             TDBQualityReadCmd::Execute(quality, Transaction);
         });
     });
@@ -146,8 +171,7 @@ bool TDBQualityReadCmd::DoExecute()
             BindInteger(*this, QStringLiteral("quality_id"), Object, KeyId);
             ForEachId(*this, [this](int Id) {
                 TQmCrit* crit = Object->Crits.Add(std::make_unique<TQmCrit>());
-                CopyValue(crit, KeyQualityId, Object, KeyId);
-                crit->SetAsInteger(KeyId, Id);
+                SetUpNewCrit(crit, Object, Id);
                 TDBCritReadCmd::Execute(crit, Transaction);
             });
             Commit();
@@ -167,12 +191,7 @@ bool TDBCritReadCmd::DoExecute()
             BindInteger(*this, QStringLiteral("crit_id"), Object, KeyId);
             ForEachId(*this, [this](int Id) {
                 TQmQuest* quest = Object->Quests.Add(std::make_unique<TQmQuest>());
-                CopyValue(quest, KeyControlId, Object, KeyControlId);
-                CopyValue(quest, KeyProfileId, Object, KeyProfileId);
-                quest->SetAsInteger(KeyId, Id);
-                quest->SetAsBoolean(KeyReadAnswers, true);
-                CopyValue(quest, KeyDbSelFields, Object, KeyQuestDbSelFields);
-                CopyValue(quest, KeyQuestAnswerDbSelFields, Object, KeyQuestAnswerDbSelFields);
+                SetUpNewQuest(quest, Object, Id);
                 TDBQuestReadCmd::Execute(quest, Transaction);
             });
             Commit();
@@ -192,10 +211,7 @@ bool TDBQuestReadCmd::DoExecute()
             BindInteger(*this, QStringLiteral("quest_id"), Object, KeyId);
             ForEachId(*this, [this](int Id) {
                 TQmQuestAnswer* answer = Object->Answers.Add(std::make_unique<TQmQuestAnswer>());
-                CopyValue(answer, KeyControlId, Object, KeyControlId);
-                CopyValue(answer, KeyProfileId, Object, KeyProfileId);
-                answer->SetAsInteger(KeyId, Id);
-                CopyValue(answer, KeyDbSelFields, Object, KeyQuestAnswerDbSelFields);
+                SetUpNewAnswer(answer, Object, Id);
                 TDBQuestAnswerReadCmd::Execute(answer, Transaction);
             });
         }

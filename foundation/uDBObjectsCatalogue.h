@@ -45,6 +45,8 @@
 
 // The whole catalogue: one new section per row of d_section, by ORDER_POSITION,
 // appended to Sections and read with its qualities, their criteria and scales.
+// It reads in bulk, one statement per table (uDBObjectsBulk.h), and delivers
+// what a TDBSectionReadCmd per section delivers.
 class TDBSectionsReadCmd : public TDBReadCmd
 {
 public:
@@ -235,6 +237,22 @@ public:
 protected:
     bool DoExecute() override;
 };
+
+// What a read gives a child object it creates, before the child's own row:
+// the same properties in the same order for the per-object commands and the
+// bulk reads (uDBObjectsBulk.h). Id is the child's key.
+//   quality of a section: ID, READ_CRITS and READ_SCALES true
+//   criterion of a quality: QUALITY_ID (the quality's ID), ID
+//   task of a criterion: CONTROL_ID, PROFILE_ID, ID, READ_ANSWERS true,
+//     DB_SEL_FIELDS (the criterion's QUEST_DB_SEL_FIELDS),
+//     QUEST_ANSWER_DB_SEL_FIELDS
+//   answer of a task: CONTROL_ID, PROFILE_ID, ID, DB_SEL_FIELDS (the task's
+//     QUEST_ANSWER_DB_SEL_FIELDS)
+// Empty values are not set (a record stores none).
+void SetUpNewQuality(TQmQuality* Quality, int Id);
+void SetUpNewCrit(TQmCrit* Crit, const TQmQuality* Quality, int Id);
+void SetUpNewQuest(TQmQuest* Quest, const TQmCrit* Crit, int Id);
+void SetUpNewAnswer(TQmQuestAnswer* Answer, const TQmQuest* Quest, int Id);
 
 // Saves Obj, in a transaction of its own, through the save command of its exact
 // class (a task, answer, quality, criterion, section or level); any other

@@ -15,6 +15,13 @@
 // failure leaves the task's old choice stored. Answer must be one of the
 // task's answers; the task and the three identifiers must read as keys.
 //
+// Several workplaces may record the same child at once: the child's row is
+// locked first, so their choices for that child follow one another (the
+// transactions never wait: the later one fails with WriteConflictText). The
+// child, its place in group GroupId (when above 0; that row locked too, so
+// the group cannot go while the choice is stored) and the level must still
+// exist; else nothing is written and the failure names what is missing.
+//
 // Only after the change is stored do the answers in memory follow it: every
 // answer of the task loses its CHECKED, then Answer gets CHECKED = Choose.
 // On failure (reported by the command) the answers keep what they held, which
@@ -26,9 +33,15 @@ public:
     TQmQuest* Quest = nullptr;
     TQmQuestAnswer* Answer = nullptr;
     bool Choose = true;
+    int GroupId = 0;
 
-    static bool Execute(TQmQuest* Quest, TQmQuestAnswer* Answer, bool Choose,
+    static bool Execute(TQmQuest* Quest, TQmQuestAnswer* Answer, bool Choose, int GroupId = 0,
                         TFbTransaction* Transaction = nullptr);
+
+    // The failure texts of rows deleted meanwhile on another workplace.
+    static const QString MissingChildText;
+    static const QString MissingGroupPlaceText;
+    static const QString MissingLevelText;
 
 protected:
     bool DoExecute() override;

@@ -13,18 +13,13 @@
 
 namespace {
 
-QmZip::TUnpackResult Unzip(const TQmMemoryStream& Source, TQmMemoryStream& Dest)
+// What the archive in Source holds, in Content.
+QmZip::TUnpackResult Unzip(const TQmMemoryStream& Source, QByteArray& Content)
 {
     if (Source.Size() == 0)
         return QmZip::TUnpackResult::Failed;
     try {
-        QByteArray content;
-        const auto result = QmZip::UnpackFiles(Source.Bytes(), MaxBlobDocumentSize, content);
-        if (result == QmZip::TUnpackResult::Ok) {
-            Dest.SetPosition(Dest.Size());
-            Dest.Write(content);
-        }
-        return result;
+        return QmZip::UnpackFiles(Source.Bytes(), MaxBlobDocumentSize, Content);
     } catch (const std::bad_alloc&) {
         return QmZip::TUnpackResult::Failed;
     }
@@ -69,15 +64,24 @@ bool ZipStream(TQmMemoryStream& Stream)
 
 bool UnzipToStream(const TQmMemoryStream& Source, TQmMemoryStream& Dest)
 {
-    return Unzip(Source, Dest) == QmZip::TUnpackResult::Ok;
+    QByteArray content;
+    if (Unzip(Source, content) != QmZip::TUnpackResult::Ok)
+        return false;
+    try {
+        Dest.SetPosition(Dest.Size());
+        Dest.Write(content);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool UnzipStream(TQmMemoryStream& Stream, const QString& Sender)
 {
-    TQmMemoryStream content;
+    QByteArray content;
     switch (Unzip(Stream, content)) {
     case QmZip::TUnpackResult::Ok:
-        Stream.SetBytes(content.Bytes());
+        Stream.SetBytes(content);
         return true;
     case QmZip::TUnpackResult::TooLarge:
         Stream.Clear();

@@ -51,10 +51,66 @@ void TQmMemoryStream::CopyFrom(const TQmMemoryStream& Source)
 
 // TQmValues ------------------------------------------------------------------
 
+namespace {
+
+// Name upper-cased; a name that is upper-case already (almost every one) is
+// taken as it is, without running the case tables over it.
+QString UpperKey(const QString& Name)
+{
+    for (const QChar c : Name)
+        if (c.unicode() >= 0x80 || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+            return Name.toUpper();
+    return Name;
+}
+
+} // namespace
+
 int TQmValues::IndexOfName(const QString& Name) const
 {
-    const auto it = m_index.constFind(Name.toUpper());
-    return it == m_index.constEnd() ? -1 : it.value();
+    const QString key = UpperKey(Name);
+    if (!m_index.isEmpty()) {
+        const auto it = m_index.constFind(key);
+        return it == m_index.constEnd() ? -1 : it.value();
+    }
+    for (int i = static_cast<int>(m_lines.size()) - 1; i >= 0; --i)
+        if (m_lines[static_cast<size_t>(i)].Key == key)
+            return i;
+    return -1;
+}
+
+void TQmValues::Append(const QString& Name, const QString& Value,
+                       std::unique_ptr<TQmAttached> Object)
+{
+    // Room for the lines of a typical record at once, not line by line.
+    if (m_lines.empty())
+        m_lines.reserve(8);
+    m_lines.push_back({Name, UpperKey(Name), Value, std::move(Object)});
+    const int count = static_cast<int>(m_lines.size());
+    if (count == IndexedLines)
+        Reindex();
+    else if (count > IndexedLines)
+        m_index.insert(m_lines.back().Key, count - 1);
+}
+
+void TQmValues::RemoveAt(int Index)
+{
+    m_lines.erase(m_lines.begin() + Index);
+    Reindex();
+}
+
+void TQmValues::Clear()
+{
+    m_lines.clear();
+    m_index.clear();
+}
+
+void TQmValues::Reindex()
+{
+    m_index.clear();
+    if (static_cast<int>(m_lines.size()) < IndexedLines)
+        return;
+    for (int i = 0; i < static_cast<int>(m_lines.size()); ++i)
+        m_index.insert(m_lines[static_cast<size_t>(i)].Key, i);
 }
 
 // TQmObject ------------------------------------------------------------------
@@ -69,19 +125,14 @@ void TQmObject::Clear()
     if (!OwnsObjects)
         for (auto& line : m_values.m_lines)
             static_cast<void>(line.Object.release());
-    m_values.m_lines.clear();
-    m_values.m_index.clear();
+    m_values.Clear();
 }
 
 void TQmObject::RemoveLine(int Index)
 {
-    auto& lines = m_values.m_lines;
     if (!OwnsObjects)
-        static_cast<void>(lines[Index].Object.release());
-    lines.erase(lines.begin() + Index);
-    m_values.m_index.clear();
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
-        m_values.m_index.insert(lines[i].Name.toUpper(), i);
+        static_cast<void>(m_values.m_lines[Index].Object.release());
+    m_values.RemoveAt(Index);
 }
 
 void TQmObject::Delete(const QString& Name, const TOnDelete& OnDelete)
@@ -100,11 +151,8 @@ void TQmObject::Delete(const QString& Name, const TOnDelete& OnDelete)
 std::unique_ptr<TQmObject> TQmObject::Clone() const
 {
     auto copy = std::make_unique<TQmObject>();
-    for (const auto& line : m_values.m_lines) {
-        copy->m_values.m_index.insert(line.Name.toUpper(),
-                                      static_cast<int>(copy->m_values.m_lines.size()));
-        copy->m_values.m_lines.push_back({line.Name, line.Value, nullptr});
-    }
+    for (const auto& line : m_values.m_lines)
+        copy->m_values.Append(line.Name, line.Value, nullptr);
     return copy;
 }
 
@@ -138,8 +186,7 @@ void TQmObject::SetObject(const QString& Name, std::unique_ptr<TQmAttached> Obj)
     int i = m_values.IndexOfName(Name);
     if (i < 0) {
         i = static_cast<int>(m_values.m_lines.size());
-        m_values.m_lines.push_back({Name, QString(), nullptr});
-        m_values.m_index.insert(Name.toUpper(), i);
+        m_values.Append(Name, QString(), nullptr);
     }
     auto& line = m_values.m_lines[i];
     if (!OwnsObjects)
@@ -209,8 +256,7 @@ void TQmObject::SetAsString(const QString& Name, const QString& Value)
         m_values.m_lines[i].Value = Value;
         return;
     }
-    m_values.m_index.insert(Name.toUpper(), static_cast<int>(m_values.m_lines.size()));
-    m_values.m_lines.push_back({Name, Value, nullptr});
+    m_values.Append(Name, Value, nullptr);
 }
 
 void TQmObject::SetAsInteger(const QString& Name, int Value)
@@ -244,10 +290,8 @@ bool TQmObject::LoadFromIni(const QString& FileName, const QString& Section)
     if (!ini.Loaded())
         return false;
     Clear();
-    for (const auto& [key, value] : ini.ReadSectionValues(Section)) {
-        m_values.m_index.insert(key.toUpper(), static_cast<int>(m_values.m_lines.size()));
-        m_values.m_lines.push_back({key, value, nullptr});
-    }
+    for (const auto& [key, value] : ini.ReadSectionValues(Section))
+        m_values.Append(key, value, nullptr);
     return true;
 }
 

@@ -70,11 +70,24 @@ private:
     struct TLine
     {
         QString Name;
+        QString Key; // Name upper-cased
         QString Value;
         std::unique_ptr<TQmAttached> Object;
     };
+    // From this many lines on, names are found through a hash index; a
+    // smaller record (almost every one) scans its lines, which costs less
+    // than making and filling an index.
+    static constexpr int IndexedLines = 16;
+
+    void Append(const QString& Name, const QString& Value, std::unique_ptr<TQmAttached> Object);
+    void RemoveAt(int Index);
+    void Clear();
+    void Reindex();
+
     std::vector<TLine> m_lines;
-    QHash<QString, int> m_index; // upper-cased name -> line index
+    // Key -> line index, while there are IndexedLines lines or more. With two
+    // lines of one name the last one is found, with or without the index.
+    QHash<QString, int> m_index;
 };
 
 // The record: NAME=value lines with typed reads and writes. Names ignore case;

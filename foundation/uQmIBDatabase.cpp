@@ -26,14 +26,6 @@ std::unique_ptr<TQmIBDatabaseList> g_databaseList = [] {
 
 bool g_postRoutineAdded = false;
 
-const QStringList& ReadTransactionParams()
-{
-    static const QStringList params = {QStringLiteral("read_committed"),
-                                       QStringLiteral("rec_version"), QStringLiteral("nowait"),
-                                       QStringLiteral("read")};
-    return params;
-}
-
 const QStringList& WriteTransactionParams()
 {
     static const QStringList params = {QStringLiteral("read_committed"),
@@ -48,6 +40,16 @@ void LogToFile(const QString& Text)
 }
 
 } // namespace
+
+// Transactions ----------------------------------------------------------------------
+
+const QStringList& ReadTransactionParams()
+{
+    static const QStringList params = {QStringLiteral("read_committed"),
+                                       QStringLiteral("rec_version"), QStringLiteral("nowait"),
+                                       QStringLiteral("read")};
+    return params;
+}
 
 // Connections -----------------------------------------------------------------------
 
@@ -140,12 +142,64 @@ bool ReadIniBool(const TQmIniFile& Ini, const QString& Section, const QString& K
     return ok ? value != 0 : Default;
 }
 
+// An open database set read-only at the engine level is said so at once, not
+// by the engine's English text at the first answer stored.
+void WarnWhenReadOnly(const TFbDatabase& Database)
+{
+    bool readOnly = false;
+    try {
+        readOnly = Database.ReadOnly();
+    } catch (const EQmError& e) {
+        LogToFile(QStringLiteral("Не удалось узнать режим БД ") + Database.DatabaseName +
+                  QStringLiteral(": ") + e.Message());
+    }
+    if (readOnly)
+        QmMessageDlg(ReadOnlyDatabaseText + CRLF + QStringLiteral("Путь к БД: ") +
+                         Database.DatabaseName,
+                     mtWarning, mbOK);
+}
+
 bool IsPasswordLine(const QString& Line)
 {
     return Line.trimmed().startsWith(QStringLiteral("password="), Qt::CaseInsensitive);
 }
 
 } // namespace
+
+QString OpenFailureCause(const std::exception& Error)
+{
+    QString cause;
+    if (const auto* fbError = dynamic_cast<const EFbError*>(&Error)) {
+        switch (FbOpenFailureOf(*fbError)) {
+        case TFbOpenFailure::InUse:
+            cause = QStringLiteral("база данных уже открыта другой копией программы.");
+            break;
+        case TFbOpenFailure::Damaged:
+            cause = QStringLiteral("файл базы данных поврежден или не является базой данных.");
+            break;
+        case TFbOpenFailure::NoPermission:
+            cause = QStringLiteral("нет прав на запись в файл базы данных или в его папку.");
+            break;
+        case TFbOpenFailure::Missing:
+            cause = QStringLiteral("файл базы данных не найден.");
+            break;
+        case TFbOpenFailure::Unreachable:
+            cause = QStringLiteral("сервер базы данных не отвечает: он не запущен, или неверно "
+                                   "указаны имя компьютера или порт.");
+            break;
+        case TFbOpenFailure::LoginRefused:
+            cause = QStringLiteral("сервер базы данных не принял имя пользователя или пароль.");
+            break;
+        case TFbOpenFailure::Other:
+            break;
+        }
+    }
+    if (cause.isEmpty()) {
+        const auto* qmError = dynamic_cast<const EQmError*>(&Error);
+        cause = (qmError ? qmError->Message() : QString::fromLocal8Bit(Error.what())).simplified();
+    }
+    return QStringLiteral("Причина: ") + cause;
+}
 
 bool OpenDatabase(TFbDatabase* Database, const QString& Section)
 {
@@ -187,7 +241,6 @@ bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& 
                                        QStringLiteral("password=") + password,
                                        QStringLiteral("lc_ctype=") + charSet};
         Database->Open();
-        return true;
     } catch (const std::exception& e) {
         // The connection parameters are shown without the password line.
         QString params;
@@ -206,9 +259,12 @@ bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& 
                                  "Параметры подключения:\r\n"
                                  "Путь к БД: %3\r\n"
                                  "%4")
-                      .arg(FileName, Section, name, params));
+                      .arg(FileName, Section, name, params) +
+                  CRLF + OpenFailureCause(e));
         return false;
     }
+    WarnWhenReadOnly(*Database);
+    return true;
 }
 
 // Shared routines -------------------------------------------------------------------
@@ -315,9 +371,9 @@ QString ExpandFields(const QString& Sql, const QString& Fields)
     return Sql.left(star) + Fields + Sql.mid(star + 1);
 }
 
-void RecordToObject(TQmObject* Obj, TFbQuery* Dataset)
+void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField)
 {
-    for (int i = 0; i < Dataset->FieldCount(); ++i) {
+    for (int i = FirstField; i < Dataset->FieldCount(); ++i) {
         TFbField& field = Dataset->Fields(i);
         const QString& name = field.Name();
         switch (field.DataType()) {
@@ -350,9 +406,13 @@ void RecordToObject(TQmObject* Obj, TFbQuery* Dataset)
             break;
         case TFbFieldType::Blob:
         case TFbFieldType::Memo: {
-            auto* stream = static_cast<TQmMemoryStream*>(
-                Obj->AddObject(name, std::make_unique<TQmMemoryStream>()));
-            ReadBlobField(field, *stream);
+            // Into the stream the object has under the name, else a new one.
+            TQmMemoryStream* stream = Obj->GetStream(name);
+            if (!stream && !Obj->GetObject(name))
+                stream = static_cast<TQmMemoryStream*>(
+                    Obj->AddObject(name, std::make_unique<TQmMemoryStream>()));
+            if (stream)
+                ReadBlobField(field, *stream);
             break;
         }
         case TFbFieldType::Unknown:
@@ -363,8 +423,9 @@ void RecordToObject(TQmObject* Obj, TFbQuery* Dataset)
 
 void ReadBlobField(TFbField& Field, TQmMemoryStream& Stream)
 {
-    Stream.Clear();
-    Stream.Write(Field.AsBytes());
+    // The bytes as they came (no copy), the position after them.
+    Stream.SetBytes(Field.AsBytes());
+    Stream.SetPosition(Stream.Size());
     if (BlobReadHook)
         BlobReadHook(Field.Name(), Stream);
 }
@@ -507,13 +568,32 @@ bool TDBCmd::Run()
     return !Query->Eof();
 }
 
+QString TDBCmd::FailureText(const EQmError& Error) const
+{
+    const auto* fbError = dynamic_cast<const EFbError*>(&Error);
+    QString text;
+    switch (fbError ? FbWriteFailureOf(*fbError) : TFbWriteFailure::Other) {
+    case TFbWriteFailure::Conflict:
+        text = WriteConflictText;
+        break;
+    case TFbWriteFailure::MissingReference:
+        text = MissingReferenceText;
+        break;
+    case TFbWriteFailure::Other:
+        return Error.Message();
+    }
+    // The engine's own words stay in the log file for whoever looks into it.
+    LogToFile(ClassName() + QStringLiteral(": ") + Error.Message());
+    return text;
+}
+
 bool TDBCmd::RunProtected(const std::function<void()>& Body)
 {
     try {
         Body();
         return Commit();
     } catch (const EQmError& e) {
-        return RollbackAndLog(e.Message());
+        return RollbackAndLog(FailureText(e));
     } catch (const std::exception& e) {
         return RollbackAndLog(QString::fromLocal8Bit(e.what()));
     }
@@ -537,7 +617,7 @@ bool TDBCmd::FinishOwnTransaction()
         Transaction->Commit();
         return true;
     } catch (const EQmError& e) {
-        return RollbackAndLog(e.Message());
+        return RollbackAndLog(FailureText(e));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/firebird/QmFirebird.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -87,11 +88,38 @@ extern TFbDatabase* DefaultDatabase;
 // Frees the connections (the program's end; also done when the process ends).
 void FinalizeQmIBDatabase();
 
+// The box shown when a database opens that is set read-only at the engine
+// level: the program runs, but nothing it would write can be saved.
+inline const QString ReadOnlyDatabaseText = QStringLiteral(
+    "База данных открыта только для чтения: ответы и другие изменения не будут сохранены.");
+
+// What the box of a failed command says, in place of the engine's text, when
+// another workplace holds or changes the same rows at that moment (the
+// transactions never wait), and when a row the change refers to was deleted
+// meanwhile.
+inline const QString WriteConflictText = QStringLiteral(
+    "Эти данные в этот момент изменяются на другом рабочем месте, изменение не сохранено. "
+    "Повторите его.");
+inline const QString MissingReferenceText = QStringLiteral(
+    "Данные, к которым относится изменение, удалены на другом рабочем месте, изменение не "
+    "сохранено.");
+
+// The last line of the box of a database that did not open: "Причина: " and,
+// in Russian, the common causes (another copy of the program has it open;
+// the file is damaged or no database; no permission to write the file or its
+// folder; no such file; no server answering; user name or password refused),
+// else the engine's own text on one line.
+QString OpenFailureCause(const std::exception& Error);
+
 // OpenFromIni with the program INI.
 bool OpenDatabase(TFbDatabase* Database, const QString& Section);
 // Opens Database with the settings of Section of FileName. Every failure is
-// shown in the error box (the password never) and gives false.
+// shown in the error box (the password never) with its cause and gives false.
+// A database set read-only is opened, and a warning box says so.
 bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& Section);
+
+// The parameters of the commands' read transactions.
+const QStringList& ReadTransactionParams();
 
 // The next value of the generator GeneratorName (one of the GEN_ constants) on
 // DefaultDatabase, drawn in Transaction (nullptr: in one of its own, which
@@ -117,8 +145,9 @@ bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction
 QString ExpandFields(const QString& Sql, const QString& Fields);
 
 // Copies every field of the current row of Dataset into Obj, under the
-// field's name, by field type (see the implementation for the rules).
-void RecordToObject(TQmObject* Obj, TFbQuery* Dataset);
+// field's name, by field type (see the implementation for the rules). The
+// fields before FirstField are left out (a bulk read's routing columns).
+void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField = 0);
 
 // The blob Field into Stream, decoded by BlobReadHook when one is installed.
 void ReadBlobField(TFbField& Field, TQmMemoryStream& Stream);
@@ -172,6 +201,10 @@ public:
 
     // The command's class name as the reports show it.
     QString ClassName() const;
+    // The text a failure is reported with: WriteConflictText or
+    // MissingReferenceText for those failures of the engine (whose own text
+    // then goes to the log file), else the failure's message.
+    QString FailureText(const EQmError& Error) const;
 
 protected:
     // The body of DoExecute: runs Body; then Commit's result. Any failure is

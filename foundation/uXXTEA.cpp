@@ -1,5 +1,7 @@
 #include "foundation/uXXTEA.h"
 
+#include <QtEndian>
+#include <array>
 #include <new>
 
 namespace {
@@ -114,6 +116,46 @@ QByteArray DecryptStr(const QByteArray& S, const QByteArray& Key)
     return LongsToStr(XXTEADecrypt(v, StrToLongs(Key, false)), true);
 }
 
+void DecryptBytes(QByteArray& Data, const QByteArray& Key)
+{
+    if (Data.isEmpty())
+        return;
+    // The key's first 16 bytes as four little-endian words, zero-filled.
+    std::array<quint32, 4> k{};
+    for (qsizetype i = 0; i < std::min<qsizetype>(Key.size(), 16); ++i)
+        k[static_cast<size_t>(i / 4)] |= static_cast<quint32>(static_cast<uchar>(Key[i]))
+                                         << (8 * (i % 4));
+
+    const size_t n = static_cast<size_t>((Data.size() + 3) / 4);
+    Data.resize(static_cast<qsizetype>(n * 4), '\0');
+    uchar* words = reinterpret_cast<uchar*>(Data.data());
+    const auto word = [words](size_t I) { return qFromLittleEndian<quint32>(words + 4 * I); };
+    const auto mx = [&k](quint32 Sum, quint32 Y, quint32 Z, size_t P, quint32 E) {
+        return (((Z >> 5) ^ (Y << 2)) + ((Y >> 3) ^ (Z << 4))) ^ ((Sum ^ Y) + (k[(P & 3) ^ E] ^ Z));
+    };
+    if (n >= 2) {
+        quint32 rounds = 6 + 52 / static_cast<quint32>(n);
+        quint32 sum = rounds * Delta;
+        quint32 y = word(0);
+        while (rounds-- > 0) {
+            const quint32 e = (sum >> 2) & 3;
+            size_t p = n - 1;
+            for (; p > 0; --p) {
+                y = word(p) - mx(sum, y, word(p - 1), p, e);
+                qToLittleEndian(y, words + 4 * p);
+            }
+            y = word(0) - mx(sum, y, word(n - 1), p, e);
+            qToLittleEndian(y, words);
+            sum -= Delta;
+        }
+    }
+    const quint32 stored = word(n - 1);
+    if (stored > n * 4)
+        Data.clear();
+    else
+        Data.truncate(static_cast<qsizetype>(stored));
+}
+
 namespace {
 
 bool TransformStream(TQmMemoryStream& Stream, const QByteArray& Key,
@@ -138,5 +180,19 @@ bool EncryptStream(TQmMemoryStream& Stream, const QByteArray& Key)
 
 bool DecryptStream(TQmMemoryStream& Stream, const QByteArray& Key)
 {
-    return TransformStream(Stream, Key, DecryptStr);
+    if (Stream.Size() == 0)
+        return false;
+    // The stream lets go of its bytes first, so that they are deciphered
+    // where they lie, without a copy. Only the zero bytes up to a whole word
+    // can fail to be allocated, before anything is deciphered.
+    QByteArray bytes = Stream.Bytes();
+    Stream.Clear();
+    try {
+        DecryptBytes(bytes, Key);
+        Stream.SetBytes(bytes);
+        return true;
+    } catch (const std::bad_alloc&) {
+        Stream.SetBytes(bytes);
+        return false;
+    }
 }

@@ -30,6 +30,12 @@ QByteArray EncryptStr(const QByteArray& S, const QByteArray& Key);
 // Plain text of the cipher text S; empty for an empty S or a bad length word.
 QByteArray DecryptStr(const QByteArray& S, const QByteArray& Key);
 
+// DecryptStr in place: Data's words are deciphered where they lie (with zero
+// bytes added up to a whole word first), then Data is cut to the stored
+// length, or emptied for a bad length word. Only the first 16 bytes of Key
+// count, as with the other routines.
+void DecryptBytes(QByteArray& Data, const QByteArray& Key);
+
 // Replace the whole content of the stream by its cipher (plain) text. False,
 // with the stream untouched, for an empty stream or a failure.
 bool EncryptStream(TQmMemoryStream& Stream, const QByteArray& Key);

@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets from what the program really
-// reads: documents written by the document layer (and their stored blobs),
-// clipboard texts of a small catalogue and group written by the model, the
-// sample INI files, and typical dates, numbers and quick-answer lines.
+// reads: documents written by the document layer (and their stored blobs and
+// archives), clipboard texts of a small catalogue and group written by the
+// model, the sample INI files, and typical dates, numbers and quick-answer
+// lines.
 //
 //     qm_fuzz_seeds <output folder>     (one subfolder per target)
 
@@ -11,6 +12,7 @@
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmRegional.h"
 #include "platform/richtext/QmRichDocument.h"
+#include "platform/zip/QmZip.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +53,11 @@ void Documents()
         blob.SetBytes(bytes);
         EncodeBlob(QStringLiteral("seed"), blob);
         Seed(QStringLiteral("blobcodec"), name, blob.Bytes());
+        QmZip::TPackOptions options;
+        options.EntryName = QStringLiteral("dummy.txt");
+        QByteArray archive;
+        if (QmZip::PackOneEntry(bytes, options, archive))
+            Seed(QStringLiteral("zipdirect"), name, archive);
     }
 }
 

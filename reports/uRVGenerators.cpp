@@ -5,6 +5,8 @@
 #include "foundation/uQmSettings.h"
 #include "platform/richtext/QmPrintSettings.h"
 
+#include <QSet>
+
 namespace {
 
 TQmTextStyle ReportText(const char* Name, int Size, bool Bold, bool Italic, bool Underline)
@@ -120,6 +122,22 @@ bool TGeneratorUtils::EnsureCritQuests(TQmCrit& Crit)
     return TDBCritReadCmd::Execute(&Crit, nullptr);
 }
 
+bool TGeneratorUtils::EnsureCritsQuests(const TQmObjectList& Crits)
+{
+    TQmObjectList missing(false);
+    QSet<const TQmObject*> added;
+    for (TQmObject* item : Crits) {
+        auto* crit = dynamic_cast<TQmCrit*>(item);
+        if (!crit || !crit->Quests.IsEmpty() || added.contains(crit))
+            continue;
+        added.insert(crit);
+        crit->SetAsBoolean(KeyReadScales, false);
+        crit->SetAsBoolean(KeyReadQuests, true);
+        missing.Add(item);
+    }
+    return missing.IsEmpty() || TDBCritsReadCmd::Execute(&missing, nullptr);
+}
+
 bool TGeneratorUtils::EnsureCritScales(TQmCrit& Crit)
 {
     if (!Crit.Scales.IsEmpty())
@@ -210,11 +228,10 @@ void TGeneratorUtils::CollectCheckedControls(const TQmControlList& Controls, TQm
 
 double TGeneratorUtils::QualityMaxMark(TQmQuality& Quality)
 {
+    EnsureCritsQuests(Quality.Crits);
     double result = 1.0;
-    for (TQmCrit* crit : Quality.Crits) {
-        EnsureCritQuests(*crit);
+    for (const TQmCrit* crit : Quality.Crits)
         result = std::max(result, crit->Quests.MaxOfMaxMarks());
-    }
     return result;
 }
 

@@ -93,6 +93,10 @@ public:
     // False when the read failed (the command has shown its message); the
     // caller then stops.
     static bool EnsureCritQuests(TQmCrit& Crit);
+    // EnsureCritQuests for every criterion of Crits, in one bulk read of those
+    // without tasks (each read once, even when it stands twice in Crits).
+    // False when the read failed.
+    static bool EnsureCritsQuests(const TQmObjectList& Crits);
     // When the criterion has no scale gradations: "READ_SCALES" := true and
     // the criterion is read again with its scale ("READ_QUESTS" stays as it
     // was; tasks already there are not read a second time). False when the

@@ -4,7 +4,7 @@
 #   platform <- foundation (core) <- foundation/widgets <- reports <- app
 # Every project include is path-qualified from the project root
 # ("foundation/uQmGlobals.h"), and the foundation core includes no Qt Widgets
-# or Qt Print Support header. tests/, bench/ and fuzz/ may include anything,
+# or Qt Print Support header. tests/, bench/, fuzz/ and tools/ may include anything,
 # but their includes are path-qualified too.
 #   scripts/check-layers.sh           checks the whole tree
 #   scripts/check-layers.sh FILE...   checks the named files (paths from the root)
@@ -32,7 +32,7 @@ layer_rank() {
 if [ $# -gt 0 ]; then
     files=("$@")
 else
-    mapfile -t files < <(find platform foundation reports app tests bench fuzz \
+    mapfile -t files < <(find platform foundation reports app tests bench fuzz tools \
         -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 fi
 

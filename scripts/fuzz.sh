@@ -23,6 +23,7 @@ TARGETS=(
     "QmFuzzTextRoutines text"
     "QmFuzzClipboardImport import"
     "QmFuzzQuickAnswers quick"
+    "QmFuzzZipDirect zipdirect"
 )
 
 cmake -S . -B "$BUILD_DIR" -G Ninja \

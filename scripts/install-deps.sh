@@ -8,7 +8,7 @@ PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-    libzip-dev
+    libzip-dev zlib1g-dev
     libhunspell-dev hunspell-ru
     fonts-liberation fonts-crosextra-carlito fonts-dejavu-core
     xvfb xauth

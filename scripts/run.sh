@@ -18,17 +18,18 @@ EXE_NAME=diagnostika
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF -DQM_EXE_NAME="$EXE_NAME"
-cmake --build "$BUILD_DIR" --target qm_program -j "${QM_JOBS:-$(nproc)}"
+cmake --build "$BUILD_DIR" --target qm_program qm_sampledoc -j "${QM_JOBS:-$(nproc)}"
 
 mkdir -p "$APP_DIR"
 cp -f "$BUILD_DIR/bin/$EXE_NAME" "$APP_DIR/"
 # Sample files are copied only when missing, so the program's own changes
-# to its INI files are kept.
-cp -rn sample/. "$APP_DIR/"
+# to its INI files are kept. The readable sources of documents
+# (sample/sources) are no program files: they are built into the database.
+tar -C sample --exclude=./sources -cf - . | tar -C "$APP_DIR" --skip-old-files -xf -
 
 DB_FILE="$APP_DIR/$EXE_NAME.fdb"
 if [ ! -e "$DB_FILE" ]; then
-    scripts/create-sample-db.sh "$DB_FILE"
+    QM_SAMPLEDOC="$BUILD_DIR/bin/qm_sampledoc" scripts/create-sample-db.sh "$DB_FILE"
 fi
 
 exec "$APP_DIR/$EXE_NAME" "$@"

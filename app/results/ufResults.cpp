@@ -19,18 +19,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScopeGuard>
-#include <QSplitter>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 const QString TfResults::RefuseParentLevelText =
@@ -46,15 +41,32 @@ const QString SettingsSection = QStringLiteral("TfResults");
 constexpr quint32 NotChosenColor = 0xFF0000; // blue
 constexpr quint32 ChosenColor = 0x008000;    // green
 
-// The right panel keeps more than this when the splitter moves, and gets it
-// back from a left panel wider than MinLeftWidth when the window is resized.
-constexpr int MinQuestWidth = 400;
-constexpr int MinLeftWidth = 200;
-constexpr int ProfilePanelWidth = 250;
-constexpr int SplitterWidth = 6;
 constexpr int ControlsEditItemHeight = 80;
 constexpr int LongTitleLength = 50;
 constexpr int LongTitleWidth = 300;
+
+// Marks a submenu whose subitems are made when it first opens.
+const char* const PendingItemsProperty = "qmPendingItems";
+
+bool IsObject(const TQmObject* Obj, int Id, const std::type_info& Class)
+{
+    return typeid(*Obj) == Class && Obj->GetAsInteger(KeyId) == Id;
+}
+
+// Whether the object of Class with Id lies below the section or quality Obj.
+bool HoldsObject(const TQmObject* Obj, int Id, const std::type_info& Class)
+{
+    if (const auto* quality = dynamic_cast<const TQmQuality*>(Obj)) {
+        for (const TQmCrit* crit : quality->Crits)
+            if (IsObject(crit, Id, Class))
+                return true;
+    } else if (const auto* section = dynamic_cast<const TQmSection*>(Obj)) {
+        for (const TQmQuality* quality : section->Qualities)
+            if (IsObject(quality, Id, Class) || HoldsObject(quality, Id, Class))
+                return true;
+    }
+    return false;
+}
 
 QColor WindowColor()
 {
@@ -64,90 +76,6 @@ QColor WindowColor()
 QColor ButtonFaceColor()
 {
     return QApplication::palette().color(QPalette::Button);
-}
-
-// A handle that moves only while the form keeps more than MinQuestWidth
-// pixels right of it.
-class TResultsSplitterHandle : public QSplitterHandle
-{
-public:
-    TResultsSplitterHandle(Qt::Orientation Orientation, QSplitter* Parent, QWidget* Form)
-        : QSplitterHandle(Orientation, Parent), m_form(Form)
-    {}
-
-protected:
-    void mousePressEvent(QMouseEvent* Event) override
-    {
-        if (Event->button() == Qt::LeftButton)
-            m_offset = Event->position().toPoint().x();
-        QSplitterHandle::mousePressEvent(Event);
-    }
-
-    void mouseMoveEvent(QMouseEvent* Event) override
-    {
-        if (!(Event->buttons() & Qt::LeftButton))
-            return;
-        int pos = splitter()->mapFromGlobal(Event->globalPosition().toPoint()).x() - m_offset;
-        bool accept = true;
-        AllowSplitterMove(splitter(), pos, accept, m_form, MinQuestWidth);
-        if (accept)
-            moveSplitter(closestLegalPosition(pos));
-    }
-
-private:
-    QWidget* m_form;
-    int m_offset = 0;
-};
-
-class TResultsSplitter : public QSplitter
-{
-public:
-    explicit TResultsSplitter(QWidget* Form) : QSplitter(Qt::Horizontal, Form), m_form(Form) {}
-
-protected:
-    QSplitterHandle* createHandle() override
-    {
-        return new TResultsSplitterHandle(orientation(), this, m_form);
-    }
-
-private:
-    QWidget* m_form;
-};
-
-template <class T> T* Named(T* Object, const QString& Name)
-{
-    Object->setObjectName(Name);
-    return Object;
-}
-
-QWidget* NewPanel(const QString& Name, QWidget* Parent)
-{
-    auto* panel = new QFrame(Parent);
-    panel->setObjectName(Name);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return panel;
-}
-
-QLabel* NewLabel(const QString& Name, QWidget* Parent)
-{
-    auto* label = new QLabel(Parent);
-    label->setObjectName(Name);
-    // Titles come from the database: shown as they stand, never as markup.
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// A toolbar button that shows Action with its image and caption.
-QToolButton* AddActionButton(QToolBar* Bar, const QString& Name, QAction* Action)
-{
-    auto* button = Named(new QToolButton(Bar), Name);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setDefaultAction(Action);
-    Bar->addWidget(button);
-    return button;
 }
 
 // Shows or hides a control that a toolbar holds (a toolbar shows its
@@ -223,190 +151,6 @@ void TfResults::BuildActions()
             [this] { RunOperation([this] { actHelpExecute(); }); });
 }
 
-QToolButton* TfResults::AddMenuButton(QToolBar* Bar, const QString& Name, QMenu* Menu)
-{
-    auto* button = Named(new QToolButton(Bar), Name);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    button->setMenu(Menu);
-    Bar->addWidget(button);
-    return button;
-}
-
-void TfResults::BuildLayout()
-{
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    spl1 = new TResultsSplitter(this);
-    spl1->setObjectName(QStringLiteral("spl1"));
-    spl1->setHandleWidth(SplitterWidth);
-    spl1->setChildrenCollapsible(false);
-    layout->addWidget(spl1);
-
-    // Left: the group menu and reports, the group, its children.
-    pnlProfile = NewPanel(QStringLiteral("pnlProfile"), spl1);
-    tbProfile = Named(new QToolBar(pnlProfile), QStringLiteral("tbProfile"));
-    mnuGroupsItems = Named(new TQmMenu(this), QStringLiteral("mnuGroupsItems"));
-    mnuGroups = AddMenuButton(tbProfile, QStringLiteral("mnuGroups"), mnuGroupsItems);
-    mnuReportsItems = Named(new QMenu(this), QStringLiteral("mnuReportsItems"));
-    for (const auto& [report, action] : m_reportActions)
-        mnuReportsItems->addAction(action);
-    mnuReports = AddMenuButton(tbProfile, QStringLiteral("mnuReports"), mnuReportsItems);
-    mnuReports->setText(QStringLiteral("Отчеты"));
-    lblGroup = NewLabel(QStringLiteral("lblGroup"), pnlProfile);
-    lblGroup->setWordWrap(true);
-    lblGroup->setContentsMargins(4, 4, 4, 4);
-    lblGroup->hide();
-    vstProfile = Named(new TQmTreeView(pnlProfile), QStringLiteral("vstProfile"));
-    sbProfile = Named(new QStatusBar(pnlProfile), QStringLiteral("sbProfile"));
-    sbProfile->setSizeGripEnabled(false);
-    for (QWidget* w : {static_cast<QWidget*>(tbProfile), static_cast<QWidget*>(lblGroup),
-                       static_cast<QWidget*>(vstProfile), static_cast<QWidget*>(sbProfile)})
-        pnlProfile->layout()->addWidget(w);
-
-    pmProfiles = Named(new QMenu(this), QStringLiteral("pmProfiles"));
-    QMenu* clipboard =
-        Named(pmProfiles->addMenu(QStringLiteral("Буфер обмена")), QStringLiteral("mnuClipboard"));
-    clipboard->addAction(actResultsToClipbrd);
-
-    // Right: the selection menus, the info line, the tasks, the status line.
-    pnlQuest = NewPanel(QStringLiteral("pnlQuest"), spl1);
-    tbParams = Named(new QToolBar(pnlQuest), QStringLiteral("tbParams"));
-    mnuCritItems = Named(new TQmMenu(this), QStringLiteral("mnuCritItems"));
-    mnuCrit = AddMenuButton(tbParams, QStringLiteral("mnuCrit"), mnuCritItems);
-    mnuCtrlItems = Named(new TQmMenu(this), QStringLiteral("mnuCtrlItems"));
-    mnuCtrl = AddMenuButton(tbParams, QStringLiteral("mnuCtrl"), mnuCtrlItems);
-    btnApplyAnswers =
-        AddActionButton(tbParams, QStringLiteral("btnApplyAnswers"), actApplyProfileAnswers);
-    auto* spacer = new QWidget(tbParams);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    tbParams->addWidget(spacer);
-    btnHelp = AddActionButton(tbParams, QStringLiteral("btnHelp"), actHelp);
-    // Bold alone is set: the size still follows the panel's font.
-    QFont bold;
-    bold.setBold(true);
-    for (QToolButton* button : {mnuGroups, mnuCrit, mnuCtrl}) {
-        button->setFont(bold);
-        SetMenuCaptionColor(button, false);
-    }
-
-    pnlCtrlInfo = Named(new QWidget(pnlQuest), QStringLiteral("pnlCtrlInfo"));
-    auto* info = new QHBoxLayout(pnlCtrlInfo);
-    info->setContentsMargins(2, 2, 4, 2);
-    info->setSpacing(1);
-    lblCrit = NewLabel(QStringLiteral("lblCrit"), pnlCtrlInfo);
-    lblCrit->setFont(bold);
-    lblQuality = NewLabel(QStringLiteral("lblQuality"), pnlCtrlInfo);
-    lblSection = NewLabel(QStringLiteral("lblSection"), pnlCtrlInfo);
-    lblControl = NewLabel(QStringLiteral("lblControl"), pnlCtrlInfo);
-    lblControl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    info->addWidget(lblCrit);
-    info->addWidget(lblQuality);
-    info->addWidget(lblSection);
-    info->addStretch(1);
-    info->addWidget(lblControl);
-    for (QLabel* label : {lblCrit, lblQuality, lblSection, lblControl})
-        label->hide();
-    pnlCtrlInfo->hide();
-
-    vstQuest = Named(new TQmTreeView(pnlQuest), QStringLiteral("vstQuest"));
-    sbQuest = Named(new QStatusBar(pnlQuest), QStringLiteral("sbQuest"));
-    sbQuest->setSizeGripEnabled(false);
-    lblMarksAvg = NewLabel(QStringLiteral("lblMarksAvg"), sbQuest);
-    lblMarksSum = NewLabel(QStringLiteral("lblMarksSum"), sbQuest);
-    lblCheckedAnswers = NewLabel(QStringLiteral("lblCheckedAnswers"), sbQuest);
-    for (QLabel* label : {lblMarksAvg, lblMarksSum, lblCheckedAnswers})
-        sbQuest->addWidget(label);
-    for (QWidget* w : {static_cast<QWidget*>(tbParams), static_cast<QWidget*>(pnlCtrlInfo),
-                       static_cast<QWidget*>(vstQuest), static_cast<QWidget*>(sbQuest)})
-        pnlQuest->layout()->addWidget(w);
-
-    spl1->addWidget(pnlProfile);
-    spl1->addWidget(pnlQuest);
-    spl1->setStretchFactor(0, 0);
-    spl1->setStretchFactor(1, 1);
-    spl1->setSizes({ProfilePanelWidth, 1000});
-}
-
-void TfResults::SetupProfileTree()
-{
-    InitTree(vstProfile);
-    vstProfile->AddColumn(QStringLiteral("№"), 40, 40, 60);
-    vstProfile->AddColumn(QStringLiteral("ФИО"), 200);
-    vstProfile->SetAutoSizeColumn(1);
-    vstProfile->SetHeaderVisible(true);
-    vstProfile->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text) {
-        const auto* profile = dynamic_cast<const TQmProfile*>(Node->Object());
-        if (!profile)
-            return;
-        if (Column == 0) {
-            Text = QString::number(Node->Index() + 1);
-            return;
-        }
-        Text = profile->GetAsString(KeyLastName) + QLatin1Char(' ') +
-               profile->GetAsString(KeyFirstName) + QLatin1Char(' ') +
-               profile->GetAsString(KeyMiddleName);
-        const QString born = KeyBorn;
-        if (profile->GetAsDateTime(born) > NoDate)
-            Text += QStringLiteral(" (") + profile->GetAsString(born) + QLatin1Char(')');
-    };
-    vstProfile->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {
-        Sender->SetMultiLine(Node, true);
-    };
-    vstProfile->OnMeasureItem = [](TQmTreeView* Sender, TQmTreeNode* Node, int& NodeHeight) {
-        MeasureNodeHeight(Sender, Node, NodeHeight);
-        // Column 0 holds only the number: the row is as high as the child's
-        // wrapped name and birth date need, so neither is cut off.
-        NodeHeight = std::max(NodeHeight, Sender->ComputeNodeHeight(Node, 1) + 4);
-    };
-    vstProfile->OnCompareNodes = &CompareNodes;
-    vstProfile->OnGetPopupMenu = [this](TQmTreeView*, TQmTreeNode* Node, int, QMenu*& Menu) {
-        if (Node && dynamic_cast<TQmProfile*>(Node->Object()))
-            Menu = pmProfiles;
-    };
-    connect(vstProfile, &TQmTreeView::FocusChanged, this,
-            [this](TQmTreeNode* Node) { RunOperation([&] { vstProfileFocusChanged(Node); }); });
-}
-
-void TfResults::SetupQuestTree()
-{
-    InitTree(vstQuest);
-    vstQuest->AddColumn(QString(), 300);
-    vstQuest->AddColumn(QStringLiteral("Балл"), 50, 50, 80);
-    vstQuest->AddColumn(QStringLiteral("№"), 40, 40, 60);
-    vstQuest->SetAutoSizeColumn(0);
-    vstQuest->SetHeaderVisible(true);
-    vstQuest->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text) {
-        const TQmObject* obj = Node->Object();
-        if (!obj)
-            return;
-        if (Column == 0)
-            Text = obj->GetAsString(KeyTitle);
-        else if (Column == 1 && dynamic_cast<const TQmQuestAnswer*>(obj))
-            Text = obj->GetAsString(KeyMark);
-        else if (Column == 2 && dynamic_cast<const TQmQuest*>(obj))
-            Text = obj->GetAsString(KeyOrderInQuality);
-    };
-    // A task's answers become its child rows when its row is made.
-    vstQuest->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {
-        Sender->SetMultiLine(Node, true);
-        if (auto* quest = dynamic_cast<TQmQuest*>(Node->Object()))
-            AddNodes(Sender, quest->Answers, Node, false);
-    };
-    vstQuest->OnMeasureItem = &MeasureNodeHeight;
-    // Whatever the column: by number in the quality in quality mode, by
-    // position in criterion mode.
-    vstQuest->OnCompareNodes = [this](TQmTreeView* Sender, TQmTreeNode* Node1, TQmTreeNode* Node2,
-                                      int Column, int& Result) {
-        if (CurCrit)
-            CompareByOrderPosition(Sender, Node1, Node2, Column, Result);
-        else
-            CompareByOrderInQuality(Sender, Node1, Node2, Column, Result);
-    };
-    SetupAnswerEntry();
-}
-
 // Creation and loading -----------------------------------------------------------
 
 void TfResults::FormCreate()
@@ -471,18 +215,13 @@ void TfResults::tmrTimer()
         return;
     }
     RestoreResultState();
+    FitProfilePanelToFont();
 }
 
 bool TfResults::FormKeyDown(QKeyEvent* Key)
 {
     Q_UNUSED(Key);
     return false;
-}
-
-void TfResults::resizeEvent(QResizeEvent* Event)
-{
-    TfQmForm::resizeEvent(Event);
-    FitPaneWidths(pnlProfile, pnlQuest, this, spl1, MinLeftWidth, MinQuestWidth);
 }
 
 void TfResults::ApplyTerms()
@@ -513,10 +252,11 @@ void TfResults::ApplyTerms()
         action->setVisible(!caption.isEmpty());
     }
 
-    lblControl->setToolTip(Term(QStringLiteral("Ctrl")));
-    lblQuality->setToolTip(Term(QStringLiteral("Quality")));
-    lblCrit->setToolTip(Term(QStringLiteral("Crit")));
-    lblSection->setToolTip(Term(QStringLiteral("Section")));
+    lblControl->SetHint(Term(QStringLiteral("Ctrl")));
+    lblQuality->SetHint(Term(QStringLiteral("Quality")));
+    lblCrit->SetHint(Term(QStringLiteral("Crit")));
+    lblSection->SetHint(Term(QStringLiteral("Section")));
+    lblChooseProfile->setText(QStringLiteral("Выберите ") + Term(QStringLiteral("Profile2_low")));
 }
 
 // Menus --------------------------------------------------------------------------
@@ -559,12 +299,11 @@ TQmMenuItem* TfResults::AddMenuItem(TQmObject* Obj, TQmMenu* Parent)
     return item;
 }
 
-TQmMenuItem* TfResults::AddMenuHeader(const QString& Caption, TQmMenu* Parent)
+TQmMenuItem* TfResults::AddMenuHeader(const QString& Caption, bool NoItems, TQmMenu* Parent)
 {
     if (!Parent)
         return nullptr;
-    auto* header = new TQmMenuItem(TQmMenuItemKind::Label,
-                                   Parent->Count() == 0 ? NoItemsText : Caption, Parent);
+    auto* header = new TQmMenuItem(TQmMenuItemKind::Label, NoItems ? NoItemsText : Caption, Parent);
     header->setFont(MenuFont(true));
     Parent->InsertItem(0, header);
     return header;
@@ -573,19 +312,44 @@ TQmMenuItem* TfResults::AddMenuHeader(const QString& Caption, TQmMenu* Parent)
 void TfResults::BuildCritMenu()
 {
     mnuCritItems->Clear();
-    for (TQmSection* section : SectionList) {
-        TQmMenuItem* sectionItem = AddMenuItem(section, mnuCritItems);
-        for (TQmQuality* quality : section->Qualities) {
-            TQmMenuItem* qualityItem = AddMenuItem(quality, sectionItem->SubMenu());
-            for (TQmCrit* crit : quality->Crits)
-                AddMenuItem(crit, qualityItem->SubMenu());
-            AddMenuHeader(QStringLiteral("Выберите ") + Term(QStringLiteral("Crit4_low")),
-                          qualityItem->SubMenu());
-        }
-        AddMenuHeader(QStringLiteral("Выберите ") + Term(QStringLiteral("Quality4_low")),
-                      sectionItem->SubMenu());
+    for (TQmSection* section : SectionList)
+        AddCritMenuItem(section, mnuCritItems);
+    AddMenuHeader(QStringLiteral("Выберите ") + Term(QStringLiteral("Section4_low")),
+                  SectionList.IsEmpty(), mnuCritItems);
+}
+
+void TfResults::AddCritMenuItem(TQmObject* Obj, TQmMenu* Parent)
+{
+    TQmMenuItem* item = AddMenuItem(Obj, Parent);
+    if (!item || !item->SubMenu())
+        return;
+    // The subitems are made when the submenu first opens: a large catalogue
+    // has a thousand of them, and most are never looked at. The header is
+    // there at once, so that the item shows it has a submenu.
+    auto* section = dynamic_cast<TQmSection*>(Obj);
+    const bool noItems =
+        section ? section->Qualities.IsEmpty() : static_cast<TQmQuality*>(Obj)->Crits.IsEmpty();
+    AddMenuHeader(QStringLiteral("Выберите ") +
+                      Term(section ? QStringLiteral("Quality4_low") : QStringLiteral("Crit4_low")),
+                  noItems, item->SubMenu());
+    TQmMenu* sub = item->SubMenu();
+    sub->setProperty(PendingItemsProperty, true);
+    connect(sub, &QMenu::aboutToShow, this, [this, item] { AddCritSubItems(item); });
+}
+
+void TfResults::AddCritSubItems(TQmMenuItem* Item)
+{
+    TQmMenu* sub = Item->SubMenu();
+    if (!sub->property(PendingItemsProperty).toBool())
+        return;
+    sub->setProperty(PendingItemsProperty, false);
+    if (auto* section = dynamic_cast<TQmSection*>(Item->Tag())) {
+        for (TQmQuality* quality : section->Qualities)
+            AddCritMenuItem(quality, sub);
+    } else if (auto* quality = dynamic_cast<TQmQuality*>(Item->Tag())) {
+        for (TQmCrit* crit : quality->Crits)
+            AddMenuItem(crit, sub);
     }
-    AddMenuHeader(QStringLiteral("Выберите ") + Term(QStringLiteral("Section4_low")), mnuCritItems);
 }
 
 void TfResults::BuildGroupMenu()
@@ -634,7 +398,14 @@ TQmMenuItem* TfResults::FindMenuItem(int Id, const std::type_info& Class, TQmMen
         const TQmObject* obj = item->Tag();
         if (obj && typeid(*obj) == Class && obj->GetAsInteger(KeyId) == Id)
             return item;
-        if (TQmMenuItem* found = FindMenuItem(Id, Class, qobject_cast<TQmMenu*>(item->menu())))
+        auto* sub = qobject_cast<TQmMenu*>(item->menu());
+        // Subitems not made yet are made only where the object looked for lies.
+        if (sub && sub->property(PendingItemsProperty).toBool()) {
+            if (!HoldsObject(obj, Id, Class))
+                continue;
+            Q_EMIT sub->aboutToShow();
+        }
+        if (TQmMenuItem* found = FindMenuItem(Id, Class, sub))
             return found;
     }
     return nullptr;
@@ -760,13 +531,14 @@ void TfResults::LoadQuests()
         if (CurCrit) {
             vstQuest->SetColumnVisible(2, false);
             CurQuality->AllQuests.Clear();
-            LoadCritQuests(CurCrit);
+            TQmObjectList crit(false);
+            crit.Add(static_cast<TQmObject*>(CurCrit));
+            LoadCritQuests(crit);
             vstQuest->SortTree(0, Qt::AscendingOrder);
         } else {
             if (FullMode())
                 vstQuest->SetColumnVisible(2, true);
-            for (TQmCrit* crit : CurQuality->Crits)
-                LoadCritQuests(crit);
+            LoadCritQuests(CurQuality->Crits);
             CurQuality->RebuildAllQuests();
             vstQuest->SortTree(2, Qt::AscendingOrder);
         }
@@ -776,18 +548,23 @@ void TfResults::LoadQuests()
     UpdateStatusBar();
 }
 
-void TfResults::LoadCritQuests(TQmCrit* Crit)
+void TfResults::LoadCritQuests(const TQmObjectList& Crits)
 {
-    // The read marks each answer the child chose on the level.
-    Crit->SetAsString(KeyControlId, CurControl->GetAsString(KeyId));
-    Crit->SetAsString(KeyProfileId, FocusedProfile()->GetAsString(KeyId));
-    Crit->Quests.Clear();
-    Crit->Scales.Clear();
-    Crit->SetAsBoolean(KeyReadQuests, true);
-    Crit->SetAsBoolean(KeyReadScales, true);
-    TDBCritReadCmd::Execute(Crit, nullptr);
-    for (TQmQuest* quest : Crit->Quests)
-        AddNode(vstQuest, quest, nullptr, false);
+    // One read for all of them; it marks each answer the child chose on the
+    // level.
+    for (TQmObject* item : Crits) {
+        auto* crit = static_cast<TQmCrit*>(item);
+        crit->SetAsString(KeyControlId, CurControl->GetAsString(KeyId));
+        crit->SetAsString(KeyProfileId, FocusedProfile()->GetAsString(KeyId));
+        crit->Quests.Clear();
+        crit->Scales.Clear();
+        crit->SetAsBoolean(KeyReadQuests, true);
+        crit->SetAsBoolean(KeyReadScales, true);
+    }
+    TDBCritsReadCmd::Execute(&Crits, nullptr);
+    for (TQmObject* crit : Crits)
+        for (TQmQuest* quest : static_cast<TQmCrit*>(crit)->Quests)
+            AddNode(vstQuest, quest, nullptr, false);
 }
 
 // Info line ----------------------------------------------------------------------
@@ -807,6 +584,9 @@ void TfResults::UpdateInfoLabels()
     lblControl->setVisible(CurControl != nullptr);
     if (CurControl)
         lblControl->setText(CurControl->GetAsString(KeyTitle));
+    // The child is the one choice left: the task area says so.
+    lblChooseProfile->setVisible(AllAssigned({CurGroup, CurControl, CurQuality}) &&
+                                 !FocusedProfile());
     lblGroup->setVisible(CurGroup != nullptr);
     if (CurGroup)
         lblGroup->setText(CurGroup->GetAsString(KeyTitle));

@@ -10,6 +10,7 @@
 // group, level and criterion or quality come only from the remembered choice
 // and only the child can be picked.
 
+#include "app/results/uQmElidedLabel.h"
 #include "foundation/uObjects.h"
 #include "foundation/widgets/ufQmForm.h"
 
@@ -20,6 +21,8 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPainter;
+class QRect;
 class QSplitter;
 class QStatusBar;
 class QToolBar;
@@ -99,6 +102,10 @@ public:
     // the task's old choice and the new one are stored together, and the tree
     // shows what is stored. Nothing for a task row or no row.
     void ToggleAnswer();
+    // Reads the groups, the chosen group's children and the tasks again and
+    // keeps the choice where its rows still exist: what the tab shows after
+    // another workplace kept a change from being stored (ufResultsRefresh.cpp).
+    void ShowDatabaseState();
     // The deletion callback of the answers: removes the link of Item when it
     // is an answer whose Name reads true; raises when that fails, so the
     // value stays as stored.
@@ -115,10 +122,16 @@ public:
     // An item for Obj in Parent (nullptr for sections, qualities, criteria,
     // levels and groups in no other class).
     TQmMenuItem* AddMenuItem(TQmObject* Obj, TQmMenu* Parent);
-    // A header at the top of Parent; "Нет элементов" when Parent is empty.
-    TQmMenuItem* AddMenuHeader(const QString& Caption, TQmMenu* Parent);
+    // A header at the top of Parent; "Нет элементов" in place of Caption
+    // when NoItems.
+    TQmMenuItem* AddMenuHeader(const QString& Caption, bool NoItems, TQmMenu* Parent);
+    // The item of a section or quality with its header; the other subitems
+    // are added by AddCritSubItems when the submenu first opens.
+    void AddCritMenuItem(TQmObject* Obj, TQmMenu* Parent);
+    void AddCritSubItems(TQmMenuItem* Item);
     // Depth first, each item before its subitems: the item whose object is
     // exactly of class Class with the integer "ID" Id; nullptr when none.
+    // Subitems not made yet are made where the object lies.
     static TQmMenuItem* FindMenuItem(int Id, const std::type_info& Class, TQmMenu* Menu);
     // Captions from the term dictionary.
     void ApplyTerms();
@@ -162,6 +175,8 @@ protected:
     // Restores the remembered choice once the window is on screen and loaded.
     void tmrTimer() override;
     void resizeEvent(QResizeEvent* Event) override;
+    // The trees' column widths follow their fonts.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     // Components, named as the tab's controls (tests find them by name).
@@ -185,15 +200,17 @@ private:
     QToolButton* btnApplyAnswers = nullptr;
     QToolButton* btnHelp = nullptr;
     QWidget* pnlCtrlInfo = nullptr;
-    QLabel* lblCrit = nullptr;
-    QLabel* lblQuality = nullptr;
-    QLabel* lblSection = nullptr;
-    QLabel* lblControl = nullptr;
+    TQmElidedLabel* lblCrit = nullptr;
+    TQmElidedLabel* lblQuality = nullptr;
+    TQmElidedLabel* lblSection = nullptr;
+    // "Выберите ребенка" while the rest is chosen and no child is.
+    TQmElidedLabel* lblChooseProfile = nullptr;
+    TQmElidedLabel* lblControl = nullptr;
     TQmTreeView* vstQuest = nullptr;
     QStatusBar* sbQuest = nullptr;
-    QLabel* lblMarksAvg = nullptr;
-    QLabel* lblMarksSum = nullptr;
-    QLabel* lblCheckedAnswers = nullptr;
+    TQmElidedLabel* lblMarksAvg = nullptr;
+    TQmElidedLabel* lblMarksSum = nullptr;
+    TQmElidedLabel* lblCheckedAnswers = nullptr;
 
     // Actions: the copy, the quick answers, the level editor and help; the
     // report actions are made from the report table (reports/uRVReports.h),
@@ -215,6 +232,16 @@ private:
     QToolButton* AddMenuButton(QToolBar* Bar, const QString& Name, QMenu* Menu);
     void SetupProfileTree();
     void SetupQuestTree();
+    // The number and mark columns as wide as their texts in the present font.
+    void FitColumnsToFont();
+    // Once the tab is loaded and on screen, and after a font change: the
+    // children panel as wide as its toolbar needs, while the tasks panel
+    // keeps room for its criterion and level buttons. Never narrower.
+    void FitProfilePanelToFont();
+    // The frame of the focused row of a tree that has the keyboard focus (a
+    // cell painting handler of both trees).
+    static void PaintFocusFrame(TQmTreeView* Tree, QPainter* Painter, TQmTreeNode* Node, int Column,
+                                const QRect& Cell);
     // Bold tasks, chosen answers in colour with their picture, clicks and the
     // space bar choosing answers.
     void SetupAnswerEntry();
@@ -225,13 +252,17 @@ private:
     // Adds Level's item and, below it, those of its child levels.
     void AddControlItems(TQmControl* Level, TQmMenu* Parent, int SelectedId);
     void LoadGroupProfiles();
-    void LoadCritQuests(TQmCrit* Crit);
+    // Reads the criteria's tasks, answers and scales and shows the tasks.
+    void LoadCritQuests(const TQmObjectList& Crits);
     void vstProfileFocusChanged(TQmTreeNode* Node);
     void actHelpExecute();
     void SetMenuCaptionColor(QToolButton* Button, bool Chosen);
 
     int m_accessMode = 0;
     bool m_loaded = false;
+    // The children panel is fitted to its toolbar on the first show and
+    // after each font change.
+    bool m_fitProfilePanel = true;
     // The report actions, one per row of the report table, in its order.
     std::vector<std::pair<const TRVReport*, QAction*>> m_reportActions;
 };

@@ -54,8 +54,9 @@ void TfResults::SetupAnswerEntry()
         ItemColor = WinColorToQColor(ChosenAnswerColor);
         EraseAction = TQmItemEraseAction::Color;
     };
-    vstQuest->OnAfterCellPaint = [](TQmTreeView*, QPainter* Painter, TQmTreeNode* Node, int Column,
-                                    const QRect& CellRect) {
+    vstQuest->OnAfterCellPaint = [](TQmTreeView* Sender, QPainter* Painter, TQmTreeNode* Node,
+                                    int Column, const QRect& CellRect) {
+        PaintFocusFrame(Sender, Painter, Node, Column, CellRect);
         if (Column != 0 || !IsChosenAnswer(Node))
             return;
         const QPixmap image = Image24(ChosenAnswerImage).pixmap(24, 24);
@@ -70,13 +71,24 @@ void TfResults::SetupAnswerEntry()
     // is kept from the tree, so it runs once and selects nothing.
     connect(vstQuest, &TQmTreeView::ColumnClick, this,
             [this](TQmTreeNode*, int) { RunOperation([this] { ToggleAnswer(); }); });
-    vstQuest->OnKeyDown = [this](TQmTreeView*, int& Key, Qt::KeyboardModifiers Shift) {
+    vstQuest->OnKeyDown = [this](TQmTreeView* Sender, int& Key, Qt::KeyboardModifiers Shift) {
         const Qt::KeyboardModifiers mods =
             Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (Key != Qt::Key_Space || mods != Qt::NoModifier)
+        if (mods != Qt::NoModifier)
             return;
-        Key = 0;
-        RunOperation([this] { ToggleAnswer(); });
+        if (Key == Qt::Key_Space) {
+            Key = 0;
+            RunOperation([this] { ToggleAnswer(); });
+        } else if (Key == Qt::Key_Down && !Sender->FocusedNode()) {
+            // The first step goes to the first answer, which the space bar
+            // can choose, not to the task above it.
+            TQmTreeNode* quest = Sender->GetFirst();
+            if (TQmTreeNode* first = quest ? quest->FirstChild() : nullptr) {
+                Key = 0;
+                Sender->SetFocusedNode(first);
+                Sender->ScrollIntoView(first, false);
+            }
+        }
     };
 }
 
@@ -87,9 +99,14 @@ void TfResults::ToggleAnswer()
     if (!answer || !quest)
         return;
     // The task's old link goes and the new one comes in one transaction; the
-    // answers in memory change only when it is stored, so a failure leaves
-    // the tree showing the choice the database still holds.
-    TDBQuestChoiceSaveCmd::Execute(quest, answer, !answer->GetAsBoolean(KeyChecked));
+    // answers in memory change only when it is stored. When it is not (the
+    // command has said why), another workplace may have changed the choice
+    // or deleted the group or the child: the tab shows what is stored.
+    if (!TDBQuestChoiceSaveCmd::Execute(quest, answer, !answer->GetAsBoolean(KeyChecked),
+                                        CurGroup ? CurGroup->GetAsInteger(KeyId) : 0)) {
+        ShowDatabaseState();
+        return;
+    }
     vstQuest->viewport()->update();
     UpdateStatusBar();
     UpdateInfoLabels();

@@ -69,11 +69,21 @@ void StartModules(const QString& ExeFilePath)
     InstallBlobCodec();
 }
 
+QString SettingsNotSavedText(const QStringList& Files)
+{
+    return QStringLiteral("Не удалось сохранить настройки программы в файл:") + CRLF +
+           Files.join(CRLF) + CRLF +
+           QStringLiteral("Изменения настроек, сделанные за время работы, потеряны. "
+                          "Проверьте, можно ли записывать в папку программы.");
+}
+
 void StopModules()
 {
     FinalizeQmFormInfo();
     FinalizeQmTerms();
-    FinalizeQmSettings();
+    // The log file already holds a line for each file.
+    if (const QStringList notSaved = FinalizeQmSettings(); !notSaved.isEmpty())
+        QmMessageDlg(SettingsNotSavedText(notSaved), mtError, mbOK);
     FinalizeQmIBDatabase();
     FinalizeQmControls();
     FinalizeQmGlobals();

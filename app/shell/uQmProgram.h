@@ -7,14 +7,18 @@
 // which writes the settings back.
 
 #include <QString>
+#include <QStringList>
 
 // The start-up of the program's modules, in link order: the globals and the
 // log (with its message box), the settings, the terms, the blob codec of the database layer.
 void StartModules(const QString& ExeFilePath);
 // Their shutdown in reverse order: the wait window, the terms, the settings
-// (written back to their INI files), the database list, the shortcut table
-// and the control helpers, the log.
+// (written back to their INI files; a file that could not be written is
+// reported in one message box), the database list, the shortcut table and the
+// control helpers, the log.
 void StopModules();
+// The text of that box for the files not written.
+QString SettingsNotSavedText(const QStringList& Files);
 
 // Tool tips appear 150 ms after the pointer rests on a control and stay
 // 20000 ms.

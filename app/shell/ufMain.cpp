@@ -77,7 +77,6 @@ struct TFontTargets
     QStringList HeaderFonts;                      // trees whose header font follows
     QStringList DrawFonts;                        // trees whose drawing font follows
     QStringList Trees;                            // trees whose header height and rows follow
-    QString FixedToolBar;                         // stays at 8 points
     QList<QPair<QString, QString>> FontFromPanel; // tree, panel whose font it takes
 };
 
@@ -88,7 +87,6 @@ const TFontTargets& FontTargets(int Tab)
          {QStringLiteral("vstProfile")},
          {QStringLiteral("vstGroup"), QStringLiteral("vstProfile")},
          {QStringLiteral("vstGroup"), QStringLiteral("vstProfile")},
-         QString(),
          {}},
         {{QStringLiteral("pnlQuality"), QStringLiteral("pnlQuest")},
          {},
@@ -96,13 +94,13 @@ const TFontTargets& FontTargets(int Tab)
           QStringLiteral("vstQuest"), QStringLiteral("vstScale")},
          {QStringLiteral("vstQuality"), QStringLiteral("vstQualityScale"),
           QStringLiteral("vstQuest"), QStringLiteral("vstScale")},
-         QString(),
          {}},
+        // The results toolbar follows the panel it stands in, so its
+        // criterion and level buttons stay readable at every size.
         {{QStringLiteral("pnlQuest"), QStringLiteral("pnlProfile")},
-         {},
+         {QStringLiteral("vstProfile"), QStringLiteral("vstQuest")},
          {},
          {QStringLiteral("vstProfile"), QStringLiteral("vstQuest")},
-         QStringLiteral("tbParams"),
          {{QStringLiteral("vstProfile"), QStringLiteral("pnlProfile")},
           {QStringLiteral("vstQuest"), QStringLiteral("pnlQuest")}}},
     };
@@ -520,10 +518,6 @@ void TfMain::ApplyFontSize(TfQmForm* View, int Tab, int Size)
     for (const QString& name : targets.Panels) {
         if (auto* panel = View->findChild<QWidget*>(name))
             panel->setFont(WithPointSize(panel->font(), Size));
-    }
-    if (!targets.FixedToolBar.isEmpty()) {
-        if (auto* bar = View->findChild<QWidget*>(targets.FixedToolBar))
-            bar->setFont(WithPointSize(bar->font(), 8));
     }
     for (const QString& name : targets.HeaderFonts) {
         if (auto* tree = View->findChild<TQmTreeView*>(name))

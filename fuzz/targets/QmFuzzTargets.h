@@ -36,3 +36,5 @@ int QmFuzzClipboardImport(const uint8_t* Data, size_t Size);
 void QmFuzzClipboardImportSetup();
 // The quick-answer lines of the results tab.
 int QmFuzzQuickAnswers(const uint8_t* Data, size_t Size);
+// The direct reader of the program's own archives: same result as libzip.
+int QmFuzzZipDirect(const uint8_t* Data, size_t Size);

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <iberror.h>
 #include <set>
 #include <unistd.h>
 
@@ -34,6 +36,59 @@ QString FbLockFolder()
 {
     FbPrepareEnvironment();
     return qEnvironmentVariable("FIREBIRD_LOCK");
+}
+
+TFbOpenFailure FbOpenFailureOf(const EFbError& Error)
+{
+    if (Error.HasCode(isc_already_opened) || Error.HasCode(isc_lock_timeout))
+        return TFbOpenFailure::InUse;
+    if (Error.HasCode(isc_no_priv))
+        return TFbOpenFailure::NoPermission;
+    for (const long code :
+         {isc_bad_db_format, isc_db_corrupt, isc_badpage, isc_bad_checksum, isc_io_read_err})
+        if (Error.HasCode(code))
+            return TFbOpenFailure::Damaged;
+    if (Error.HasCode(isc_io_error)) {
+        switch (Error.OsError()) {
+        case ENOENT:
+        case ENOTDIR:
+            return TFbOpenFailure::Missing;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return TFbOpenFailure::NoPermission;
+        default:
+            break;
+        }
+        // Through a server the system's error arrives as its text only (a
+        // Linux or a Windows server).
+        static const QStringList missingTexts = {
+            QStringLiteral("No such file or directory"), QStringLiteral("Not a directory"),
+            QStringLiteral("The system cannot find the file specified."),
+            QStringLiteral("The system cannot find the path specified.")};
+        for (const QString& argument : Error.Arguments())
+            if (missingTexts.contains(argument.trimmed(), Qt::CaseInsensitive))
+                return TFbOpenFailure::Missing;
+        // A file shorter than its own header says it is.
+        if (!Error.Arguments().isEmpty() && Error.Arguments().first() == QLatin1String("read"))
+            return TFbOpenFailure::Damaged;
+    }
+    if (Error.HasCode(isc_login))
+        return TFbOpenFailure::LoginRefused;
+    for (const long code : {isc_network_error, isc_net_connect_err, isc_net_lookup_err})
+        if (Error.HasCode(code))
+            return TFbOpenFailure::Unreachable;
+    return TFbOpenFailure::Other;
+}
+
+TFbWriteFailure FbWriteFailureOf(const EFbError& Error)
+{
+    for (const long code : {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_lock_timeout})
+        if (Error.HasCode(code))
+            return TFbWriteFailure::Conflict;
+    if (Error.HasCode(isc_foreign_key))
+        return TFbWriteFailure::MissingReference;
+    return TFbWriteFailure::Other;
 }
 
 namespace QmFb {
@@ -69,7 +124,27 @@ QString TStatus::Text() const
 
 void TStatus::Raise() const
 {
-    throw EQmError(Text());
+    std::vector<long> codes;
+    QStringList arguments;
+    int osError = 0;
+    const ISC_STATUS* v = const_cast<CheckStatusWrapper&>(m_wrapper).getErrors();
+    for (int i = 0; v && v[i] != isc_arg_end;) {
+        const ISC_STATUS kind = v[i];
+        if (kind == isc_arg_cstring) {
+            arguments << QString::fromLocal8Bit(reinterpret_cast<const char*>(v[i + 2]),
+                                                static_cast<qsizetype>(v[i + 1]));
+            i += 3;
+            continue;
+        }
+        if (kind == isc_arg_gds)
+            codes.push_back(static_cast<long>(v[i + 1]));
+        else if (kind == isc_arg_string || kind == isc_arg_interpreted)
+            arguments << QString::fromLocal8Bit(reinterpret_cast<const char*>(v[i + 1]));
+        else if (kind == isc_arg_unix && osError == 0)
+            osError = static_cast<int>(v[i + 1]);
+        i += 2;
+    }
+    throw EFbError(Text(), std::move(codes), std::move(arguments), osError);
 }
 
 std::vector<TColumn> DescribeMessage(TStatus& Status, IMessageMetadata* Meta)
@@ -232,6 +307,22 @@ TFbDatabase::~TFbDatabase()
 bool TFbDatabase::Connected() const
 {
     return static_cast<bool>(m_impl->Attachment);
+}
+
+bool TFbDatabase::ReadOnly() const
+{
+    if (!Connected())
+        throw EQmError(QStringLiteral("База данных не открыта"));
+    const unsigned char items[] = {isc_info_db_read_only, isc_info_end};
+    unsigned char buffer[16] = {};
+    TStatus& st = m_impl->Status;
+    m_impl->Attachment->getInfo(st.Call(), sizeof items, items, sizeof buffer, buffer);
+    st.Check();
+    // The answer: the item, a two-byte little-endian length, the value.
+    if (buffer[0] != isc_info_db_read_only)
+        return false;
+    const int length = buffer[1] | (buffer[2] << 8);
+    return length > 0 && length <= 4 && buffer[3] != 0;
 }
 
 int TFbDatabase::PreparedCount() const

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,56 @@ void FbPrepareEnvironment();
 
 // The lock folder the embedded engine of this process uses.
 QString FbLockFolder();
+
+// A failure reported by the client library: besides the formatted text, the
+// library's error codes in the order it gave them (isc_... values of
+// iberror.h), the texts they carry and the system's error number, so that a
+// caller can tell one cause from another.
+class EFbError : public EQmError
+{
+public:
+    EFbError(QString Message, std::vector<long> Codes, QStringList Arguments, int OsError)
+        : EQmError(std::move(Message)), m_codes(std::move(Codes)),
+          m_arguments(std::move(Arguments)), m_osError(OsError)
+    {}
+
+    bool HasCode(long Code) const
+    {
+        return std::find(m_codes.begin(), m_codes.end(), Code) != m_codes.end();
+    }
+    // The string arguments of the codes, in order (an operation, a file name...).
+    const QStringList& Arguments() const { return m_arguments; }
+    // The system's error number (errno) the library gave, 0 when none.
+    int OsError() const { return m_osError; }
+
+private:
+    std::vector<long> m_codes;
+    QStringList m_arguments;
+    int m_osError = 0;
+};
+
+// What kept a database from opening, as far as the library's codes tell.
+enum class TFbOpenFailure
+{
+    Other,        // anything else: the library's text says what
+    InUse,        // another process has the database open
+    Damaged,      // the file is cut short, damaged or no database at all
+    NoPermission, // the file or its folder may not be written (or read)
+    Missing,      // there is no such file
+    Unreachable,  // no server answers at the host and port of the name
+    LoginRefused  // the server refused the user name or the password
+};
+TFbOpenFailure FbOpenFailureOf(const EFbError& Error);
+
+// What made a statement or a commit fail, as far as the library's codes tell.
+enum class TFbWriteFailure
+{
+    Other,           // anything else: the library's text says what
+    Conflict,        // another transaction changes or holds the same row (no
+                     // waiting: lock conflict, update conflict, deadlock)
+    MissingReference // a row the change refers to is gone (foreign key)
+};
+TFbWriteFailure FbWriteFailureOf(const EFbError& Error);
 
 // Closes every open connection. Runs by itself on every way out of a process
 // that opened one (a normal end, exit(), std::terminate), before the embedded
@@ -82,6 +133,9 @@ public:
     // detaches. Nothing when not connected.
     void Close();
     bool Connected() const;
+    // Whether the database is set read-only at the engine level (EQmError
+    // when not connected).
+    bool ReadOnly() const;
 
     // Number of prepared statements kept for reuse (for tests and the
     // benchmark).

@@ -163,6 +163,17 @@ bool PackOneEntry(const QByteArray& Content, const TPackOptions& Options, QByteA
 TUnpackResult UnpackFiles(const QByteArray& Archive, qint64 MaxSize, QByteArray& Content,
                           QString* Error)
 {
+    QByteArray content;
+    if (UnpackOwnArchive(Archive, MaxSize, content)) {
+        Content.append(content);
+        return TUnpackResult::Ok;
+    }
+    return UnpackFilesLibzip(Archive, MaxSize, Content, Error);
+}
+
+TUnpackResult UnpackFilesLibzip(const QByteArray& Archive, qint64 MaxSize, QByteArray& Content,
+                                QString* Error)
+{
     MaxSize = std::max<qint64>(MaxSize, 0);
     if (Archive.isEmpty()) {
         SetError(Error, QStringLiteral("empty archive"));

@@ -1,7 +1,7 @@
 #pragma once
 
-// Zip archives in memory (the published PKZIP format, over libzip): packing
-// one file entry and reading back the contents of every file entry.
+// Zip archives in memory (the published PKZIP format, over libzip and zlib):
+// packing one file entry and reading back the contents of every file entry.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -42,8 +42,24 @@ enum class TUnpackResult
 
 // Appends to Content the contents of every entry that is not a folder, in
 // archive order. Content is left as it was unless the result is Ok. MaxSize
-// (0 or more) caps the total size of what is unpacked.
+// (0 or more) caps the total size of what is unpacked. An archive of the kind
+// PackOneEntry writes is read directly (UnpackOwnArchive), any other through
+// libzip (UnpackFilesLibzip): the result is the same either way.
 TUnpackResult UnpackFiles(const QByteArray& Archive, qint64 MaxSize, QByteArray& Content,
                           QString* Error = nullptr);
+
+// UnpackFiles through libzip alone.
+TUnpackResult UnpackFilesLibzip(const QByteArray& Archive, qint64 MaxSize, QByteArray& Content,
+                                QString* Error = nullptr);
+
+// The direct reader of the archives PackOneEntry writes: one Deflate entry
+// that is no folder, at the start, with its sizes and CRC in both headers,
+// the central directory right after its data and the end record last, with no
+// comment, encryption, data descriptor or Zip64 record, and an unpacked size
+// within MaxSize. For such an archive whose data inflates to exactly the
+// declared size and CRC it sets Content to the entry's content and returns
+// true; for anything else it returns false and leaves Content alone (libzip
+// then decides).
+bool UnpackOwnArchive(const QByteArray& Archive, qint64 MaxSize, QByteArray& Content);
 
 } // namespace QmZip

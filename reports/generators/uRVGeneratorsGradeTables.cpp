@@ -279,10 +279,10 @@ bool TGradeTables::FillQuality(TQmQuality& Quality, const TFindData& Find)
     // 1: per criterion and level, over the children: sum, average, the
     // average in percent of the criterion's best mark, its change.
     SetLength3DDouble(data.CritLevel, critCount, levelCount, 4);
+    if (!TGeneratorUtils::EnsureCritsQuests(crits))
+        return false;
     for (int c = 0; c < critCount; ++c) {
-        auto& crit = static_cast<TQmCrit&>(*crits.Items(c));
-        if (!TGeneratorUtils::EnsureCritQuests(crit))
-            return false;
+        const auto& crit = static_cast<const TQmCrit&>(*crits.Items(c));
         const double best = crit.Quests.MaxOfMaxMarks();
         for (int k = 0; k < levelCount; ++k) {
             TAverage average;

@@ -21,6 +21,7 @@ const TTarget kTargets[] = {
     {"richstream", QmFuzzRichStream}, {"blobcodec", QmFuzzBlobCodec},
     {"ini", QmFuzzIniFile},           {"text", QmFuzzTextRoutines},
     {"import", QmFuzzClipboardImport}, {"quick", QmFuzzQuickAnswers},
+    {"zipdirect", QmFuzzZipDirect},
 };
 
 } // namespace

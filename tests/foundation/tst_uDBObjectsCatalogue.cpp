@@ -240,10 +240,9 @@ private Q_SLOTS:
         QVERIFY(presenter.Shown.isEmpty());
         // Between the two probes only the read's own transaction ran.
         QCOMPARE(after - before, 2);
-        // One statement per text of the chain, whatever the number of rows:
-        // the lists of sections, qualities, criteria and gradations and the
-        // rows of each.
-        QCOMPARE(prepared - preparedBefore, 8);
+        // One statement per table, whatever the number of rows: sections,
+        // qualities, criteria and the qualities' gradations.
+        QCOMPARE(prepared - preparedBefore, 4);
 
         // Appended after what the list held, by order_position.
         QCOMPARE(Ids(sections), (QList<int>{99, 2, 1}));

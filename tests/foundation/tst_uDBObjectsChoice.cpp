@@ -1,20 +1,31 @@
-// Recording a task's answer on real embedded databases: the old link and the
-// new one change together, the answers in memory follow only what was stored,
-// and the deletion callback keeps a value whose link could not be removed.
+// Recording a task's answer on real databases: the old link and the new one
+// change together, the answers in memory follow only what was stored, rows
+// another workplace holds or deleted meanwhile stop the choice with a message
+// in Russian, and the deletion callback keeps a value whose link could not be
+// removed.
 
 #include "foundation/uDBObjectsChoice.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
+#include <QFile>
 #include <QtTest>
 
 namespace {
 
 using TRows = QList<QVariantList>;
 
-// Task 1 with answers 1, 2, 3; task 2 with answer 4.
+// Task 1 with answers 1, 2, 3; task 2 with answer 4; children 7 and 8 in
+// group 1; levels 10 and 20.
 void BuildCatalogue(const TQmTestDatabase& Db)
 {
+    Db.Exec("INSERT INTO d_group (idg) VALUES (1)");
+    for (int child : {7, 8}) {
+        Db.Exec("INSERT INTO d_profile (idp) VALUES (:p)", {child});
+        Db.Exec("INSERT INTO d_group_2_profile (group_id, profile_id) VALUES (1, :p)", {child});
+    }
+    Db.Exec("INSERT INTO d_control (idc, idc_parent) VALUES (10, 0)");
+    Db.Exec("INSERT INTO d_control (idc, idc_parent) VALUES (20, 0)");
     Db.Exec("INSERT INTO d_section (ids) VALUES (1)");
     Db.Exec("INSERT INTO d_quality (idq, section_id) VALUES (1, 1)");
     Db.Exec("INSERT INTO d_crit (idc, quality_id) VALUES (1, 1)");
@@ -73,6 +84,9 @@ private Q_SLOTS:
     void choiceReplacesTheTasksLinks_data();
     void choiceReplacesTheTasksLinks();
     void failedChoiceKeepsTheOldOne();
+    void missingRowsStopTheChoice_data();
+    void missingRowsStopTheChoice();
+    void conflictIsSaidInRussian();
     void refusedInputChangesNothing_data();
     void refusedInputChangesNothing();
     void deleteCallbackKeepsAValueItCouldNotClear();
@@ -149,10 +163,84 @@ void TestDBObjectsChoice::failedChoiceKeepsTheOldOne()
 
     QCOMPARE(Links(db), (TRows{{10, 7, 1}}));
     QCOMPARE(CheckedValues(*quest), (QStringList{"1", "", ""}));
-    QCOMPARE(presenter.Shown.size(), 1);
-    QVERIFY2(presenter.Shown.first().Text.startsWith(
-                 QStringLiteral("Ошибка в классе TDBQuestChoiceSaveCmd ")),
-             qPrintable(presenter.Shown.first().Text));
+    QCOMPARE(presenter.Texts(), QStringList{QStringLiteral("Ошибка в классе TDBQuestChoiceSaveCmd ") +
+                                            MissingReferenceText});
+}
+
+void TestDBObjectsChoice::missingRowsStopTheChoice_data()
+{
+    QTest::addColumn<QString>("deletion"); // done by another workplace meanwhile
+    QTest::addColumn<int>("groupId");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("child deleted") << "DELETE FROM d_profile WHERE idp = 7" << 1
+                                   << TDBQuestChoiceSaveCmd::MissingChildText;
+    QTest::newRow("group deleted") << "DELETE FROM d_group WHERE idg = 1" << 1
+                                   << TDBQuestChoiceSaveCmd::MissingGroupPlaceText;
+    QTest::newRow("child left the group")
+        << "DELETE FROM d_group_2_profile WHERE profile_id = 7" << 1
+        << TDBQuestChoiceSaveCmd::MissingGroupPlaceText;
+    QTest::newRow("level deleted") << "DELETE FROM d_control WHERE idc = 10" << 0
+                                   << TDBQuestChoiceSaveCmd::MissingLevelText;
+}
+
+void TestDBObjectsChoice::missingRowsStopTheChoice()
+{
+    QFETCH(QString, deletion);
+    QFETCH(int, groupId);
+    QFETCH(QString, reason);
+    TQmTestDatabase db;
+    BuildCatalogue(db);
+    Link(db, 10, 7, 1);
+    db.Exec(deletion);
+    TQmRecordingPresenter presenter;
+    auto quest = Task({1});
+
+    QVERIFY(!TDBQuestChoiceSaveCmd::Execute(quest.get(), quest->Answers.Items(1), true, groupId));
+
+    // Nothing written, nothing removed, the memory as stored.
+    QCOMPARE(Links(db), (TRows{{10, 7, 1}}));
+    QCOMPARE(CheckedValues(*quest), (QStringList{"1", "", ""}));
+    QCOMPARE(presenter.Texts(),
+             QStringList{QStringLiteral("Ошибка в классе TDBQuestChoiceSaveCmd ") + reason});
+}
+
+void TestDBObjectsChoice::conflictIsSaidInRussian()
+{
+    TQmTestDatabase db;
+    BuildCatalogue(db);
+    Link(db, 10, 7, 1);
+    // Another workplace records the same child at this moment: its
+    // transaction holds the child's row.
+    TFbDatabase other;
+    other.DatabaseName = db.ConnectionName();
+    other.Params = TQmTestDatabase::ConnectionParams();
+    other.Open();
+    TFbTransaction open(&other);
+    TFbQuery lock(&open);
+    lock.SetSQL(QStringLiteral("SELECT idp FROM d_profile WHERE idp = 7 WITH LOCK"));
+    lock.Open();
+    TQmRecordingPresenter presenter;
+    auto quest = Task({1});
+
+    QVERIFY(!TDBQuestChoiceSaveCmd::Execute(quest.get(), quest->Answers.Items(1), true, 1));
+
+    QCOMPARE(Links(db), (TRows{{10, 7, 1}}));
+    QCOMPARE(CheckedValues(*quest), (QStringList{"1", "", ""}));
+    QCOMPARE(presenter.Texts(), QStringList{QStringLiteral("Ошибка в классе TDBQuestChoiceSaveCmd ") +
+                                            WriteConflictText});
+    // The engine's own words only in the log file.
+    QFile log(Logger->FileName());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logText = QString::fromUtf8(log.readAll());
+    QVERIFY(logText.contains(WriteConflictText));
+    QVERIFY(logText.contains(QStringLiteral("update conflicts with concurrent update")));
+
+    // Once the other is done, the same click is stored.
+    lock.Close();
+    open.Rollback();
+    QVERIFY(TDBQuestChoiceSaveCmd::Execute(quest.get(), quest->Answers.Items(1), true, 1));
+    QCOMPARE(Links(db), (TRows{{10, 7, 2}}));
 }
 
 void TestDBObjectsChoice::refusedInputChangesNothing_data()

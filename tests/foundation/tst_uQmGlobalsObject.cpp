@@ -22,6 +22,42 @@ private Q_SLOTS:
         QCOMPARE(o.Values().Names(1), QStringLiteral("ID"));
     }
 
+    // Small records scan their lines, larger ones keep an index: both find
+    // names in any case (Cyrillic too) and stay right when lines go and the
+    // record shrinks below the index.
+    void NamesAreFoundAtEverySize_data()
+    {
+        QTest::addColumn<int>("lines");
+        for (const int lines : {1, 15, 16, 17, 40})
+            QTest::addRow("%d lines", lines) << lines;
+    }
+
+    void NamesAreFoundAtEverySize()
+    {
+        QFETCH(int, lines);
+        TQmObject o;
+        for (int i = 0; i < lines; ++i)
+            o.SetAsInteger(
+                (i % 2 ? QStringLiteral("поле") : QStringLiteral("Key")) + QString::number(i), i);
+        for (int i = 0; i < lines; ++i) {
+            const QString name =
+                (i % 2 ? QStringLiteral("ПОЛЕ") : QStringLiteral("kEY")) + QString::number(i);
+            QCOMPARE(o.Values().IndexOfName(name), i);
+            QCOMPARE(o.GetAsInteger(name), i);
+        }
+        QCOMPARE(o.Values().IndexOfName(QStringLiteral("KEY") + QString::number(lines)), -1);
+        // Every second line goes, the first ones last.
+        for (int i = lines - 1; i >= 0; i -= 2)
+            o.Delete((i % 2 ? QStringLiteral("Поле") : QStringLiteral("key")) + QString::number(i));
+        for (int i = 0; i < lines; ++i) {
+            const QString name =
+                (i % 2 ? QStringLiteral("поле") : QStringLiteral("KEY")) + QString::number(i);
+            QCOMPARE(o.HasName(name), (lines - 1 - i) % 2 == 1);
+            if (o.HasName(name))
+                QCOMPARE(o.GetAsInteger(name), i);
+        }
+    }
+
     void EmptyValueRemovesTheLine()
     {
         TQmObject o;

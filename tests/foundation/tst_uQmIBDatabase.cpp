@@ -172,6 +172,8 @@ public:
 private Q_SLOTS:
     void openFromIniFailures_data();
     void openFromIniFailures();
+    void openOverTheNetworkFailures_data();
+    void openOverTheNetworkFailures();
     void openFromIniOpens_data();
     void openFromIniOpens();
     void connectOpensAgainWithCurrentSettings();
@@ -212,7 +214,9 @@ void TestIBDatabase::openFromIniFailures_data()
                     {"DBName", "ignored.fdb"}}
         << QStringLiteral("Файл БД отсутсвует!\r\n<app>missing.fdb");
     QTest::newRow("all keys absent")
-        << true << TIniKeys() << noConnection + QStringLiteral("\r\nuser_name=\r\nlc_ctype=\r\n");
+        << true << TIniKeys()
+        << noConnection + QStringLiteral("\r\nuser_name=\r\nlc_ctype=\r\n\r\n"
+                                         "Причина: файл базы данных не найден.");
     QTest::newRow("no such database, password left out")
         << true
         << TIniKeys{{"DBName", "/no/such/folder/base.fdb"},
@@ -220,7 +224,8 @@ void TestIBDatabase::openFromIniFailures_data()
                     {"DBPassword", "Pa55word"},
                     {"DBCharSet", "UTF8"}}
         << noConnection +
-               QStringLiteral("/no/such/folder/base.fdb\r\nuser_name=SYSDBA\r\nlc_ctype=UTF8\r\n");
+               QStringLiteral("/no/such/folder/base.fdb\r\nuser_name=SYSDBA\r\nlc_ctype=UTF8\r\n"
+                              "\r\nПричина: файл базы данных не найден.");
 }
 
 void TestIBDatabase::openFromIniFailures()
@@ -244,6 +249,64 @@ void TestIBDatabase::openFromIniFailures()
     QCOMPARE(presenter.Shown.first().Icon, QMessageBox::Critical);
     QCOMPARE(presenter.Shown.first().Buttons, QStringList{QStringLiteral("OK")});
     QVERIFY(!LogText().contains(QStringLiteral("Pa55word")));
+}
+
+void TestIBDatabase::openOverTheNetworkFailures_data()
+{
+    QTest::addColumn<QString>("name");     // <server>: the tests' server, <db>: a database file
+    QTest::addColumn<QString>("password"); // <password>: the server's own
+    QTest::addColumn<QString>("cause");
+
+    // Port 1 of this machine: nothing listens there.
+    QTest::newRow("no server answers")
+        << "localhost/1:/srv/diagnostika.fdb"
+        << "Secret-77"
+        << "сервер базы данных не отвечает: он не запущен, или неверно указаны имя "
+           "компьютера или порт.";
+    QTest::newRow("wrong password") << "<server>:<db>"
+                                    << "Secret-77"
+                                    << "сервер базы данных не принял имя пользователя или пароль.";
+    QTest::newRow("wrong path") << "<server>:/no/such/folder/diagnostika.fdb"
+                                << "<password>"
+                                << "файл базы данных не найден.";
+}
+
+void TestIBDatabase::openOverTheNetworkFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, cause);
+    const QString server = TQmTestDatabase::Server();
+    if (name.contains(QStringLiteral("<server>")) && server.isEmpty())
+        QSKIP("needs the tests' Firebird server (scripts/test-server.sh)");
+    TQmTestDatabase db(false);
+    TQmTestAppFolder folder;
+    TQmRecordingPresenter presenter;
+    name.replace(QStringLiteral("<server>"), server).replace(QStringLiteral("<db>"), db.FileName());
+    password.replace(QStringLiteral("<password>"),
+                     qEnvironmentVariable("QM_TEST_SERVER_PASSWORD"));
+    WriteDatabaseSection(SettingsFileName, {{"DBName", name},
+                                            {"DBLogin", "SYSDBA"},
+                                            {"DBPassword", password},
+                                            {"DBCharSet", "UTF8"}});
+
+    TQmIBDatabase entry;
+    QVERIFY(!entry.Connect(QStringLiteral("Database")));
+    QCOMPARE(presenter.Shown.size(), 1);
+    QCOMPARE(presenter.Shown.first().Text.section(QStringLiteral("\r\n"), -1),
+             QStringLiteral("Причина: ") + cause);
+    QCOMPARE(presenter.Shown.first().Text,
+             QStringLiteral("Отсутствует подключение к БД!\r\n\r\nФайл настроек: ") +
+                 SettingsFileName +
+                 QStringLiteral("\r\nСекция для загрузки параметров: Database\r\nПараметры "
+                                "подключения:\r\nПуть к БД: ") +
+                 name + QStringLiteral("\r\nuser_name=SYSDBA\r\nlc_ctype=UTF8\r\n\r\nПричина: ") +
+                 cause);
+    // The engine's reason is in the log; the password neither there nor in
+    // the box.
+    QVERIFY(LogText().contains(name));
+    QVERIFY(!LogText().contains(password));
+    QVERIFY(!presenter.Shown.first().Text.contains(password));
 }
 
 void TestIBDatabase::openFromIniOpens_data()

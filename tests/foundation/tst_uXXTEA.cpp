@@ -125,6 +125,32 @@ private Q_SLOTS:
         QVERIFY(DecryptStream(stream, key));
         QCOMPARE(stream.Bytes(), QByteArray("plain text"));
     }
+
+    // Deciphering in place gives what the word-array routines give, for
+    // cipher texts and for any bytes (whole words or not, good or bad length
+    // words), under short, exact and long keys.
+    void InPlaceIsTheWordArrayRoutine()
+    {
+        const QByteArray keys[] = {"", "k", "0123456789abcdef", "0123456789abcdef-and-more"};
+        int emptied = 0;
+        for (int length = 0; length < 80; ++length) {
+            for (const QByteArray& key : keys) {
+                const QByteArray plain = RandomBytes(length, 100 + static_cast<quint32>(length));
+                for (const QByteArray& input :
+                     {EncryptStr(plain, key), plain, EncryptStr(plain, "other key")}) {
+                    QByteArray inPlace = input;
+                    DecryptBytes(inPlace, key);
+                    QCOMPARE(inPlace, DecryptStr(input, key));
+                    emptied += inPlace.isEmpty() && !input.isEmpty() ? 1 : 0;
+                }
+                QByteArray back = EncryptStr(plain, key);
+                DecryptBytes(back, key);
+                QCOMPARE(back, plain);
+            }
+        }
+        // Bad length words were met.
+        QVERIFY(emptied > 100);
+    }
 };
 
 QM_TEST_MAIN(TestXXTEA)

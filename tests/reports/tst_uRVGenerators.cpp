@@ -383,6 +383,36 @@ private Q_SLOTS:
         QCOMPARE(quality->Scales.Count(), 2);
     }
 
+    // The list form reads only the criteria without tasks, each once, and
+    // leaves items of other classes alone.
+    void EnsureForAListReadsEachMissingCritOnce()
+    {
+        TQmTestDatabase db;
+        FillCatalogue(2, 3);
+        const auto sections = ReadCatalogue();
+        QVERIFY(sections);
+        TQmQuality* quality = sections->First()->Qualities.First();
+        TQmCrit* first = quality->Crits.First();
+        TQmCrit* second = quality->Crits.Last();
+        first->Quests.Add(std::make_unique<TQmQuest>())->SetAsInteger(ID, 999);
+        TQmObjectList list(false);
+        for (TQmObject* item : std::initializer_list<TQmObject*>{first, second, second, quality})
+            list.Add(item);
+
+        QVERIFY(TGeneratorUtils::EnsureCritsQuests(list));
+        QCOMPARE(first->Quests.Count(), 1);
+        QCOMPARE(first->Quests.First()->GetAsInteger(ID), 999);
+        QCOMPARE(second->Quests.Count(), 1);
+        QCOMPARE(second->Quests.First()->GetAsInteger(ID), 121);
+        QCOMPARE(second->Quests.First()->Answers.Count(), 1);
+        QCOMPARE(second->Quests.First()->Answers.First()->GetAsFloat(QStringLiteral("MARK")), 3.0);
+        QCOMPARE(second->Scales.Count(), 0);
+        QVERIFY(second->GetAsBoolean(QStringLiteral("READ_QUESTS")));
+        QVERIFY(!second->GetAsBoolean(QStringLiteral("READ_SCALES")));
+        QCOMPARE(quality->Crits.Count(), 2);
+        QCOMPARE(quality->Scales.Count(), 2);
+    }
+
     void QualityMaxMark_data()
     {
         QTest::addColumn<double>("mark1");

@@ -20,6 +20,7 @@ struct TProcessFiles
     QTemporaryDir Lock;
     QTemporaryDir Template;
     QString TemplateFile;
+    QString SampleFile;
 };
 
 TProcessFiles& ProcessFiles()
@@ -42,6 +43,26 @@ void RunDatabaseScript(const QString& Script, const QStringList& Args)
 }
 
 } // namespace
+
+QString TQmTestDatabase::Server()
+{
+    return qEnvironmentVariable("QM_TEST_SERVER");
+}
+
+QString TQmTestDatabase::ConnectionNameOf(const QString& FileName)
+{
+    const QString server = Server();
+    return server.isEmpty() ? FileName : server + QLatin1Char(':') + FileName;
+}
+
+QStringList TQmTestDatabase::ConnectionParams()
+{
+    QStringList params{QStringLiteral("user_name=SYSDBA")};
+    if (!Server().isEmpty())
+        params << QStringLiteral("password=") + qEnvironmentVariable("QM_TEST_SERVER_PASSWORD");
+    params << QStringLiteral("lc_ctype=UTF8");
+    return params;
+}
 
 QString TQmTestDatabase::LockFolder()
 {
@@ -78,8 +99,21 @@ std::unique_ptr<TQmTestDatabase> TQmTestDatabase::Sample(const QStringList& Extr
     const auto create = [&ExtraScripts](const QString& FileName) {
         LockFolder();
         QFile::remove(FileName);
-        RunDatabaseScript(QStringLiteral("/scripts/create-sample-db.sh"),
-                          QStringList{FileName} + ExtraScripts);
+        if (!ExtraScripts.isEmpty()) {
+            RunDatabaseScript(QStringLiteral("/scripts/create-sample-db.sh"),
+                              QStringList{FileName} + ExtraScripts);
+            return;
+        }
+        // The plain sample is made once per process, then copied.
+        TProcessFiles& files = ProcessFiles();
+        if (files.SampleFile.isEmpty()) {
+            const QString target = files.Template.filePath(QStringLiteral("sample.fdb"));
+            RunDatabaseScript(QStringLiteral("/scripts/create-sample-db.sh"), {target});
+            files.SampleFile = target;
+        }
+        if (!QFile::copy(files.SampleFile, FileName))
+            throw EQmError(QStringLiteral("The sample database cannot be copied to ") + FileName);
+        QFile::setPermissions(FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
     return std::unique_ptr<TQmTestDatabase>(new TQmTestDatabase(create, true));
 }
@@ -89,9 +123,8 @@ TQmTestDatabase::TQmTestDatabase(const std::function<void(const QString&)>& Crea
       m_entry(std::make_unique<TQmIBDatabase>())
 {
     Create(m_fileName);
-    m_entry->Database->DatabaseName = m_fileName;
-    m_entry->Database->Params =
-        QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
+    m_entry->Database->DatabaseName = ConnectionName();
+    m_entry->Database->Params = ConnectionParams();
     m_previousDefault = DefaultDatabase;
     DefaultDatabase = m_entry->Database.get();
     if (Open)

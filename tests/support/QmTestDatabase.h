@@ -11,6 +11,10 @@
 //
 // Every test process keeps the embedded engine's lock files in a folder of
 // its own (FIREBIRD_LOCK), so test processes run in parallel.
+//
+// With QM_TEST_SERVER set ("localhost/<port>", scripts/test-server.sh), the
+// databases are opened through that Firebird server as "<server>:<file>",
+// as SYSDBA with the password in QM_TEST_SERVER_PASSWORD.
 
 #include "foundation/uQmIBDatabase.h"
 
@@ -29,13 +33,16 @@ public:
     // Raises EQmError when the database cannot be made.
     explicit TQmTestDatabase(bool Open = true);
     // The sample database instead (scripts/create-sample-db.sh: schema, sample
-    // rows, db/sample.d, ExtraScripts, generators moved past the keys), open.
+    // rows, db/sample.d, ExtraScripts, generators moved past the keys), open;
+    // without ExtraScripts it is made once per process, then copied.
     static std::unique_ptr<TQmTestDatabase> Sample(const QStringList& ExtraScripts = {});
     ~TQmTestDatabase();
     TQmTestDatabase(const TQmTestDatabase&) = delete;
     TQmTestDatabase& operator=(const TQmTestDatabase&) = delete;
 
     QString FileName() const { return m_fileName; }
+    // What a connection opens: the file, or "<server>:<file>" on a server.
+    QString ConnectionName() const { return ConnectionNameOf(m_fileName); }
     // The connection (DefaultDatabase while the fixture is open).
     TQmIBDatabase& Entry() const { return *m_entry; }
     TFbDatabase* Database() const { return m_entry->Database.get(); }
@@ -51,6 +58,14 @@ public:
     QList<QVariantList> Rows(const QString& Sql, const QVariantList& Params = {}) const;
     // The first field of the first row; an invalid variant when no row.
     QVariant Value(const QString& Sql, const QVariantList& Params = {}) const;
+
+    // The server of the tests ("localhost/<port>"), empty for the embedded
+    // engine.
+    static QString Server();
+    static QString ConnectionNameOf(const QString& FileName);
+    // The connection parameters of the tests: SYSDBA, the server's password
+    // when there is a server, UTF8.
+    static QStringList ConnectionParams();
 
     // The lock folder of this test process (made on first use).
     static QString LockFolder();

@@ -25,7 +25,7 @@ using TRows = QList<QVariantList>;
 // The result given to a dialog that is still open when the test is done.
 constexpr int LeftOpen = 99;
 
-// Quality 1 for level 10 and child 7. Criterion 1: the task numbered 1 in the
+// Quality 1 for level 10 and child 7 of group 1. Criterion 1: the task numbered 1 in the
 // quality (answers 11, 12, 13) and the one numbered 3 (answers 21, 22).
 // Criterion 2: the task numbered 12 (answers 31 to 34) and a task without a
 // number (answer 41).
@@ -49,7 +49,10 @@ void BuildCatalogue(const TQmTestDatabase& Db)
         .Answer(33, "", 0)
         .Answer(34, "", 0)
         .Quest(4, "")
-        .Answer(41, "", 0);
+        .Answer(41, "", 0)
+        .Group(1, "")
+        .Child(7, "", "")
+        .Level(10, "");
     // A task without a number, which the program itself never stores.
     Db.Exec("UPDATE d_quest SET order_in_quality = NULL WHERE idq = 4");
 }

@@ -142,8 +142,11 @@ QString MenuText(const TQmMenu* Menu)
                        item->text();
         if (item->Tag() && item->Tag()->GetAsString(QStringLiteral("TITLE")) != item->text())
             part += QStringLiteral("<wrong tag>");
-        if (!item->Items().isEmpty())
+        if (!item->Items().isEmpty()) {
+            // The subitems as the submenu shows them when it opens.
+            Q_EMIT item->SubMenu()->aboutToShow();
             part += QLatin1Char('{') + MenuText(item->SubMenu()) + QLatin1Char('}');
+        }
         parts << part;
     }
     return parts.join(QLatin1Char(','));
@@ -209,6 +212,8 @@ void TestResults::menusFromCatalogueGroupsAndLevels()
     TfResults* view = fixture.Open();
     QVERIFY(view);
 
+    // Until a section's submenu opens it holds only its header.
+    QCOMPARE(Ui(view).mnuCritItems->Items().at(1)->Items().size(), 1);
     QCOMPARE(MenuText(Ui(view).mnuCritItems),
              QStringLiteral("LВыберите раздел,"
                             "SРаздел один{LВыберите качество,"
@@ -623,6 +628,7 @@ void TestResults::reportActionsFromTheTable()
     QVERIFY(Choose(view, typeid(TQmControl), 11));
     QVERIFY(Choose(view, typeid(TQmCrit), 1));
     QVERIFY(ChooseChild(view, 2));
+    QVERIFY(FindRVReport(3)->Generator != nullptr);
     for (QAction* action : QmChild<QMenu>(view, "mnuReportsItems")->actions())
         QVERIFY2(action->isEnabled() ==
                      (action->isVisible() && FindRVReport(QmTag(action))->Generator != nullptr),

@@ -1,8 +1,13 @@
 // The status line texts of the results tab against a table of cases: counts,
-// the number format, gradations found or missing, criterion and quality mode.
+// the number format, gradations found or missing, criterion and quality mode;
+// and the sample installation's scales, which hold every sum and average its
+// tasks can give.
 
 #include "app/results/ufResultsStatus.h"
+#include "foundation/uDBObjects.h"
 #include "foundation/uObjects.h"
+#include "foundation/uQmKeys.h"
+#include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
 #include <QtTest>
@@ -54,6 +59,7 @@ class TestResultsStatus : public QObject
 private Q_SLOTS:
     void texts_data();
     void texts();
+    void sampleScalesHoldEveryFigure();
 };
 
 void TestResultsStatus::texts_data()
@@ -134,6 +140,64 @@ void TestResultsStatus::texts()
     QTEST(texts.CheckedAnswers, "checked");
     QTEST(texts.MarksSum, "sum");
     QTEST(texts.MarksAvg, "avg");
+}
+
+void TestResultsStatus::sampleScalesHoldEveryFigure()
+{
+    const auto db = TQmTestDatabase::Sample();
+    TQmSectionList sections;
+    QVERIFY(TDBSectionsReadCmd::Execute(&sections, nullptr));
+    int qualities = 0;
+    for (TQmSection* section : sections) {
+        for (TQmQuality* quality : section->Qualities) {
+            // The base sample's own (the rows other topics add have keys from 1000 on).
+            if (quality->GetAsInteger(KeyId) >= 1000)
+                continue;
+            ++qualities;
+            QVERIFY(!quality->Scales.IsEmpty());
+            QList<TQmQuest*> quests;
+            for (TQmCrit* crit : quality->Crits) {
+                crit->SetAsBoolean(KeyReadQuests, true);
+                crit->SetAsBoolean(KeyReadScales, true);
+                QVERIFY(TDBCritReadCmd::Execute(crit, nullptr));
+                QVERIFY(!crit->Scales.IsEmpty());
+                for (TQmQuest* quest : crit->Quests)
+                    quests << quest;
+            }
+            // The tasks are numbered 1, 2, 3 ... in their quality.
+            QList<int> numbers;
+            for (const TQmQuest* quest : quests)
+                numbers << quest->GetAsInteger(KeyOrderInQuality);
+            std::sort(numbers.begin(), numbers.end());
+            for (int i = 0; i < numbers.size(); ++i)
+                QCOMPARE(numbers[i], i + 1);
+
+            // Every choice of answers (or none) on every task: each sum and
+            // average, of each criterion and of the quality, has its gradation.
+            int combinations = 1;
+            for (const TQmQuest* quest : quests)
+                combinations *= quest->Answers.Count() + 1;
+            for (int combination = 0; combination < combinations; ++combination) {
+                int rest = combination;
+                for (TQmQuest* quest : quests) {
+                    const int options = quest->Answers.Count() + 1;
+                    const int chosen = rest % options - 1;
+                    rest /= options;
+                    for (int a = 0; a < quest->Answers.Count(); ++a)
+                        quest->Answers.Items(a)->SetAsBoolean(KeyChecked, a == chosen);
+                }
+                QList<const TQmCrit*> shown = {nullptr};
+                for (const TQmCrit* crit : quality->Crits)
+                    shown << crit;
+                for (const TQmCrit* crit : shown) {
+                    const TResultsStatusTexts texts = ResultsStatusTexts(*quality, crit, false);
+                    QVERIFY2(texts.MarksSum.endsWith(QLatin1Char(']')), qPrintable(texts.MarksSum));
+                    QVERIFY2(texts.MarksAvg.endsWith(QLatin1Char(']')), qPrintable(texts.MarksAvg));
+                }
+            }
+        }
+    }
+    QCOMPARE(qualities, 2);
 }
 
 QM_TEST_MAIN(TestResultsStatus)

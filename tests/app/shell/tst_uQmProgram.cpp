@@ -1,7 +1,10 @@
 // The program's start and shutdown, each run in a process of its own as a
-// real start would be: a database that does not open gives its box and no
-// main window and ends normally; a normal close writes the settings; a second
-// start on a database another program has open gets the failure box.
+// real start would be: a database that does not open gives its box, naming
+// the cause, and no main window and ends normally (a second start on a
+// database another program has open, a file cut short, a file that is no
+// database, a read-only folder); a read-only database opens with a warning; a
+// normal close writes the settings, and settings that cannot be written are
+// reported in one box at the end.
 
 #include "app/shell/uQmProgram.h"
 #include "app/shell/ufMain.h"
@@ -9,6 +12,8 @@
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +23,11 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <cstdio>
+#include <grp.h>
+#include <linux/capability.h>
+#include <memory>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +35,34 @@ const char* const kExeVariable = "QM_TEST_RUN_PROGRAM";
 const char* const kFontVariable = "QM_TEST_SET_FONT_SIZE";
 // Set: the child ends itself with this signal instead of closing the window.
 const char* const kSignalVariable = "QM_TEST_SEND_SIGNAL";
+const char* const kNoOverrideVariable = "QM_TEST_NO_PERMISSION_OVERRIDE";
+
+// The process gives up the right to read and write files whatever their
+// permissions say (which root has), so a read-only folder is read-only to it
+// as it is to a teacher's account.
+void DropPermissionOverride()
+{
+    // The engine run as root hands its lock files to the firebird group and
+    // sets their modes (which needs the owner's right, kept): the process
+    // joins that group so it can still open the ones made before.
+    if (const group* firebird = getgrnam("firebird")) {
+        gid_t groups[64];
+        const int count = getgroups(63, groups);
+        if (count >= 0) {
+            groups[count] = firebird->gr_gid;
+            setgroups(count + 1, groups);
+        }
+    }
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return;
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+        data[cap / 32].permitted &= ~(1u << (cap % 32));
+    }
+    syscall(SYS_capset, &header, data);
+}
 
 // The program run by the child process: RunProgram for the executable path
 // it was given. When the main window is on screen (placed and on its start
@@ -57,6 +95,8 @@ void RunChildProgram()
             }
         });
         watch.start();
+        if (qEnvironmentVariableIsSet(kNoOverrideVariable))
+            DropPermissionOverride();
         const int exitCode = RunProgram(qEnvironmentVariable(kExeVariable));
         result[QStringLiteral("exitCode")] = exitCode;
         result[QStringLiteral("mainShown")] = mainShown;
@@ -77,8 +117,11 @@ struct TRun
     QStringList Boxes;
 };
 
-// Starts the program in a child process for the application folder Folder.
-TRun RunInChild(const QString& Folder, int FontSize = 0, int Signal = 0)
+// Starts the program in a child process for the application folder Folder;
+// Signal: the child ends itself with it instead of closing the window; with
+// ReadOnlyRights it may write only where the permissions allow.
+TRun RunInChild(const QString& Folder, int FontSize = 0, int Signal = 0,
+                bool ReadOnlyRights = false)
 {
     TRun run;
     QProcess child;
@@ -88,6 +131,8 @@ TRun RunInChild(const QString& Folder, int FontSize = 0, int Signal = 0)
         environment.insert(QString::fromLatin1(kFontVariable), QString::number(FontSize));
     if (Signal > 0)
         environment.insert(QString::fromLatin1(kSignalVariable), QString::number(Signal));
+    if (ReadOnlyRights)
+        environment.insert(QString::fromLatin1(kNoOverrideVariable), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
     run.Finished = child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit &&
@@ -103,6 +148,49 @@ TRun RunInChild(const QString& Folder, int FontSize = 0, int Signal = 0)
 QString IniMain(const QString& Folder, const QString& Key)
 {
     return IniReadString(Folder + QStringLiteral("/diagnostika.ini"), QStringLiteral("Main"), Key);
+}
+
+// The program INI of Folder with the database file Name of the folder.
+void WriteIni(const TQmTestAppFolder& Folder, const QString& FontSize,
+              const QString& DatabaseName = QStringLiteral("diagnostika.fdb"))
+{
+    Folder.WriteFile(QStringLiteral("diagnostika.ini"),
+                     QStringLiteral("[Main]\nDefaultFontSize=") + FontSize +
+                         QStringLiteral("\n[Database]\nDBName=") + Folder.File(DatabaseName) +
+                         QStringLiteral("\nDBLogin=SYSDBA\nDBCharSet=UTF8\n"));
+}
+
+// Makes Folder and its files read-only until the guard goes.
+class TReadOnlyFolder
+{
+public:
+    explicit TReadOnlyFolder(const QString& Folder) : m_folder(Folder)
+    {
+        for (const QFileInfo& file : QDir(m_folder).entryInfoList(QDir::Files))
+            QFile::setPermissions(file.filePath(), QFileDevice::ReadOwner);
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    ~TReadOnlyFolder()
+    {
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner);
+        for (const QFileInfo& file : QDir(m_folder).entryInfoList(QDir::Files))
+            QFile::setPermissions(file.filePath(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    TReadOnlyFolder(const TReadOnlyFolder&) = delete;
+    TReadOnlyFolder& operator=(const TReadOnlyFolder&) = delete;
+
+private:
+    QString m_folder;
+};
+
+const QString NoConnection = QStringLiteral("Отсутствует подключение к БД!\r\n");
+
+// The last line of a box.
+QString LastLine(const QString& Box)
+{
+    return Box.section(QStringLiteral("\r\n"), -1);
 }
 
 } // namespace
@@ -124,6 +212,10 @@ private Q_SLOTS:
     void normalRunWritesSettings_data();
     void normalRunWritesSettings();
     void secondStartGetsTheFailureBox();
+    void failureBoxNamesTheCause_data();
+    void failureBoxNamesTheCause();
+    void readOnlyDatabaseIsSaidAtStart();
+    void settingsNotWrittenAreReportedAtTheEnd();
 };
 
 void TestProgram::databaseNotOpened_data()
@@ -210,11 +302,114 @@ void TestProgram::secondStartGetsTheFailureBox()
     QVERIFY2(run.Boxes[0].startsWith(QStringLiteral("Отсутствует подключение к БД!\r\n")),
              qPrintable(run.Boxes[0]));
     QVERIFY(run.Boxes[0].contains(db.FileName()));
+    QCOMPARE(LastLine(run.Boxes[0]),
+             QStringLiteral("Причина: база данных уже открыта другой копией программы."));
     QCOMPARE(IniMain(folder.Path(), QStringLiteral("DefaultFontSize")), QStringLiteral("9"));
 
     // The first program's connection is unharmed.
     db.Exec(QStringLiteral("INSERT INTO d_group (idg) VALUES (1)"));
     QCOMPARE(db.Value(QStringLiteral("SELECT COUNT(*) FROM d_group")).toInt(), 1);
+}
+
+void TestProgram::failureBoxNamesTheCause_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("cause");
+    const QString damaged =
+        QStringLiteral("Причина: файл базы данных поврежден или не является базой данных.");
+    QTest::newRow("file cut short") << "cut" << damaged;
+    QTest::newRow("a text file, no database") << "text" << damaged;
+    QTest::newRow("a file of zeros, no database") << "zeros" << damaged;
+    QTest::newRow("read-only folder")
+        << "read-only"
+        << QStringLiteral("Причина: нет прав на запись в файл базы данных или в его папку.");
+    QTest::newRow("no such file") << "missing"
+                                  << QStringLiteral("Причина: файл базы данных не найден.");
+}
+
+void TestProgram::failureBoxNamesTheCause()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, cause);
+    TQmTestAppFolder folder;
+    const QString file = folder.File(QStringLiteral("diagnostika.fdb"));
+    TQmTestDatabase::CreateDatabaseFile(file);
+    WriteIni(folder, QStringLiteral("11"));
+    QFile db(file);
+    if (damage == QLatin1String("cut")) {
+        QVERIFY(db.resize(db.size() / 2));
+    } else if (damage == QLatin1String("text") || damage == QLatin1String("zeros")) {
+        QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray line = damage == QLatin1String("text")
+                                    ? QByteArray("Фамилия\tИмя\tОтчество\r\n")
+                                    : QByteArray(64, '\0');
+        for (int i = 0; i < 4096; ++i)
+            db.write(line);
+        db.close();
+    } else if (damage == QLatin1String("missing")) {
+        QVERIFY(db.remove());
+    }
+    std::unique_ptr<TReadOnlyFolder> readOnly;
+    if (damage == QLatin1String("read-only"))
+        readOnly = std::make_unique<TReadOnlyFolder>(folder.Path());
+
+    const TRun run = RunInChild(folder.Path(), 0, 0, readOnly != nullptr);
+    QVERIFY(run.Finished);
+    QCOMPARE(run.ExitCode, 0);
+    QVERIFY(!run.MainShown);
+    // The settings were not changed, so nothing is written and nothing more
+    // is said.
+    QCOMPARE(run.Boxes.size(), 1);
+    QVERIFY2(run.Boxes[0].startsWith(NoConnection), qPrintable(run.Boxes[0]));
+    QVERIFY(run.Boxes[0].contains(QStringLiteral("Путь к БД: ") + file + QStringLiteral("\r\n")));
+    QCOMPARE(LastLine(run.Boxes[0]), cause);
+}
+
+void TestProgram::readOnlyDatabaseIsSaidAtStart()
+{
+    TQmTestAppFolder folder;
+    const QString file = folder.File(QStringLiteral("diagnostika.fdb"));
+    TQmTestDatabase::CreateDatabaseFile(file);
+    WriteIni(folder, QStringLiteral("10"));
+    QProcess gfix;
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(QStringLiteral("gfix"),
+               {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-mode"),
+                QStringLiteral("read_only"), file});
+    QVERIFY(gfix.waitForFinished(60000));
+    QVERIFY2(gfix.exitCode() == 0, gfix.readAll().constData());
+
+    const TRun run = RunInChild(folder.Path(), 12);
+    QVERIFY(run.Finished);
+    QVERIFY(run.MainShown);
+    QCOMPARE(run.Boxes,
+             QStringList{ReadOnlyDatabaseText + QStringLiteral("\r\nПуть к БД: ") + file});
+    // The program ran on: its own settings were written at the end.
+    QCOMPARE(IniMain(folder.Path(), QStringLiteral("DefaultFontSize")), QStringLiteral("12"));
+}
+
+void TestProgram::settingsNotWrittenAreReportedAtTheEnd()
+{
+    // The database lies elsewhere; the application folder is read-only.
+    TQmTestAppFolder dataFolder;
+    TQmTestDatabase::CreateDatabaseFile(dataFolder.File(QStringLiteral("base.fdb")));
+    TQmTestAppFolder folder;
+    folder.WriteFile(QStringLiteral("diagnostika.ini"),
+                     QStringLiteral("[Main]\nDefaultFontSize=10\n[Database]\nDBName=") +
+                         dataFolder.File(QStringLiteral("base.fdb")) +
+                         QStringLiteral("\nDBLogin=SYSDBA\nDBCharSet=UTF8\n"));
+    TRun run;
+    {
+        const TReadOnlyFolder readOnly(folder.Path());
+        run = RunInChild(folder.Path(), 14, 0, true);
+    }
+    QVERIFY(run.Finished);
+    QCOMPARE(run.ExitCode, 0);
+    QVERIFY(run.MainShown);
+    const QString ini = folder.File(QStringLiteral("diagnostika.ini"));
+    QCOMPARE(run.Boxes, QStringList{SettingsNotSavedText({ini})});
+    QVERIFY(run.Boxes[0].contains(ini));
+    QCOMPARE(IniMain(folder.Path(), QStringLiteral("DefaultFontSize")), QStringLiteral("10"));
 }
 
 QM_TEST_MAIN(TestProgram)

@@ -111,7 +111,7 @@ public:
         : TfTestView(Parent, {QStringLiteral("pnlQuest"), QStringLiteral("pnlProfile")},
                      {QStringLiteral("vstQuest"), QStringLiteral("vstProfile")})
     {
-        auto* bar = new QToolBar(this);
+        auto* bar = new QToolBar(findChild<QWidget*>(QStringLiteral("pnlQuest")));
         bar->setObjectName(QStringLiteral("tbParams"));
     }
 };
@@ -372,12 +372,17 @@ void TestMain::fontSize()
     auto* vstQuest = main->Quality()->findChild<TQmTreeView*>(QStringLiteral("vstQuest"));
     QCOMPARE(vstQuest->font().pointSize(), 12);
 
-    // The results view made on a visit gets the size too; its toolbar keeps 8.
+    // The results view made on a visit gets the size too, its toolbar and
+    // tree headers with it.
     QmChild<QTabWidget>(main, "tc")->setCurrentIndex(TfMain::tabResults);
     auto* results = main->Results();
     QCOMPARE(results->findChild<QWidget*>(QStringLiteral("pnlQuest"))->font().pointSize(), 12);
-    QCOMPARE(results->findChild<QWidget*>(QStringLiteral("tbParams"))->font().pointSize(), 8);
-    QCOMPARE(results->findChild<TQmTreeView*>(QStringLiteral("vstQuest"))->font().pointSize(), 12);
+    QCOMPARE(results->findChild<QWidget*>(QStringLiteral("tbParams"))->font().pointSize(), 12);
+    for (const char* name : {"vstQuest", "vstProfile"}) {
+        auto* tree = results->findChild<TQmTreeView*>(QLatin1String(name));
+        QCOMPARE(tree->font().pointSize(), 12);
+        QCOMPARE(tree->header()->font().pointSize(), 12);
+    }
 
     // SaveForm stores the spin value; the settings reach the INI file at the end.
     UserSettings->SetAsInteger(QStringLiteral("DefaultFontSize"), 0);

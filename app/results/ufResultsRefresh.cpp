@@ -1,0 +1,72 @@
+// Showing what the database holds after another workplace kept a change of
+// this one from being stored (it held or changed the same rows, or deleted
+// the group or the child meanwhile). Part of the module ufResults.
+
+#include "app/results/ufResults.h"
+
+#include "app/shell/uQmMenuItems.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "foundation/uQmKeys.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "platform/tree/QmTreeView.h"
+
+namespace {
+
+int IdOf(const TQmObject* Obj)
+{
+    return Obj ? Obj->GetAsInteger(KeyId) : 0;
+}
+
+// The object of class T with the integer "ID" Id among the rows of Tree.
+template <class T> T* FindById(const TQmTreeView* Tree, int Id)
+{
+    for (TQmTreeNode* node = Tree->GetFirst(); node && Id > 0; node = Tree->GetNext(node)) {
+        auto* obj = dynamic_cast<T*>(node->Object());
+        if (obj && obj->GetAsInteger(KeyId) == Id)
+            return obj;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TfResults::ShowDatabaseState()
+{
+    const int groupId = IdOf(CurGroup);
+    const int childId = IdOf(FocusedProfile());
+    const int questId = IdOf(FocusedQuest());
+    const int answerId = IdOf(dynamic_cast<TQmQuestAnswer*>(FocusedObject(vstQuest)));
+    const bool answering = vstQuest->hasFocus();
+
+    // The children's rows point into the group list: they go first.
+    ClearTree(vstProfile);
+    CurGroup = nullptr;
+    GroupList.Clear();
+    const bool groupsRead = TDBGroupsReadCmd::Execute(&GroupList, false);
+    BuildGroupMenu();
+    TQmMenuItem* groupItem =
+        groupsRead ? FindMenuItem(groupId, typeid(TQmGroup), mnuGroupsItems) : nullptr;
+    if (groupItem) {
+        groupItem->SetChecked(true);
+        CurGroup = static_cast<TQmGroup*>(groupItem->Tag());
+        LoadGroupProfiles();
+        // Focusing the child reads its tasks again.
+        if (TQmProfile* child = CurGroup->Profiles.FindByValue(KeyId, QString::number(childId)))
+            SelectObject(vstProfile, child);
+    }
+    if (!FocusedProfile())
+        LoadQuests();
+
+    // The row clicked keeps the focus when it is still there.
+    TQmObject* row = FindById<TQmQuestAnswer>(vstQuest, answerId);
+    if (!row)
+        row = FindById<TQmQuest>(vstQuest, questId);
+    if (row)
+        SelectObject(vstQuest, row);
+    // Choosing the group again focused the children: the keyboard goes back
+    // to the tasks.
+    if (answering)
+        vstQuest->setFocus();
+    UpdateInfoLabels();
+    UpdateStatusBar();
+}

@@ -1,0 +1,143 @@
+#include "platform/richtext/QmRichImport.h"
+
+#include "platform/QmError.h"
+#include "platform/richtext/QmRichContent.h"
+#include "platform/richtext/QmRichStream.h"
+#include "platform/richtext/QmRichStyles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <vector>
+
+namespace {
+
+enum class TSourceKind
+{
+    None,
+    Markdown,
+    Html
+};
+
+TSourceKind KindOf(const QString& FileName)
+{
+    const QString suffix = QFileInfo(FileName).suffix().toLower();
+    if (suffix == QLatin1String("md") || suffix == QLatin1String("markdown"))
+        return TSourceKind::Markdown;
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+        return TSourceKind::Html;
+    return TSourceKind::None;
+}
+
+// The bytes of the picture Name, a path relative to Folder (or a file: URL).
+QByteArray ReadPicture(const QString& Folder, const QString& Name)
+{
+    const QUrl url(Name);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : Name;
+    QFile file(QDir(Folder).filePath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EQmError(QStringLiteral("Рисунок не найден: ") + Name);
+    const QByteArray bytes = file.readAll();
+    if (QmRichImageKind(bytes).isEmpty())
+        throw EQmError(QStringLiteral("Рисунок не в формате PNG или JPEG: ") + Name);
+    return bytes;
+}
+
+// Gives every run what the stream keeps: pictures held in the document, and
+// an explicit font family and point size (Qt's relative size steps of
+// headings become the size they stand for).
+void SettleFormats(QTextDocument& Doc, const QString& Folder)
+{
+    struct TChange
+    {
+        int Position;
+        int Length;
+        QTextCharFormat Format;
+    };
+    std::vector<TChange> changes;
+    QHash<QString, QString> pictures;
+    const QFont base = Doc.defaultFont();
+    for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            // Resolved against the document's default font with the size
+            // step applied; a changed copy would lose both.
+            const QFont font = format.font();
+            if (format.isImageFormat()) {
+                QTextImageFormat image = format.toImageFormat();
+                QString& stored = pictures[image.name()];
+                if (stored.isEmpty())
+                    stored = QmRichAddImage(Doc, ReadPicture(Folder, image.name()));
+                image.setName(stored);
+                format = image;
+            }
+            if (!format.hasProperty(QTextFormat::FontFamilies))
+                format.setFontFamilies(QStringList{base.family()});
+            if (!format.hasProperty(QTextFormat::FontPointSize) &&
+                !format.hasProperty(QTextFormat::FontPixelSize))
+                format.setFontPointSize(font.pointSizeF());
+            format.clearProperty(QTextFormat::FontSizeAdjustment);
+            changes.push_back({fragment.position(), fragment.length(), format});
+        }
+    }
+    for (const TChange& change : changes) {
+        QTextCursor cursor(&Doc);
+        cursor.setPosition(change.Position);
+        cursor.setPosition(change.Position + change.Length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(change.Format);
+    }
+}
+
+} // namespace
+
+bool QmRichIsImportSource(const QString& FileName)
+{
+    return KindOf(FileName) != TSourceKind::None;
+}
+
+bool QmRichImportDocument(QTextDocument& Doc, const QString& FileName, QString& Error)
+{
+    try {
+        const TSourceKind kind = KindOf(FileName);
+        if (kind == TSourceKind::None)
+            throw EQmError(QStringLiteral("Не Markdown и не HTML: ") + FileName);
+        QFile file(FileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EQmError(QStringLiteral("Файл не открыт: ") + FileName + QStringLiteral(" (") +
+                           file.errorString() + QLatin1Char(')'));
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(file.readAll());
+        if (decoder.hasError())
+            throw EQmError(QStringLiteral("Файл не в кодировке UTF-8: ") + FileName);
+
+        // The size of the document's plain text, as the stream's style 0 has it.
+        const TQmTextStyle plain = TQmStyleSheet().TextStyle(0);
+        Doc.clear();
+        Doc.setDefaultFont(QFont(plain.FontName, plain.Size));
+        if (kind == TSourceKind::Markdown)
+            Doc.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
+        else
+            Doc.setHtml(text);
+        SettleFormats(Doc, QFileInfo(FileName).absolutePath());
+        return true;
+    } catch (const EQmError& e) {
+        Error = e.Message();
+        Doc.clear();
+        return false;
+    }
+}
+
+bool QmRichImportFile(const QString& FileName, QByteArray& Stream, QString& Error)
+{
+    QTextDocument doc;
+    if (!QmRichImportDocument(doc, FileName, Error))
+        return false;
+    Stream = QmRichSaveDocument(doc);
+    return true;
+}
