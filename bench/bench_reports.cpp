@@ -79,6 +79,32 @@ QString TimeGenerators(TQmBenchContext& Context, TQmReportFixture& Fixture, cons
     return line;
 }
 
+// The best time of each built report of the table as its action runs it:
+// the lists read afresh and marked as the options dialog marks them (every
+// level, criterion and child), Generate and SaveToStream; prints one line
+// per report.
+QString TimeActions(TQmBenchContext& Context, TQmReportFixture& Fixture)
+{
+    QString line;
+    for (const TRVReport& report : RVReports()) {
+        if (!report.Generator)
+            continue;
+        bool ok = true;
+        const double best = Context.Best(Context.Rounds, [&](int) {
+            Fixture.Read();
+            const std::unique_ptr<TRVGenerator> generator = report.Generator(Fixture.Inputs());
+            ok = ok && generator->Generate();
+            TQmMemoryStream stream;
+            generator->SaveToStream(stream);
+        });
+        if (!ok)
+            throw EQmError(report.ActionName + QStringLiteral(" failed"));
+        Context.Report(report.ActionName + QStringLiteral(", as the action runs it"), best);
+        line += QStringLiteral(" %1_action_ms=%2").arg(report.ActionName).arg(best, 0, 'f', 1);
+    }
+    return line;
+}
+
 } // namespace
 
 QM_BENCHMARK(reports)
@@ -127,6 +153,7 @@ QM_BENCHMARK(reports)
     {
         const TBenchSettings settings(true);
         generators += TimeGenerators(Context, fixture, QStringLiteral("plain"), {0, 2});
+        generators += TimeActions(Context, fixture);
     }
     {
         TQmBenchDatabase nested(Context.NewDatabase());

@@ -144,9 +144,9 @@ void TfResults::BuildActions()
     actControlsEdit =
         make(QStringLiteral("actControlsEdit"), QStringLiteral("Редактировать диагностики"), 0, 1);
     actHelp = make(QStringLiteral("actHelp"), QStringLiteral("Справка"), 5, 11);
-
-    // The copy of results, the quick answers and the level editor are not
-    // part of the program yet: their actions stay disabled (UpdateActions).
+    actApplyRandomProfileAnswers = make(QStringLiteral("actApplyRandomProfileAnswers"),
+                                        QStringLiteral("Назначить ответы"), 0, 59);
+    ConnectReportActions();
     connect(actHelp, &QAction::triggered, this,
             [this] { RunOperation([this] { actHelpExecute(); }); });
 }
@@ -662,13 +662,18 @@ void TfResults::actHelpExecute()
 
 void TfResults::UpdateActions()
 {
-    // The reports run through the report options dialog, which the tab does
-    // not have yet: until it does, no report action is enabled, so a click
-    // never ends in nothing.
+    const bool childFocused = FocusedProfile() != nullptr;
     for (const auto& [report, action] : m_reportActions)
-        action->setEnabled(false);
-    // Not part of the program yet.
-    for (QAction* action : {actResultsToClipbrd, actApplyProfileAnswers, actControlsEdit})
-        action->setEnabled(false);
+        action->setEnabled(RVReportEnabled(*report, FullMode(), childFocused, CurGroup != nullptr));
+    const bool quality = FullMode() && childFocused && CurControl && CurQuality;
+    actApplyProfileAnswers->setEnabled(quality && !CurCrit);
+    // The button shows only while a whole quality is chosen; its action
+    // stays visible, since a hidden action no longer triggers.
+    if (FullMode())
+        SetToolVisible(tbParams, btnApplyAnswers, quality && !CurCrit);
+    actResultsToClipbrd->setEnabled(quality && CurCrit);
+    // Both change the database beyond the child's answers of one task.
+    actControlsEdit->setEnabled(FullMode());
+    actApplyRandomProfileAnswers->setEnabled(FullMode());
     actHelp->setEnabled(true);
 }

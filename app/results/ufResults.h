@@ -140,6 +140,33 @@ public:
     // installed, else "Tahoma".
     QFont MenuFont(bool Bold) const;
 
+    // Reports, copying, quick and random answers, the level editor
+    // (ufResultsReports.cpp) ------------------------------------------------------
+
+    // The report of Kind (a row of the report table) from freshly read
+    // lists, with the levels, criteria, children and options the teacher
+    // marks in the options dialog; the document goes to the document
+    // presenter. A failed read, a cancel or a failed generator shows nothing.
+    void actDoDiagCardExecute(int Kind);
+    // Tag 1: the focused child's results for the chosen level and criterion
+    // as clipboard text, then the copy notice. Any other Tag copies nothing.
+    void actObjectToClipboardExecute(int Tag);
+    // The quick-answer dialog on the chosen quality's tasks.
+    void actApplyProfileAnswersExecute();
+    // After a Yes: a random answer chosen for every task of the task tree.
+    void actApplyRandomProfileAnswersExecute();
+    // The level window, then the levels read again and the level chosen
+    // before chosen again when it still may be.
+    void actControlsEditExecute();
+    // The question before random answers replace the child's answers.
+    static QString RandomAnswersQuestion();
+    // The clipboard text of Profile's results for Control and Crit (the
+    // criterion's scales, tasks and answers as loaded).
+    static QString ResultsClipboardText(TQmProfile& Profile, TQmControl& Control, TQmCrit& Crit);
+    // The notice after that copy.
+    static QString ResultsCopyNotice(const TQmProfile& Profile, const TQmControl& Control,
+                                     const TQmCrit& Crit);
+
 protected:
     // Trees, font size, access mode, the timer of the restore.
     void FormCreate() override;
@@ -192,12 +219,16 @@ private:
     QAction* actApplyProfileAnswers = nullptr;
     QAction* actControlsEdit = nullptr;
     QAction* actHelp = nullptr;
+    // No button or menu item: its key alone (Shift+Ctrl+Alt+F9) runs it.
+    QAction* actApplyRandomProfileAnswers = nullptr;
 
     // The level menu's last item, which opens the level editor.
     TQmMenuItem* ControlsEditItem = nullptr;
 
     void BuildLayout();
     void BuildActions();
+    // The handlers of the report, copy, answer and level editor actions.
+    void ConnectReportActions();
     QToolButton* AddMenuButton(QToolBar* Bar, const QString& Name, QMenu* Menu);
     void SetupProfileTree();
     void SetupQuestTree();

@@ -224,11 +224,11 @@ void TestResults::menusFromCatalogueGroupsAndLevels()
                                 "IСочувствует}},"
                                 "SРаздел три{LНет элементов}"));
     QCOMPARE(MenuText(Ui(view).mnuGroupsItems), QStringLiteral("IСолнышко,IЗвездочка"));
-    // Levels without a header; the level editor last, disabled for now.
+    // Levels without a header; the level editor last (full mode).
     QCOMPARE(MenuText(Ui(view).mnuCtrlItems),
              QStringLiteral("DУчебный год{DНачало года,DКонец года},DДополнительный,"
                             "IРедактировать этапы"));
-    QVERIFY(!QmChild<TQmMenuItem>(view, "ControlsEditItem")->isEnabled());
+    QVERIFY(QmChild<TQmMenuItem>(view, "ControlsEditItem")->isEnabled());
     QCOMPARE(QmChild<TQmMenuItem>(view, "ControlsEditItem")->ItemSize().height(), 80);
 
     // Captions from the terms; a report without a term is hidden.
@@ -620,20 +620,24 @@ void TestResults::reportActionsFromTheTable()
                           "actSummaryDiagCard", "actSummaryDiagCard1", "actSummaryDiagCard2"}));
     QCOMPARE(tags, (QList<int>{0, 1, 3, 2, 4, 5}));
 
-    // With a group, a level, a criterion and a child chosen in full mode the
-    // reports stay disabled while the tab cannot run them (the report table
-    // has generators for some), as do the copy, the quick answers and the
-    // level editor; help is enabled.
+    // With a group, a level, a criterion and a child chosen in full mode a
+    // shown report is enabled when its generator is built (a report without
+    // a term is hidden, and so disabled); the copy and the level editor are
+    // enabled, the quick answers wait for a whole quality; help is enabled.
     QVERIFY(Choose(view, typeid(TQmGroup), 1));
     QVERIFY(Choose(view, typeid(TQmControl), 11));
     QVERIFY(Choose(view, typeid(TQmCrit), 1));
     QVERIFY(ChooseChild(view, 2));
     QVERIFY(FindRVReport(3)->Generator != nullptr);
     for (QAction* action : QmChild<QMenu>(view, "mnuReportsItems")->actions())
-        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
-    for (const QString& name :
-         QStringList{"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit"})
-        QVERIFY2(!QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));
+        QVERIFY2(action->isEnabled() ==
+                     (action->isVisible() && FindRVReport(QmTag(action))->Generator != nullptr),
+                 qPrintable(action->objectName()));
+    for (const char* name : {"actGroupDiagCard1", "actSummaryDiagCard1", "actSummaryDiagCard2"})
+        QVERIFY2(QmChild<QAction>(view, name)->isEnabled(), name);
+    for (const QString& name : QStringList{"actResultsToClipbrd", "actControlsEdit"})
+        QVERIFY2(QmChild<QAction>(view, name)->isEnabled(), qPrintable(name));
+    QVERIFY(!QmChild<QAction>(view, "actApplyProfileAnswers")->isEnabled());
     QVERIFY(QmChild<QAction>(view, "actHelp")->isEnabled());
 }
 

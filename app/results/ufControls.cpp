@@ -1,0 +1,364 @@
+#include "app/results/ufControls.h"
+
+#include "app/profiles/ufProfilesCommon.h"
+#include "app/results/ufControlParams.h"
+#include "app/shell/udmRes.h"
+#include "foundation/uDBObjectsGroups.h"
+#include "foundation/uQmGlobals.h"
+#include "foundation/uQmIBDatabase.h"
+#include "foundation/uQmKeys.h"
+#include "foundation/uQmTerms.h"
+#include "foundation/widgets/uQmGlobalsControls.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "foundation/widgets/uQmViewUtils.h"
+#include "platform/tree/QmTreeView.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+const QString SettingsSection = QStringLiteral("TfControls");
+constexpr int MinWidth = 500;
+constexpr int MinHeight = 300;
+constexpr int RowHeight = 24;
+constexpr int TreeFontPixels = 16;
+constexpr int PositionStep = 100;
+
+bool HasRecordedAnswers(const TQmControl* Level)
+{
+    return QueryHasRows(
+        QStringLiteral("SELECT FIRST 1 control_id FROM d_ctrl_2_prof_2_answ WHERE control_id = :id"),
+        {Level->GetAsInteger(KeyId)}, nullptr);
+}
+
+} // namespace
+
+TfControls::TfControls(QWidget* Parent) : TfQmForm(Parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("fControls"));
+    setMinimumSize(MinWidth, MinHeight);
+    EditLevel = [](TQmControl* Level) { return TfControlParams::Execute(Level); };
+    BuildActions();
+    BuildLayout();
+    SetupTree();
+}
+
+TfControls::~TfControls()
+{
+    vst->blockSignals(true);
+    ClearTree(vst, false);
+}
+
+int TfControls::Execute()
+{
+    auto form = std::make_unique<TfControls>();
+    return form->ShowModal();
+}
+
+QString TfControls::AnsweredParentText()
+{
+    return QStringLiteral("На уровне \"%1\" уже записаны ответы. Если добавить подчиненный "
+                          "уровень, они перестанут учитываться и будут удалены при следующем "
+                          "сохранении этого уровня. Продолжить?");
+}
+
+// Layout -------------------------------------------------------------------------------
+
+void TfControls::BuildActions()
+{
+    auto make = [this](const char* Name, const QString& Caption, const QString& Hint, int Tag,
+                       int Image) {
+        auto* action = new QAction(Image24(Image), Caption, this);
+        action->setObjectName(QString::fromLatin1(Name));
+        action->setToolTip(Hint.isEmpty() ? Caption : Hint);
+        SetQmTag(action, Tag);
+        addAction(action);
+        return action;
+    };
+    actCrtlAddDescen = make("actCrtlAddDescen", QStringLiteral("Добавить подчиненную диагностику"),
+                            QString(), 0, 0);
+    actCtrlAdd = make("actCtrlAdd", QStringLiteral("Добавить диагностику"), QString(), 0, 0);
+    actCtrlEdit = make("actCtrlEdit", QStringLiteral("Изменить"), QString(), 0, 1);
+    actCtrlDel = make("actCtrlDel", QStringLiteral("Удалить"), QString(), 0, 2);
+    actCtrlMoveUp = make("actCtrlMoveUp", QStringLiteral("Вверх"),
+                         QStringLiteral("Переместить вверх"), -1, 3);
+    actCtrlMoveDown = make("actCtrlMoveDown", QStringLiteral("Вниз"),
+                           QStringLiteral("Переместить вниз"), 1, 4);
+    actHelp = make("actHelp", QStringLiteral("Справка"), QString(), 6, 11);
+
+    auto run = [this](QAction* Action, std::function<void()> Handler) {
+        connect(Action, &QAction::triggered, this,
+                [this, Handler = std::move(Handler)] { RunOperation(Handler); });
+    };
+    run(actCtrlAdd, [this] { AddLevel(false); });
+    run(actCrtlAddDescen, [this] { AddLevel(true); });
+    run(actCtrlEdit, [this] { actCtrlEditExecute(); });
+    run(actCtrlDel, [this] { actCtrlDelExecute(); });
+    run(actCtrlMoveUp, [this] { DoMoveNode(QmTag(actCtrlMoveUp)); });
+    run(actCtrlMoveDown, [this] { DoMoveNode(QmTag(actCtrlMoveDown)); });
+    run(actHelp, [this] { ShowHelpByTag(actHelp); });
+}
+
+void TfControls::BuildLayout()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tb = new QToolBar(this);
+    tb->setObjectName(QStringLiteral("tb"));
+    tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    auto* addMenu = new QMenu(this);
+    addMenu->setObjectName(QStringLiteral("pmAdd"));
+    addMenu->addAction(actCrtlAddDescen);
+    addMenu->addAction(actCtrlAdd);
+    auto* btnAdd = new QToolButton(tb);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnAdd->setText(QStringLiteral("Добавить"));
+    btnAdd->setIcon(Image24(0));
+    btnAdd->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    btnAdd->setPopupMode(QToolButton::InstantPopup);
+    btnAdd->setAutoRaise(true);
+    btnAdd->setMenu(addMenu);
+    tb->addWidget(btnAdd);
+    const std::pair<QAction*, const char*> buttons[] = {{actCtrlEdit, "btnCtrlEdit"},
+                                                        {actCtrlDel, "btnCtrlDel"},
+                                                        {actCtrlMoveUp, "btnCtrlMoveUp"},
+                                                        {actCtrlMoveDown, "btnCtrlMoveDown"}};
+    for (const auto& [action, name] : buttons) {
+        tb->addAction(action);
+        tb->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
+    }
+    auto* spacer = new QWidget(tb);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    tb->addWidget(spacer);
+    tb->addAction(actHelp);
+    tb->widgetForAction(actHelp)->setObjectName(QStringLiteral("btnHelp"));
+    layout->addWidget(tb);
+
+    vst = new TQmTreeView(this);
+    vst->setObjectName(QStringLiteral("vst"));
+    layout->addWidget(vst, 1);
+}
+
+void TfControls::SetupTree()
+{
+    InitTree(vst);
+    vst->AddColumn(QStringLiteral("Уровень диагностики"), 300);
+    vst->SetAutoSizeColumn(0);
+    vst->SetHeaderVisible(false);
+    QFont treeFont(QStringLiteral("Tahoma"));
+    treeFont.setPixelSize(TreeFontPixels);
+    vst->setFont(treeFont);
+    vst->SetDefaultNodeHeight(RowHeight);
+    vst->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int, QString& Text) {
+        if (Node->Object())
+            Text = Node->Object()->GetAsString(KeyTitle);
+    };
+    vst->SetDragAndDrop(true);
+    vst->OnDragOver = [this](TQmTreeView* Sender, TQmTreeView* Source, TQmTreeNode* Target,
+                             TQmDropMode Mode, bool& Accept) {
+        Accept = Source == Sender && CanDrop(Target, Mode);
+    };
+    vst->OnDragDrop = [this](TQmTreeView* Sender, TQmTreeView* Source, TQmTreeNode* Target,
+                             TQmDropMode Mode) {
+        if (Source == Sender)
+            RunOperation([&] { DropLevel(Target, Mode); });
+    };
+    connect(vst, &TQmTreeView::ColumnDblClick, this, [this](TQmTreeNode* Node) {
+        if (Node)
+            RunOperation([this] { actCtrlEditExecute(); });
+    });
+}
+
+// Creation --------------------------------------------------------------------------------
+
+void TfControls::FormCreate()
+{
+    setWindowTitle(RawTerm(QStringLiteral("Ctrls")));
+    for (QAction* action : tb->actions()) {
+        QString hint = action->toolTip();
+        AddShortCutToHint(action, hint, SettingsSection, QString());
+        action->setToolTip(hint);
+    }
+    TDBControlsReadCmd::Execute(&ControlList, 0);
+    vst->BeginUpdate();
+    for (TQmControl* level : ControlList)
+        AddLevelNodes(level, nullptr);
+    vst->EndUpdate();
+    vst->FullExpand();
+    SelectNode(vst, vst->GetFirst());
+    resize(std::max(width(), MinWidth), std::max(height(), MinHeight));
+    if (const QScreen* screen = this->screen())
+        CenterInRect(this, screen->availableGeometry());
+}
+
+void TfControls::AddLevelNodes(TQmControl* Level, TQmTreeNode* ParentNode)
+{
+    TQmTreeNode* node = AddNode(vst, Level, ParentNode, false);
+    for (TQmControl* child : Level->Controls)
+        AddLevelNodes(child, node);
+}
+
+bool TfControls::FormKeyDown(QKeyEvent* Key)
+{
+    if (QAction* action =
+            ActionByShortCut(this, actions(), Key->key(), Key->modifiers() & ~Qt::KeypadModifier)) {
+        RefreshActions();
+        if (action->isEnabled())
+            action->trigger();
+        return true;
+    }
+    return false;
+}
+
+void TfControls::UpdateActions()
+{
+    const TQmTreeNode* node = vst->FocusedNode();
+    actCtrlEdit->setEnabled(node != nullptr);
+    actCtrlDel->setEnabled(node != nullptr);
+    actCtrlMoveUp->setEnabled(node && node->PrevSibling());
+    actCtrlMoveDown->setEnabled(node && node->NextSibling());
+    for (QAction* action : {actCtrlAdd, actCrtlAddDescen, actHelp})
+        action->setEnabled(true);
+}
+
+// Model helpers ---------------------------------------------------------------------------
+
+TQmControlList& TfControls::ListOf(TQmControl* Level)
+{
+    return Level->Parent ? Level->Parent->Controls : ControlList;
+}
+
+TQmControl* TfControls::LevelOf(const TQmTreeNode* Node) const
+{
+    return Node ? static_cast<TQmControl*>(Node->Object()) : nullptr;
+}
+
+bool TfControls::Renumber(TQmTreeNode* ParentNode, const TQmControl* Watched)
+{
+    bool watchedSaved = true;
+    RenumberChildren(ParentNode, vst, [&](TQmObject* Obj) {
+        auto* level = static_cast<TQmControl*>(Obj);
+        if (!TDBControlSaveCmd::Execute(level) && level == Watched)
+            watchedSaved = false;
+    });
+    return watchedSaved;
+}
+
+// Operations ------------------------------------------------------------------------------
+
+void TfControls::AddLevel(bool Descendant)
+{
+    TQmTreeNode* focused = vst->FocusedNode();
+    TQmTreeNode* parentNode = Descendant ? focused : (focused ? focused->Parent() : nullptr);
+    TQmControl* parent = LevelOf(parentNode);
+    // A level with answers turns into a level with children: they stop
+    // counting and go at its next save, so the teacher is asked first.
+    if (parent && parent->Controls.IsEmpty() && HasRecordedAnswers(parent) &&
+        QmDialog.Show(AnsweredParentText().arg(parent->GetAsString(KeyTitle)), mtConfirmation,
+                      mbYes | mbCancel) != mrYes)
+        return;
+
+    auto created = std::make_unique<TQmControl>();
+    if (EditLevel(created.get()) != mrOk)
+        return;
+    try {
+        created->SetAsInteger(KeyId, GenId(GEN_D_CONTROL_ID));
+    } catch (const EQmError&) {
+        return; // GenId has reported it
+    }
+    TQmControl* level = created.get();
+    level->Parent = parent;
+    level->SetAsInteger(KeyIdcParent, parent ? parent->GetAsInteger(KeyId) : 0);
+    (parent ? parent->Controls : ControlList).Add(std::move(created));
+    TQmTreeNode* node = AddNode(vst, level, parentNode);
+    if (parentNode)
+        vst->SetExpanded(parentNode, true);
+
+    // The new level has no position yet: the renumbering stores it.
+    if (!Renumber(nullptr, level)) {
+        vst->DeleteNode(node);
+        ListOf(level).Remove(level);
+        SelectNode(vst, focused);
+        return;
+    }
+    SelectNode(vst, node, true);
+    vst->setFocus();
+}
+
+void TfControls::actCtrlEditExecute()
+{
+    TQmControl* level = LevelOf(vst->FocusedNode());
+    if (!level || EditLevel(level) != mrOk)
+        return;
+    TDBControlSaveCmd::Execute(level);
+    vst->Repaint();
+}
+
+void TfControls::actCtrlDelExecute()
+{
+    TQmTreeNode* node = vst->FocusedNode();
+    TQmControl* level = LevelOf(node);
+    if (!level || !ConfirmDelete(level->GetAsString(KeyTitle), QString()))
+        return;
+    // A level the database kept stays in the window too.
+    if (!TDBControlDelCmd::Execute(level))
+        return;
+    vst->DeleteNode(node);
+    ListOf(level).Remove(level);
+}
+
+void TfControls::DoMoveNode(int Direction)
+{
+    TQmTreeNode* node = vst->FocusedNode();
+    TQmControl* level = LevelOf(node);
+    if (!level)
+        return;
+    TQmTreeNode* sibling = Direction < 1 ? node->PrevSibling() : node->NextSibling();
+    if (!sibling)
+        return;
+    TQmControlList& list = ListOf(level);
+    list.Exchange(list.IndexOf(level), list.IndexOf(LevelOf(sibling)));
+    MoveNode(vst, Direction);
+    Renumber(node->Parent());
+}
+
+bool TfControls::CanDrop(const TQmTreeNode* Target, TQmDropMode Mode) const
+{
+    const TQmTreeNode* dragged = vst->FocusedNode();
+    return dragged && Target && Mode != TQmDropMode::Nowhere && Target != dragged &&
+           !Target->HasAsParent(dragged);
+}
+
+void TfControls::DropLevel(TQmTreeNode* Target, TQmDropMode Mode)
+{
+    if (!CanDrop(Target, Mode))
+        return;
+    TQmTreeNode* node = vst->FocusedNode();
+    TQmControl* level = LevelOf(node);
+    TQmControl* target = LevelOf(Target);
+    const bool before = Mode == TQmDropMode::Above;
+
+    std::unique_ptr<TQmObject> taken = ListOf(level).Extract(level);
+    level->Parent = target->Parent;
+    level->SetAsString(KeyIdcParent, target->GetAsString(KeyIdcParent));
+    TQmControlList& list = ListOf(target);
+    list.Insert(list.IndexOf(target) + (before ? 0 : 1), std::move(taken));
+    int position = 0;
+    for (TQmControl* sibling : list) {
+        position += PositionStep;
+        sibling->SetAsInteger(KeyOrderPosition, position);
+        TDBControlSaveCmd::Execute(sibling);
+    }
+    vst->MoveTo(node, Target, before ? TQmAttachMode::InsertBefore : TQmAttachMode::InsertAfter);
+    SelectNode(vst, node, true);
+}
