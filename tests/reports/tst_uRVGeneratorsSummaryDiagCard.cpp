@@ -225,8 +225,9 @@ private Q_SLOTS:
         QVERIFY(doc.PrintToPdf() > 1000);
     }
 
-    // The sample installation: the two top-level levels of the second school
-    // year hold answers, so the tables show counts, totals and dynamics.
+    // The sample installation: the top-level levels of group 1 (the second
+    // school year's two and the two monitorings) hold answers, so the tables
+    // show counts, totals and dynamics.
     void sampleInstallation()
     {
         const auto db = TQmTestDatabase::Sample();
@@ -241,6 +242,7 @@ private Q_SLOTS:
         const QStringList crit = doc.Layout(1);
         QCOMPARE(crit.first().split(QLatin1Char('|')).mid(1),
                  (QStringList{"2023/2024 учебный год", "Сентябрь 2024", "Май 2025",
+                              "Мониторинг: декабрь 2023", "Мониторинг: март 2024",
                               "Динамика развития"}));
         QVERIFY(crit.last().startsWith(QStringLiteral("Всего||")));
         QVERIFY(!crit.last().endsWith(QStringLiteral("||")));

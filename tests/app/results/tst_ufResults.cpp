@@ -16,6 +16,7 @@
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
+#include "reports/uQmDocumentPresenter.h"
 #include "reports/uRVReports.h"
 #include "tests/app/support/QmResultsTest.h"
 #include "tests/support/QmTestCatalogue.h"
@@ -629,6 +630,16 @@ void TestResults::reportActionsFromTheTable()
     QVERIFY(Choose(view, typeid(TQmCrit), 1));
     QVERIFY(ChooseChild(view, 2));
     QVERIFY(FindRVReport(3)->Generator != nullptr);
+    // No report can be shown while no document window is installed.
+    view->RefreshActions();
+    for (QAction* action : QmChild<QMenu>(view, "mnuReportsItems")->actions())
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    struct TPresenterGuard
+    {
+        TQmDocumentPresenter Previous = SetQmDocumentPresenter([](TQmMemoryStream&) {});
+        ~TPresenterGuard() { SetQmDocumentPresenter(Previous); }
+    } presenter;
+    view->RefreshActions();
     for (QAction* action : QmChild<QMenu>(view, "mnuReportsItems")->actions())
         QVERIFY2(action->isEnabled() ==
                      (action->isVisible() && FindRVReport(QmTag(action))->Generator != nullptr),

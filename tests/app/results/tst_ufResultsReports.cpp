@@ -235,8 +235,11 @@ void TestResultsReports::everyBuiltReportReachesThePresenter()
         QCOMPARE(RunReport(view, report.Kind), mrOk);
         QVERIFY2(f.Boxes.Shown.isEmpty(), qPrintable(f.Boxes.Texts().join(u'|')));
         QCOMPARE(f.Documents.size(), 1);
-        // Every card names the levels it covers.
-        QVERIFY2(f.Documents.first().contains(u"Начало года"), qPrintable(report.ActionName));
+        // Every card names the levels it covers; the group diagnostic card
+        // and the summary card compare the top-level levels only.
+        const QString level = report.Kind == 1 || report.Kind == 2 ? QStringLiteral("Учебный год")
+                                                                   : QStringLiteral("Начало года");
+        QVERIFY2(f.Documents.first().contains(level), qPrintable(report.ActionName));
         QVERIFY(!QmFormInfo().Window());
     }
     QVERIFY(built >= 3);
