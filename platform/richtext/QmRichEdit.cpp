@@ -226,9 +226,10 @@ void TQmRichEdit::DrawGrid()
         else
             it->Rect = it->Rect.united(box);
         auto& extent = rows[{table, cell.row()}];
-        extent = extent == QPair<qreal, qreal>() ? QPair(box.top(), box.bottom())
-                                                 : QPair(std::min(extent.first, box.top()),
-                                                         std::max(extent.second, box.bottom()));
+        extent = extent == QPair<qreal, qreal>()
+                     ? QPair<qreal, qreal>(box.top(), box.bottom())
+                     : QPair<qreal, qreal>(std::min(extent.first, box.top()),
+                                           std::max(extent.second, box.bottom()));
     }
     QPainter painter(viewport());
     painter.setPen(QPen(QColor(170, 170, 170), 1, Qt::DotLine));
