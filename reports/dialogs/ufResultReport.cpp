@@ -212,9 +212,11 @@ void TfResultReport::BuildLayout()
 
     auto* right = new QWidget(splMain);
     right->setObjectName(QStringLiteral("pnlCtrl"));
-    right->setMinimumWidth(RightWidth);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
+    // At least RightWidth wide, and never narrower than the options, whose
+    // captions do not wrap (the layout's minimum follows the font size).
+    rightLayout->addItem(new QSpacerItem(RightWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     // "Сформировать" comes first, so a narrow panel never hides it; the
     // panel shows the images alone, as long as there are images.
     tbCtrl = newBar("tbCtrl", {});

@@ -14,6 +14,7 @@
 #include "tests/support/QmTestSupport.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -138,6 +139,7 @@ private Q_SLOTS:
     void scalesModeRulesTheAveragesBox();
     void optionsShownPerKind_data();
     void optionsShownPerKind();
+    void optionCaptionsAreWhole();
     void levelChecksSpreadUpAndUncheckDown();
     void checkAllActionsPickTheirTree();
     void oneCriterionMarksItsQualityAndSection();
@@ -207,6 +209,23 @@ void TestResultReport::optionsShownPerKind()
     // The radio buttons and the frame live in the box: they show with it alone.
     QCOMPARE(f.Form.rbShowRecommends->isVisibleTo(&f.Form), kind == 0);
     QCOMPARE(f.Form.FrmBound->isVisibleTo(&f.Form), kind == 0);
+}
+
+// The options' captions do not wrap: the panel is never narrower than they are.
+void TestResultReport::optionCaptionsAreWhole()
+{
+    TFixture f(0);
+    f.Form.resize(1024, 768);
+    f.Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Form));
+    int seen = 0;
+    for (const QAbstractButton* button : f.Form.grpOptions->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible())
+            continue;
+        ++seen;
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
+    }
+    QVERIFY(seen >= 5);
 }
 
 void TestResultReport::levelChecksSpreadUpAndUncheckDown()
