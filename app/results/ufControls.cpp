@@ -210,14 +210,7 @@ void TfControls::AddLevelNodes(TQmControl* Level, TQmTreeNode* ParentNode)
 
 bool TfControls::FormKeyDown(QKeyEvent* Key)
 {
-    if (QAction* action =
-            ActionByShortCut(this, actions(), Key->key(), Key->modifiers() & ~Qt::KeypadModifier)) {
-        RefreshActions();
-        if (action->isEnabled())
-            action->trigger();
-        return true;
-    }
-    return false;
+    return RunShortCutAction(this, Key);
 }
 
 void TfControls::UpdateActions()

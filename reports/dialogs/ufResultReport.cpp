@@ -332,13 +332,7 @@ void TfResultReport::tmrTimer()
 void TfResultReport::LoadForm()
 {
     ApplyTerms();
-    const int size =
-        UserSettings ? UserSettings->GetAsInteger(QStringLiteral("DefaultFontSize")) : 0;
-    if (size > 0) {
-        QFont sized = font();
-        sized.setPointSize(size);
-        setFont(sized);
-    }
+    ApplyDefaultFontSize(this);
     for (TQmTreeView* tree : {vstCrit, vstCtrl})
         tree->header()->setFont(font());
     ApplyScalesMode();
@@ -517,12 +511,5 @@ void TfResultReport::SaveForm()
 
 bool TfResultReport::FormKeyDown(QKeyEvent* Key)
 {
-    if (QAction* action =
-            ActionByShortCut(this, actions(), Key->key(), Key->modifiers() & ~Qt::KeypadModifier)) {
-        RefreshActions();
-        if (action->isEnabled())
-            action->trigger();
-        return true;
-    }
-    return TfQmForm::FormKeyDown(Key);
+    return RunShortCutAction(this, Key) || TfQmForm::FormKeyDown(Key);
 }
