@@ -4,6 +4,7 @@
 
 #include "app/catalogue/uQualityToolBar.h"
 #include "foundation/uDBObjectsCatalogue.h"
+#include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
@@ -33,16 +34,6 @@ constexpr int MinQuestWidth = 400;
 constexpr int MinQualityWidth = 200;
 // Dark green of the current quality's and criterion's titles.
 constexpr quint32 CurrentTitleColor = 0x008000;
-
-QWidget* NewPanel(const QString& Name, QWidget* Parent)
-{
-    auto* panel = new QFrame(Parent);
-    panel->setObjectName(Name);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return panel;
-}
 
 QLabel* NewTitleLabel(const QString& Name, QWidget* Parent)
 {
@@ -104,7 +95,7 @@ void TfQuality::BuildLayout()
     layout->addWidget(spl2);
 
     // Left: the catalogue toolbar and tree, the quality's scale below.
-    pnlQuality = NewPanel(QStringLiteral("pnlQuality"), spl2);
+    pnlQuality = NewQmPanel(QStringLiteral("pnlQuality"), spl2);
     pnlQuality->setMinimumWidth(SplitterMinPane);
     dockQuality = new QWidget(pnlQuality);
     dockQuality->setObjectName(QStringLiteral("dockQuality"));
@@ -118,7 +109,7 @@ void TfQuality::BuildLayout()
     splQuality->setHandleWidth(SplitterWidth);
     splQuality->setChildrenCollapsible(false);
     vstQuality = NewTree(QStringLiteral("vstQuality"), splQuality);
-    pnlQualityScale = NewPanel(QStringLiteral("pnlQualityScale"), splQuality);
+    pnlQualityScale = NewQmPanel(QStringLiteral("pnlQualityScale"), splQuality);
     lblCurQuality = NewTitleLabel(QStringLiteral("lblCurQuality"), pnlQualityScale);
     // The panel is low: the captions stand beside the images.
     tbQualityScale = new TQualityToolBar(QStringLiteral("tbQualityScale"),
@@ -136,18 +127,18 @@ void TfQuality::BuildLayout()
     pnlQuality->layout()->addWidget(splQuality);
 
     // Right: the current criterion, its tasks and its scale on two sheets.
-    pnlQuest = NewPanel(QStringLiteral("pnlQuest"), spl2);
+    pnlQuest = NewQmPanel(QStringLiteral("pnlQuest"), spl2);
     pnlQuest->setMinimumWidth(SplitterMinPane);
     lblCurCrit = NewTitleLabel(QStringLiteral("lblCurCrit"), pnlQuest);
     lblCurCrit->hide();
     tcQuest = new QTabWidget(pnlQuest);
     tcQuest->setObjectName(QStringLiteral("tcQuest"));
-    tsQuest = NewPanel(QStringLiteral("tsQuest"), tcQuest);
+    tsQuest = NewQmPanel(QStringLiteral("tsQuest"), tcQuest);
     tbQuest = new TQualityToolBar(QStringLiteral("tbQuest"), Qt::ToolButtonTextUnderIcon, tsQuest);
     vstQuest = NewTree(QStringLiteral("vstQuest"), tsQuest);
     tsQuest->layout()->addWidget(tbQuest);
     tsQuest->layout()->addWidget(vstQuest);
-    tsScale = NewPanel(QStringLiteral("tsScale"), tcQuest);
+    tsScale = NewQmPanel(QStringLiteral("tsScale"), tcQuest);
     tbScale = new TQualityToolBar(QStringLiteral("tbScale"), Qt::ToolButtonTextUnderIcon, tsScale);
     vstScale = NewTree(QStringLiteral("vstScale"), tsScale);
     tsScale->layout()->addWidget(tbScale);

@@ -38,16 +38,6 @@ constexpr int MinGroupWidth = 200;
 constexpr int GroupPanelWidth = 250;
 constexpr int SplitterWidth = 7;
 
-QWidget* NewPanel(const QString& Name, QWidget* Parent)
-{
-    auto* panel = new QFrame(Parent);
-    panel->setObjectName(Name);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return panel;
-}
-
 QToolBar* NewToolBar(const QString& Name, const QString& Caption, QWidget* Parent)
 {
     auto* bar = new QToolBar(Caption, Parent);
@@ -168,7 +158,7 @@ void TfProfiles::BuildLayout()
     spl1->setChildrenCollapsible(false);
     layout->addWidget(spl1);
 
-    pnlGroup = NewPanel(QStringLiteral("pnlGroup"), spl1);
+    pnlGroup = NewQmPanel(QStringLiteral("pnlGroup"), spl1);
     pnlGroup->setMinimumWidth(MinGroupWidth);
     tbGroup = NewToolBar(QStringLiteral("tbGroup"), QStringLiteral("Группы"), pnlGroup);
     AddButton(tbGroup, actGroupAdd);
@@ -178,7 +168,7 @@ void TfProfiles::BuildLayout()
     vstGroup->setObjectName(QStringLiteral("vstGroup"));
     pnlGroup->layout()->addWidget(vstGroup);
 
-    pnlProfile = NewPanel(QStringLiteral("pnlProfile"), spl1);
+    pnlProfile = NewQmPanel(QStringLiteral("pnlProfile"), spl1);
     tbProfile = NewToolBar(QStringLiteral("tbProfile"), QStringLiteral("Профили"), pnlProfile);
     AddButton(tbProfile, actProfileAdd);
     AddButton(tbProfile, actProfileEdit);

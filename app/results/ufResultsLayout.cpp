@@ -6,6 +6,7 @@
 #include "app/results/ufResults.h"
 #include "app/shell/uQmMenuItems.h"
 #include "foundation/uQmKeys.h"
+#include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
@@ -91,16 +92,6 @@ template <class T> T* Named(T* Object, const QString& Name)
 {
     Object->setObjectName(Name);
     return Object;
-}
-
-QWidget* NewPanel(const QString& Name, QWidget* Parent)
-{
-    auto* panel = new QFrame(Parent);
-    panel->setObjectName(Name);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return panel;
 }
 
 QLabel* NewLabel(const QString& Name, QWidget* Parent)
@@ -247,7 +238,7 @@ void TfResults::BuildLayout()
     layout->addWidget(spl1);
 
     // Left: the group menu and reports, the group, its children.
-    pnlProfile = NewPanel(QStringLiteral("pnlProfile"), spl1);
+    pnlProfile = NewQmPanel(QStringLiteral("pnlProfile"), spl1);
     tbProfile = Named(new QToolBar(pnlProfile), QStringLiteral("tbProfile"));
     mnuGroupsItems = Named(new TQmMenu(this), QStringLiteral("mnuGroupsItems"));
     mnuGroups = AddMenuButton(tbProfile, QStringLiteral("mnuGroups"), mnuGroupsItems);
@@ -273,7 +264,7 @@ void TfResults::BuildLayout()
     clipboard->addAction(actResultsToClipbrd);
 
     // Right: the selection menus, the info line, the tasks, the status line.
-    pnlQuest = NewPanel(QStringLiteral("pnlQuest"), spl1);
+    pnlQuest = NewQmPanel(QStringLiteral("pnlQuest"), spl1);
     tbParams = Named(new QToolBar(pnlQuest), QStringLiteral("tbParams"));
     mnuCritItems = Named(new TQmMenu(this), QStringLiteral("mnuCritItems"));
     mnuCrit = AddMenuButton(tbParams, QStringLiteral("mnuCrit"), mnuCritItems);

@@ -8,8 +8,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -171,4 +173,14 @@ int RectHeight(const QRect& Rect)
 QRect EmptyRect()
 {
     return QRect(0, 0, 0, 0);
+}
+
+QWidget* NewQmPanel(const QString& Name, QWidget* Parent)
+{
+    auto* panel = new QFrame(Parent);
+    panel->setObjectName(Name);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return panel;
 }

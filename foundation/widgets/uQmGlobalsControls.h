@@ -65,6 +65,9 @@ void SetBoundsFromRect(QWidget* Control, const QRect& Rect);
 // Moves Control to the centre of a rectangle of Rect's size at 0,0 (Rect's own
 // position is not added); the size stays.
 void CenterInRect(QWidget* Control, const QRect& Rect);
+// A frame named Name with a vertical layout without margins or spacing: a
+// pane of a tab, its toolbar and tree stacked.
+QWidget* NewQmPanel(const QString& Name, QWidget* Parent);
 // Left edge plus width.
 int ControlRight(const QWidget* Control);
 
