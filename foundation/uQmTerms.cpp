@@ -59,6 +59,11 @@ QString Term(const QString& Key, const QString& Prefix, const QString& Suffix)
     return Prefix + term + Suffix;
 }
 
+QString RawTerm(const QString& Key)
+{
+    return Terms ? Terms->GetAsString(Key) : QString();
+}
+
 bool ConfirmDelete(const QString& Name, const QString& Kind)
 {
     QString text = QStringLiteral("Удалить ") + Kind + QLatin1Char(' ');

@@ -28,6 +28,9 @@ void FinalizeQmTerms();
 // an absent key gives Prefix + Suffix.
 QString Term(const QString& Key, const QString& Prefix = QString(),
              const QString& Suffix = QString());
+// The value of Key in the dictionary as it stands ("|" not replaced); empty
+// when absent.
+QString RawTerm(const QString& Key);
 
 // Asks "Удалить <Kind> "<Name>"?" with the buttons Yes and Cancel; true only
 // for Yes.

@@ -14,8 +14,9 @@
 // The module's files: ufQuality.cpp (layout, loading, sizes),
 // ufQualityTrees.cpp (the trees, the current objects and what a focus change
 // shows), ufQualityActions.cpp (actions, toolbars, menus, enabling, captions
-// and hints). Operations that need no window live in uQualityActionRules,
-// uQualityCaptions and uQualityCatalogue.
+// and hints), ufQualityClipboard.cpp (copy and paste). Operations that need
+// no window live in uQualityActionRules, uQualityCaptions, uQualityCatalogue
+// and uQualityClipboard.
 
 #include "app/catalogue/uQualityActionRules.h"
 #include "foundation/uObjects.h"
@@ -35,6 +36,7 @@ class QToolButton;
 class TQmTreeNode;
 class TQmTreeView;
 class TQualityToolBar;
+struct TQualityClipboardFocus;
 
 class TfQuality : public TfQmForm
 {
@@ -194,6 +196,14 @@ private:
     // The scale tree of Tag (0 the quality's, 1 the criterion's) and its
     // owner; nullptr for any other Tag.
     TQmTreeView* ScaleTreeOf(int Tag) const;
+
+    // Copying and pasting through the clipboard (ufQualityClipboard.cpp).
+    void actObjectToClipboardExecute(QAction* Sender);
+    void DoObjectFromClipboardExecute(QAction* Sender);
+    void actQuestFromClipbrdExecute(QAction* Sender);
+    void DoScaleFromClipbrdExecute(QAction* Sender);
+    // The focused and the current objects a copy or a paste looks at.
+    TQualityClipboardFocus ClipboardFocus() const;
 
     // Components, named as the form's controls.
     QSplitter* spl2 = nullptr;

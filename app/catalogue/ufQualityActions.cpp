@@ -100,6 +100,14 @@ void TfQuality::BindHandlers()
     Bind({qaQualityScaleDel, qaScaleDel}, &TfQuality::actScaleDelExecute);
     Bind({qaQualityMoveUp, qaQualityMoveDown, qaQuestMoveUp, qaQuestMoveDown},
          &TfQuality::DoMoveNode);
+    Bind({qaSectionToClipbrd, qaQualityToClipbrd, qaCritToClipbrd, qaQuestToClipbrd,
+          qaCritScaleToClipbrd, qaQualityScaleToClipbrd},
+         &TfQuality::actObjectToClipboardExecute);
+    Bind({qaSectionFromClipbrd, qaQualityFromClipbrd, qaCritFromClipbrd},
+         &TfQuality::DoObjectFromClipboardExecute);
+    Bind({qaQuestFromClipbrd}, &TfQuality::actQuestFromClipbrdExecute);
+    Bind({qaQualityScaleFromClipbrd, qaCritScaleFromClipbrd},
+         &TfQuality::DoScaleFromClipbrdExecute);
 }
 
 void TfQuality::Bind(std::initializer_list<TQualityAction> Ids, void (TfQuality::*Handler)(QAction*))

@@ -9,42 +9,19 @@
 #include "foundation/widgets/uQmCopyNotice.h"
 #include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
+#include "foundation/widgets/uQmGlobalsWindows.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "platform/desktop/QmDesktop.h"
 #include "platform/tree/QmTreeView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QSet>
 
 namespace {
 
 const QString WaitCaption = QStringLiteral("Информация");
 const QString RussianLayout = QStringLiteral("00000419");
-
-// Disables a window for the guard's lifetime; afterwards the control that had
-// the focus gets it back (disabling took it away).
-class TDisabledWhile
-{
-public:
-    explicit TDisabledWhile(QWidget* Window) : m_window(Window), m_focus(Window->focusWidget())
-    {
-        m_window->setEnabled(false);
-    }
-    ~TDisabledWhile()
-    {
-        m_window->setEnabled(true);
-        if (m_focus)
-            m_focus->setFocus();
-    }
-    TDisabledWhile(const TDisabledWhile&) = delete;
-    TDisabledWhile& operator=(const TDisabledWhile&) = delete;
-
-private:
-    QWidget* m_window;
-    QPointer<QWidget> m_focus;
-};
 
 } // namespace
 
@@ -54,7 +31,7 @@ void TfProfiles::actObjectToClipboardExecute(int Tag)
     if (Tag != 1 || !group)
         return;
     const TQmKeyboardLayoutGuard layout(RussianLayout);
-    const TDisabledWhile disabled(this);
+    const TQmDisabledWhile disabled(this);
     {
         const TQmFormInfoGuard wait(
             WaitCaption, QStringLiteral("Копирование в буфер обмена. Пожалуйста, подождите..."),
@@ -74,7 +51,7 @@ void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
     if (!CreateTop && !group)
         return;
     const int parentId = group ? group->GetAsInteger(KeyId) : 0;
-    const TDisabledWhile disabled(this);
+    const TQmDisabledWhile disabled(this);
 
     QString message;
     QSet<QString> known;

@@ -45,3 +45,19 @@ void ForceForegroundWindow()
     main->raise();
     main->activateWindow();
 }
+
+TQmDisabledWhile::TQmDisabledWhile(QWidget* Window)
+    : m_window(Window), m_focus(Window ? Window->focusWidget() : nullptr)
+{
+    if (m_window)
+        m_window->setEnabled(false);
+}
+
+TQmDisabledWhile::~TQmDisabledWhile()
+{
+    if (!m_window)
+        return;
+    m_window->setEnabled(true);
+    if (m_focus)
+        m_focus->setFocus();
+}

@@ -52,14 +52,6 @@ QStringList Logged(const TQmTestDatabase& Db)
     return log;
 }
 
-// New keys start at 900, past the fixture's (the next value follows the restart value).
-void MoveGenerators(const TQmTestDatabase& Db)
-{
-    for (const char* gen : {"GEN_D_SECTION_ID", "GEN_D_QUALITY_ID", "GEN_D_CRIT_ID",
-                            "GEN_D_QUEST_ID", "GEN_D_QUEST_ANSWER_ID", "GEN_D_SCALE_ID"})
-        Db.Exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH 899").arg(QString::fromLatin1(gen)));
-}
-
 // Fills the dialog that the next action opens with Text (title, document or
 // marks "from;to") and presses OK, or Cancel when Text is null.
 void AnswerDialogWith(const QString& Text, bool* Acted = nullptr)
@@ -161,7 +153,7 @@ void TestQualityEdit::addsByTag()
     QFETCH(QVariantList, stored);
     QFETCH(QStringList, writes);
     TQualityFixture f;
-    MoveGenerators(f.Db);
+    MoveCatalogueGenerators(f.Db);
     LogWrites(f.Db);
     TfQuality* view = f.Open();
     QVERIFY(view);
@@ -200,7 +192,7 @@ void TestQualityEdit::addedSectionRenumbersTheCatalogue()
         .Crit(1, QStringLiteral("Критерий 1"), 7)
         .Section(2, QStringLiteral("Раздел 2"), 20)
         .Section(3, QStringLiteral("Раздел 3"), 30);
-    MoveGenerators(f.Db);
+    MoveCatalogueGenerators(f.Db);
     LogWrites(f.Db);
     TfQuality* view = f.Open();
     QVERIFY(view);
@@ -220,7 +212,7 @@ void TestQualityEdit::addedSectionRenumbersTheCatalogue()
 void TestQualityEdit::cancelledAddStoresNothing()
 {
     TQualityFixture f;
-    MoveGenerators(f.Db);
+    MoveCatalogueGenerators(f.Db);
     TfQuality* view = f.Open();
     QVERIFY(view);
     f.Focus("vstQuality", f.NodeOf<TQmCrit>("vstQuality", 1));
@@ -389,7 +381,7 @@ void TestQualityEdit::deletesAllAnswersOfACriterion()
 void TestQualityEdit::criterionScaleGradation()
 {
     TQualityFixture f;
-    MoveGenerators(f.Db);
+    MoveCatalogueGenerators(f.Db);
     TfQuality* view = f.Open();
     QVERIFY(view);
     f.Focus("vstQuality", f.NodeOf<TQmCrit>("vstQuality", 1));
@@ -453,7 +445,7 @@ void TestQualityEdit::cancelledTaskEditRestoresItsTexts()
 void TestQualityEdit::refusedCommandsLeaveWhatIsStored()
 {
     TQualityFixture f;
-    MoveGenerators(f.Db);
+    MoveCatalogueGenerators(f.Db);
     f.Db.Exec("CREATE EXCEPTION e_refused 'Отказано'");
     f.Db.Exec("CREATE TRIGGER t_refuse FOR d_quality BEFORE INSERT OR UPDATE OR DELETE AS "
               "BEGIN IF ((DELETING AND OLD.idq = 2) OR (NOT DELETING AND NEW.title = 'Отказ')) "

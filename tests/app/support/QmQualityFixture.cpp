@@ -33,6 +33,13 @@ void BuildQualityCatalogue()
         .Quality(2, QStringLiteral("Качество 2"), 200);
 }
 
+void MoveCatalogueGenerators(const TQmTestDatabase& Db)
+{
+    for (const char* gen : {"GEN_D_SECTION_ID", "GEN_D_QUALITY_ID", "GEN_D_CRIT_ID",
+                            "GEN_D_QUEST_ID", "GEN_D_QUEST_ANSWER_ID", "GEN_D_SCALE_ID"})
+        Db.Exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH 899").arg(QString::fromLatin1(gen)));
+}
+
 namespace {
 
 // The program INI of the tab: full mode and the vocabulary of the sample

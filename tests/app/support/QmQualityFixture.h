@@ -28,6 +28,9 @@ class TQmTreeView;
 
 // The catalogue above, in the default database.
 void BuildQualityCatalogue();
+// New keys of the catalogue tables start at 900, past the fixture's (the next
+// value follows the restart value).
+void MoveCatalogueGenerators(const TQmTestDatabase& Db);
 
 class TQualityFixture
 {

@@ -1,0 +1,209 @@
+#include "app/catalogue/uQualityClipboard.h"
+
+#include "app/catalogue/uQualityCatalogue.h"
+#include "foundation/uDBObjectsCatalogue.h"
+#include "foundation/uObjects.h"
+#include "foundation/uObjectsClipboard.h"
+#include "foundation/uQmKeys.h"
+#include "foundation/uQmTerms.h"
+
+#include <iterator>
+
+namespace {
+
+// The copy kinds in Tag order (Tag 1 first).
+struct TCopyKind
+{
+    const QString* Marker;
+    const char* TermKey; // the kind the notice names
+    const char* Copied;  // the rest of the notice
+};
+
+const TCopyKind CopyKinds[] = {
+    {&SClipboardSection, "Section", " скопирован в буфер обмена."},
+    {&SClipboardQuality, "Quality", " скопирован в буфер обмена."},
+    {&SClipboardCrit, "Crit", " скопирован в буфер обмена."},
+    {&SClipboardQuest, "Quest", " скопировано в буфер обмена."},
+    {&SClipboardCritScale, "Scales", " скопирована в буфер обмена."},
+    {&SClipboardQualityScale, "Scales", " скопирована в буфер обмена."},
+};
+
+const TCopyKind* CopyKind(int Tag)
+{
+    if (Tag < 1 || Tag > static_cast<int>(std::size(CopyKinds)))
+        return nullptr;
+    return &CopyKinds[Tag - 1];
+}
+
+// Reads every criterion of Quality again, in list order; false at the first
+// read that failed.
+bool ReadCritsAgain(TQmQuality* Quality)
+{
+    for (TQmCrit* crit : Quality->Crits)
+        if (!ReadCritAgain(crit, Quality))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString QualityCopyMarker(int Tag)
+{
+    const TCopyKind* kind = CopyKind(Tag);
+    return kind ? *kind->Marker : QString();
+}
+
+TQmObject* QualityCopyObject(int Tag, const TQualityClipboardFocus& Focus)
+{
+    switch (Tag) {
+    case 1:
+        return Focus.Section;
+    case 2:
+    case 6:
+        return Focus.Quality;
+    case 3:
+    case 5:
+        return Focus.Crit;
+    case 4:
+        return Focus.Quest;
+    default:
+        return nullptr;
+    }
+}
+
+bool QualityCopyReadsCrits(int Tag)
+{
+    return Tag == 1 || Tag == 2;
+}
+
+QString QualityCopyText(int Tag, const TQualityClipboardFocus& Focus)
+{
+    if (!QualityCopyObject(Tag, Focus))
+        return QString();
+    QString text;
+    switch (Tag) {
+    case 1:
+        for (TQmQuality* quality : Focus.Section->Qualities)
+            if (!ReadCritsAgain(quality))
+                return QString();
+        text = Focus.Section->GetClipboardText(true);
+        break;
+    case 2:
+        if (!ReadCritsAgain(Focus.Quality))
+            return QString();
+        text = Focus.Quality->GetClipboardText(true);
+        break;
+    case 3:
+        text = Focus.Crit->GetClipboardText(true);
+        break;
+    case 4:
+        text = Focus.Quest->GetClipboardText(true);
+        break;
+    case 5:
+        text = TQmKorvinetObject::GetListText(Focus.Crit->Scales, TQmScale::ClassRef());
+        break;
+    case 6:
+        text = TQmKorvinetObject::GetListText(Focus.Quality->Scales, TQmScale::ClassRef());
+        break;
+    default:
+        return QString();
+    }
+    return QualityCopyMarker(Tag) + ClipboardLineEnd + text;
+}
+
+QString QualityCopyNotice(int Tag)
+{
+    const TCopyKind* kind = CopyKind(Tag);
+    if (!kind)
+        return QString();
+    return RawTerm(QString::fromLatin1(kind->TermKey)) + QString::fromUtf8(kind->Copied);
+}
+
+TQualityPaste QualityObjectPaste(int Tag, const TQualityClipboardFocus& Focus)
+{
+    TQualityPaste paste;
+    switch (Tag) {
+    case 1:
+        // A section text always adds its qualities to the section given.
+        paste.Parent = Focus.Section;
+        paste.CreateTop = true;
+        paste.Marker = SClipboardSection;
+        paste.TermKey = QStringLiteral("Section2_low");
+        break;
+    case 2:
+        paste.CreateTop = Focus.Focused && Focus.Focused == Focus.Section;
+        paste.Parent = paste.CreateTop ? static_cast<TQmObject*>(Focus.Section) : Focus.Quality;
+        paste.Marker = SClipboardQuality;
+        paste.TermKey = QStringLiteral("Quality2_low");
+        break;
+    case 3:
+        paste.CreateTop = Focus.Focused && Focus.Focused == Focus.Quality;
+        paste.Parent = paste.CreateTop ? static_cast<TQmObject*>(Focus.Quality) : Focus.Crit;
+        paste.Marker = SClipboardCrit;
+        paste.TermKey = QStringLiteral("Quests2_low");
+        break;
+    default:
+        break;
+    }
+    return paste;
+}
+
+TQualityPaste QualityQuestPaste(bool AsTask, const TQualityClipboardFocus& Focus)
+{
+    TQualityPaste paste;
+    paste.Marker = SClipboardQuest;
+    paste.TermKey = QStringLiteral("Quests2_low");
+    paste.CreateTop = AsTask;
+    if (!AsTask) {
+        paste.Parent = Focus.Quest;
+    } else if (Focus.Crit) {
+        paste.Parent = Focus.Crit;
+    } else if (Focus.Quality && Focus.Quest) {
+        // All tasks of the quality are shown: the task's own criterion.
+        paste.Parent =
+            Focus.Quality->Crits.FindByValue(KeyId, Focus.Quest->GetAsString(KeyCritId));
+    }
+    return paste;
+}
+
+bool QualityQuestPasteAsTask(bool FromItem, int ItemTag, const TQualityClipboardFocus& Focus)
+{
+    return FromItem ? ItemTag == 1 : Focus.Crit != nullptr;
+}
+
+TQualityPaste QualityScalePaste(int Tag, const TQualityClipboardFocus& Focus)
+{
+    TQualityPaste paste;
+    paste.TermKey = QStringLiteral("Scales2_low");
+    if (Tag == 0) {
+        paste.Parent = Focus.Quality;
+        paste.Marker = SClipboardQualityScale;
+    } else if (Tag == 1) {
+        paste.Parent = Focus.Crit;
+        paste.Marker = SClipboardCritScale;
+    }
+    return paste;
+}
+
+bool ReadQualityScaleAgain(TQmQuality* Quality)
+{
+    if (!Quality)
+        return false;
+    Quality->Scales.Clear();
+    Quality->SetAsBoolean(KeyReadCrits, false);
+    Quality->SetAsBoolean(KeyReadScales, true);
+    return TDBQualityReadCmd::Execute(Quality, nullptr);
+}
+
+bool ClipboardBeginsWith(const QString& Text, const QString& Marker)
+{
+    if (Marker.isEmpty() || !Text.startsWith(Marker))
+        return false;
+    return Text.size() == Marker.size() || Text[Marker.size()] == u'\r' ||
+           Text[Marker.size()] == u'\n';
+}
+
+QString ClipboardNoDataMessage(const QString& TermKey)
+{
+    return SClipboardNoData + Term(TermKey) + QStringLiteral(".");
+}
