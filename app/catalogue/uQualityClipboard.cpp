@@ -121,31 +121,23 @@ QString QualityCopyNotice(int Tag)
 
 TQualityPaste QualityObjectPaste(int Tag, const TQualityClipboardFocus& Focus)
 {
-    TQualityPaste paste;
     switch (Tag) {
     case 1:
         // A section text always adds its qualities to the section given.
-        paste.Parent = Focus.Section;
-        paste.CreateTop = true;
-        paste.Marker = SClipboardSection;
-        paste.TermKey = QStringLiteral("Section2_low");
-        break;
-    case 2:
-        paste.CreateTop = Focus.Focused && Focus.Focused == Focus.Section;
-        paste.Parent = paste.CreateTop ? static_cast<TQmObject*>(Focus.Section) : Focus.Quality;
-        paste.Marker = SClipboardQuality;
-        paste.TermKey = QStringLiteral("Quality2_low");
-        break;
-    case 3:
-        paste.CreateTop = Focus.Focused && Focus.Focused == Focus.Quality;
-        paste.Parent = paste.CreateTop ? static_cast<TQmObject*>(Focus.Quality) : Focus.Crit;
-        paste.Marker = SClipboardCrit;
-        paste.TermKey = QStringLiteral("Quests2_low");
-        break;
-    default:
-        break;
+        return {Focus.Section, true, SClipboardSection, QStringLiteral("Section2_low")};
+    case 2: {
+        const bool onSection = Focus.Focused && Focus.Focused == Focus.Section;
+        return {onSection ? static_cast<TQmObject*>(Focus.Section) : Focus.Quality, onSection,
+                SClipboardQuality, QStringLiteral("Quality2_low")};
     }
-    return paste;
+    case 3: {
+        const bool onQuality = Focus.Focused && Focus.Focused == Focus.Quality;
+        return {onQuality ? static_cast<TQmObject*>(Focus.Quality) : Focus.Crit, onQuality,
+                SClipboardCrit, QStringLiteral("Quests2_low")};
+    }
+    default:
+        return {};
+    }
 }
 
 TQualityPaste QualityQuestPaste(bool AsTask, const TQualityClipboardFocus& Focus)

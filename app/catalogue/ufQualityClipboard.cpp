@@ -17,7 +17,6 @@
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/QmError.h"
-#include "platform/desktop/QmDesktop.h"
 #include "platform/tree/QmTreeView.h"
 
 #include <QAction>
@@ -28,11 +27,21 @@
 namespace {
 
 const QString WaitCaption = QStringLiteral("Информация");
-const QString RussianLayout = QStringLiteral("00000419");
 
 void ShowPasteMessage(const QString& Message)
 {
     QmDialog.Show(Message, mtInformation, mbOK, 0, QString(), false, 0, true);
+}
+
+// The clipboard text when it begins with the paste's marker line; else a
+// null text, and the message has said so.
+QString PasteText(const TQualityPaste& Paste)
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (ClipboardBeginsWith(text, Paste.Marker))
+        return text;
+    ShowPasteMessage(ClipboardNoDataMessage(Paste.TermKey));
+    return QString();
 }
 
 // Stores the objects of Text under the paste's parent. A generator that
@@ -65,29 +74,21 @@ void TfQuality::actObjectToClipboardExecute(QAction* Sender)
     const TQualityClipboardFocus focus = ClipboardFocus();
     if (!QualityCopyObject(tag, focus))
         return;
-    const TQmKeyboardLayoutGuard layout(RussianLayout);
-    const TQmDisabledWhile disabled(this);
-    {
-        const TQmFormInfoGuard wait(
-            WaitCaption, QStringLiteral("Копирование в буфер обмена. Пожалуйста, подождите..."),
-            true);
-        QString text;
-        if (QualityCopyReadsCrits(tag)) {
+    CopyToClipboard(
+        this,
+        [this, tag, &focus] {
+            if (!QualityCopyReadsCrits(tag))
+                return QualityCopyText(tag, focus);
             // The criteria are read again, which frees the tasks and
             // gradations the trees beside may show: they let go of them
             // first and show the focused row's objects again afterwards.
             ClearTree(vstQuest);
             ClearTree(vstScale);
-            text = QualityCopyText(tag, focus);
+            const QString text = QualityCopyText(tag, focus);
             vstQualityChange(vstQuality->FocusedNode());
-        } else {
-            text = QualityCopyText(tag, focus);
-        }
-        if (text.isNull())
-            return;
-        QGuiApplication::clipboard()->setText(text);
-    }
-    ShowCopyNotice(QualityCopyNotice(tag));
+            return text;
+        },
+        QualityCopyNotice(tag));
 }
 
 void TfQuality::DoObjectFromClipboardExecute(QAction* Sender)
@@ -124,11 +125,9 @@ void TfQuality::actQuestFromClipbrdExecute(QAction* Sender)
         QualityQuestPaste(QualityQuestPasteAsTask(fromItem, fromItem ? QmTag(item) : 0, focus), focus);
     if (!paste.Parent)
         return;
-    const QString text = QGuiApplication::clipboard()->text();
-    if (!ClipboardBeginsWith(text, paste.Marker)) {
-        ShowPasteMessage(ClipboardNoDataMessage(paste.TermKey));
+    const QString text = PasteText(paste);
+    if (text.isNull())
         return;
-    }
     // Without a current criterion the task tree shows all tasks of the
     // quality: that view is shown again.
     const bool allQuests = !focus.Crit && vstQuest->GetFirst();
@@ -157,11 +156,9 @@ void TfQuality::DoScaleFromClipbrdExecute(QAction* Sender)
     const TQualityPaste paste = QualityScalePaste(tag, ClipboardFocus());
     if (!paste.Parent)
         return;
-    const QString text = QGuiApplication::clipboard()->text();
-    if (!ClipboardBeginsWith(text, paste.Marker)) {
-        ShowPasteMessage(ClipboardNoDataMessage(paste.TermKey));
+    const QString text = PasteText(paste);
+    if (text.isNull())
         return;
-    }
     ImportPaste(text, paste);
     if (tag == 1) {
         vstQualityChange(vstQuality->FocusedNode());

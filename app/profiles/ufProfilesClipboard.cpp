@@ -11,7 +11,6 @@
 #include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
 #include "foundation/widgets/uQmVTVUtils.h"
-#include "platform/desktop/QmDesktop.h"
 #include "platform/tree/QmTreeView.h"
 
 #include <QClipboard>
@@ -21,7 +20,6 @@
 namespace {
 
 const QString WaitCaption = QStringLiteral("Информация");
-const QString RussianLayout = QStringLiteral("00000419");
 
 } // namespace
 
@@ -30,17 +28,9 @@ void TfProfiles::actObjectToClipboardExecute(int Tag)
     TQmGroup* group = CurrentGroup();
     if (Tag != 1 || !group)
         return;
-    const TQmKeyboardLayoutGuard layout(RussianLayout);
-    const TQmDisabledWhile disabled(this);
-    {
-        const TQmFormInfoGuard wait(
-            WaitCaption, QStringLiteral("Копирование в буфер обмена. Пожалуйста, подождите..."),
-            true);
-        QGuiApplication::clipboard()->setText(SClipboardGroup + ClipboardLineEnd +
-                                              group->GetClipboardText(true));
-    }
-    ShowCopyNotice(RawTerm(QStringLiteral("Group")) +
-                   QStringLiteral(" скопирована в буфер обмена."));
+    CopyToClipboard(
+        this, [group] { return SClipboardGroup + ClipboardLineEnd + group->GetClipboardText(true); },
+        RawTerm(QStringLiteral("Group")) + QStringLiteral(" скопирована в буфер обмена."));
 }
 
 void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)

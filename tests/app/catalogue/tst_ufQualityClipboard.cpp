@@ -513,6 +513,8 @@ void TestQualityClipboard::answersKeepTheTaskAndTheScroll()
     QCOMPARE(bar->value(), offset);
 
     Run(view, QStringLiteral("btnQuestAnswersFromClipbrd2"));
+    // The tree has laid out its new rows.
+    QTest::qWait(50);
     QCOMPARE(view->CurrentQuest()->GetAsInteger(KeyId), 130);
     QVERIFY(quests->Selected(quests->FocusedNode()));
     QCOMPARE(view->CurrentQuest()->Answers.Count(), 2);
