@@ -152,8 +152,7 @@ TQualityPaste QualityQuestPaste(bool AsTask, const TQualityClipboardFocus& Focus
         paste.Parent = Focus.Crit;
     } else if (Focus.Quality && Focus.Quest) {
         // All tasks of the quality are shown: the task's own criterion.
-        paste.Parent =
-            Focus.Quality->Crits.FindByValue(KeyId, Focus.Quest->GetAsString(KeyCritId));
+        paste.Parent = Focus.Quality->Crits.FindByValue(KeyId, Focus.Quest->GetAsString(KeyCritId));
     }
     return paste;
 }

@@ -20,7 +20,7 @@ struct TQualityClipboardFocus
     TQmSection* Section = nullptr; // the current section, quality and criterion
     TQmQuality* Quality = nullptr; // (at or above the focused row)
     TQmCrit* Crit = nullptr;
-    TQmQuest* Quest = nullptr;     // the current task of the task tree
+    TQmQuest* Quest = nullptr; // the current task of the task tree
 };
 
 // Copies, by the Tag of the copy action: 1 the section, 2 the quality, 3 the

@@ -121,8 +121,8 @@ void TfQuality::actQuestFromClipbrdExecute(QAction* Sender)
     // A menu item says what it pastes; a key runs the action itself.
     QAction* item = InvokingItem();
     const bool fromItem = item && item != Sender;
-    const TQualityPaste paste =
-        QualityQuestPaste(QualityQuestPasteAsTask(fromItem, fromItem ? QmTag(item) : 0, focus), focus);
+    const TQualityPaste paste = QualityQuestPaste(
+        QualityQuestPasteAsTask(fromItem, fromItem ? QmTag(item) : 0, focus), focus);
     if (!paste.Parent)
         return;
     const QString text = PasteText(paste);

@@ -29,7 +29,8 @@ void TfProfiles::actObjectToClipboardExecute(int Tag)
     if (Tag != 1 || !group)
         return;
     CopyToClipboard(
-        this, [group] { return SClipboardGroup + ClipboardLineEnd + group->GetClipboardText(true); },
+        this,
+        [group] { return SClipboardGroup + ClipboardLineEnd + group->GetClipboardText(true); },
         RawTerm(QStringLiteral("Group")) + QStringLiteral(" скопирована в буфер обмена."));
 }
 

@@ -99,7 +99,8 @@ QString Counts(const TQmTestDatabase& Db)
     QStringList counts;
     for (const char* table :
          {"d_section", "d_quality", "d_crit", "d_quest", "d_quest_answer", "d_scale"})
-        counts << Db.Value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table)))
+        counts << Db.Value(
+                        QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table)))
                       .toString();
     return counts.join(QLatin1Char(' '));
 }
@@ -184,16 +185,16 @@ void TestQualityClipboard::copiesByTag_data()
     QTest::addColumn<QString>("notice");
 
     const QStringList crit1 = {
-        "D_CRIT Критерий 1",  "D_SCALE Уровень 6",  "D_SCALE Уровень 4",
-        "D_SCALE Уровень 5",  "D_QUEST Задание 11", "D_QUEST_ANSWER Ответ 111",
+        "D_CRIT Критерий 1",  "D_SCALE Уровень 6",        "D_SCALE Уровень 4",
+        "D_SCALE Уровень 5",  "D_QUEST Задание 11",       "D_QUEST_ANSWER Ответ 111",
         "D_QUEST Задание 12", "D_QUEST_ANSWER Ответ 122", "D_QUEST_ANSWER Ответ 121"};
     const QStringList crit2 = {"D_CRIT Критерий 2", "D_QUEST Задание 21"};
     const QStringList quality1Scale = {"D_SCALE Уровень 3", "D_SCALE Уровень 1",
                                        "D_SCALE Уровень 2"};
     QStringList quality1 = QStringList{"D_QUALITY Качество 1"} + quality1Scale + crit1 + crit2;
 
-    QStringList section = QStringList{"D_SECTION Раздел А (копия)"} + quality1 +
-                          QStringList{"D_QUALITY Качество 2"};
+    QStringList section =
+        QStringList{"D_SECTION Раздел А (копия)"} + quality1 + QStringList{"D_QUALITY Качество 2"};
     QStringList quality = quality1;
     quality[0] += ClipboardCopySuffix;
     QStringList crit = crit1;
@@ -207,14 +208,13 @@ void TestQualityClipboard::copiesByTag_data()
                                << "Интегративный показатель скопирован в буфер обмена.";
     QTest::newRow("3 criterion") << int(qaCritToClipbrd) << "crit" << 1 << 0 << SClipboardCrit
                                  << crit << "Критерий скопирован в буфер обмена.";
-    QTest::newRow("4 task")
-        << int(qaQuestToClipbrd) << "crit" << 1 << 12 << SClipboardQuest
-        << QStringList{"D_QUEST Задание 12 (копия)", "D_QUEST_ANSWER Ответ 122",
-                       "D_QUEST_ANSWER Ответ 121"}
-        << "Задание скопировано в буфер обмена.";
+    QTest::newRow("4 task") << int(qaQuestToClipbrd) << "crit" << 1 << 12 << SClipboardQuest
+                            << QStringList{"D_QUEST Задание 12 (копия)", "D_QUEST_ANSWER Ответ 122",
+                                           "D_QUEST_ANSWER Ответ 121"}
+                            << "Задание скопировано в буфер обмена.";
     QTest::newRow("5 criterion scale")
-        << int(qaCritScaleToClipbrd) << "crit" << 1 << 0 << SClipboardCritScale
-        << crit1.mid(1, 3) << "Шкала скопирована в буфер обмена.";
+        << int(qaCritScaleToClipbrd) << "crit" << 1 << 0 << SClipboardCritScale << crit1.mid(1, 3)
+        << "Шкала скопирована в буфер обмена.";
     QTest::newRow("6 quality scale")
         << int(qaQualityScaleToClipbrd) << "crit" << 2 << 0 << SClipboardQualityScale
         << quality1Scale << "Шкала скопирована в буфер обмена.";
@@ -379,74 +379,77 @@ void TestQualityClipboard::pastesByActionAndRow_data()
 
     const QString qualitiesOf2 = "SELECT title FROM d_quality WHERE section_id = 2 ORDER BY idq";
     QTest::newRow("section text on a section adds its qualities")
-        << int(qaSectionToClipbrd) << "section" << 1 << 0 << "actSectionFromClipbrd" << "section"
-        << 2 << 0 << qualitiesOf2 << QStringList{"Качество 1", "Качество 2"} << "vstQuality"
+        << int(qaSectionToClipbrd) << "section" << 1 << 0 << "actSectionFromClipbrd"
+        << "section" << 2 << 0 << qualitiesOf2 << QStringList{"Качество 1", "Качество 2"}
+        << "vstQuality"
         << QStringList{"Раздел Б", "  Качество 1", "    Критерий 1", "    Критерий 2",
                        "  Качество 2"};
     QTest::newRow("section text on a quality: into its section")
-        << int(qaSectionToClipbrd) << "section" << 1 << 0 << "actSectionFromClipbrd" << "quality"
-        << 2 << 0 << "SELECT COUNT(*) FROM d_quality WHERE section_id = 1" << QStringList{"4"}
-        << "vstQuality"
-        << QStringList{"Раздел А", "  Качество 1", "    Критерий 1", "    Критерий 2",
-                       "  Качество 1", "    Критерий 1", "    Критерий 2", "  Качество 2",
-                       "  Качество 2"};
+        << int(qaSectionToClipbrd) << "section" << 1 << 0 << "actSectionFromClipbrd"
+        << "quality" << 2 << 0 << "SELECT COUNT(*) FROM d_quality WHERE section_id = 1"
+        << QStringList{"4"} << "vstQuality"
+        << QStringList{"Раздел А",       "  Качество 1", "    Критерий 1",
+                       "    Критерий 2", "  Качество 1", "    Критерий 1",
+                       "    Критерий 2", "  Качество 2", "  Качество 2"};
     QTest::newRow("quality text on a section: a new quality")
-        << int(qaQualityToClipbrd) << "quality" << 1 << 0 << "actQualityFromClipbrd" << "section"
-        << 2 << 0
+        << int(qaQualityToClipbrd) << "quality" << 1 << 0 << "actQualityFromClipbrd"
+        << "section" << 2 << 0
         << "SELECT q.title || ' ' || c.title FROM d_quality q JOIN d_crit c ON c.quality_id = "
            "q.idq WHERE q.section_id = 2 ORDER BY c.order_position"
         << QStringList{"Качество 1 (копия) Критерий 1", "Качество 1 (копия) Критерий 2"}
         << "vstQuality"
         << QStringList{"Раздел Б", "  Качество 1 (копия)", "    Критерий 1", "    Критерий 2"};
     QTest::newRow("quality text on a quality adds its criteria")
-        << int(qaQualityToClipbrd) << "quality" << 1 << 0 << "actQualityFromClipbrd" << "quality"
-        << 2 << 0 << "SELECT title FROM d_crit WHERE quality_id = 2 ORDER BY order_position"
+        << int(qaQualityToClipbrd) << "quality" << 1 << 0 << "actQualityFromClipbrd"
+        << "quality" << 2 << 0
+        << "SELECT title FROM d_crit WHERE quality_id = 2 ORDER BY order_position"
         << QStringList{"Критерий 1", "Критерий 2"} << "vstQuality"
         << QStringList{"  Качество 2", "    Критерий 1", "    Критерий 2"};
     QTest::newRow("quality text on a criterion: into its quality")
-        << int(qaQualityToClipbrd) << "quality" << 1 << 0 << "actQualityFromClipbrd" << "crit" << 2
-        << 0 << "SELECT COUNT(*) FROM d_crit WHERE quality_id = 1" << QStringList{"4"}
-        << "vstQuality"
-        << QStringList{"  Качество 1", "    Критерий 1", "    Критерий 1", "    Критерий 2",
-                       "    Критерий 2", "  Качество 2"};
+        << int(qaQualityToClipbrd) << "quality" << 1 << 0 << "actQualityFromClipbrd"
+        << "crit" << 2 << 0 << "SELECT COUNT(*) FROM d_crit WHERE quality_id = 1"
+        << QStringList{"4"} << "vstQuality"
+        << QStringList{"  Качество 1",   "    Критерий 1", "    Критерий 1",
+                       "    Критерий 2", "    Критерий 2", "  Качество 2"};
     QTest::newRow("criterion text on a quality: a new criterion")
-        << int(qaCritToClipbrd) << "crit" << 1 << 0 << "actCritFromClipbrd" << "quality" << 2 << 0
+        << int(qaCritToClipbrd) << "crit" << 1 << 0 << "actCritFromClipbrd"
+        << "quality" << 2 << 0
         << "SELECT c.title || ' ' || COUNT(q.idq) FROM d_crit c LEFT JOIN d_quest q ON "
            "q.crit_id = c.idc WHERE c.quality_id = 2 GROUP BY c.title"
         << QStringList{"Критерий 1 (копия) 2"} << "vstQuality"
         << QStringList{"  Качество 2", "    Критерий 1 (копия)"};
     QTest::newRow("criterion text on a criterion adds its tasks and scale")
-        << int(qaCritToClipbrd) << "crit" << 1 << 0 << "actCritFromClipbrd" << "crit" << 2 << 0
+        << int(qaCritToClipbrd) << "crit" << 1 << 0 << "actCritFromClipbrd"
+        << "crit" << 2 << 0
         << "SELECT title FROM d_quest WHERE crit_id = 2 UNION ALL SELECT description FROM d_scale "
            "WHERE owner_id = 2 AND owner_kind = 1"
-        << QStringList{"Задание 21", "Задание 11", "Задание 12", "Уровень 6", "Уровень 4",
-                       "Уровень 5"}
-        << "vstQuest"
-        << QStringList{"Задание 21", "Задание 12", "  Ответ 121", "  Ответ 122", "Задание 11",
-                       "  Ответ 111"};
+        << QStringList{"Задание 21", "Задание 11", "Задание 12",
+                       "Уровень 6",  "Уровень 4",  "Уровень 5"}
+        << "vstQuest" << QStringList{"Задание 21",  "Задание 12", "  Ответ 121",
+                                     "  Ответ 122", "Задание 11", "  Ответ 111"};
     QTest::newRow("task into the criterion, from its menu")
-        << int(qaQuestToClipbrd) << "crit" << 1 << 12 << "btnQuestFromClipbrd" << "crit" << 2 << 0
-        << "SELECT title FROM d_quest WHERE crit_id = 2 ORDER BY idq"
+        << int(qaQuestToClipbrd) << "crit" << 1 << 12 << "btnQuestFromClipbrd"
+        << "crit" << 2 << 0 << "SELECT title FROM d_quest WHERE crit_id = 2 ORDER BY idq"
         << QStringList{"Задание 21", "Задание 12 (копия)"} << "vstQuest"
         << QStringList{"Задание 21", "Задание 12 (копия)", "  Ответ 121", "  Ответ 122"};
     QTest::newRow("task into the criterion, from a task's menu")
-        << int(qaQuestToClipbrd) << "crit" << 1 << 12 << "btnQuestFromClipbrd2" << "crit" << 1
-        << 11 << "SELECT COUNT(*) FROM d_quest WHERE crit_id = 1" << QStringList{"3"}
+        << int(qaQuestToClipbrd) << "crit" << 1 << 12 << "btnQuestFromClipbrd2"
+        << "crit" << 1 << 11 << "SELECT COUNT(*) FROM d_quest WHERE crit_id = 1" << QStringList{"3"}
         << "vstQuest"
-        << QStringList{"Задание 12", "  Ответ 121", "  Ответ 122", "Задание 12 (копия)",
-                       "  Ответ 121", "  Ответ 122", "Задание 11", "  Ответ 111"};
+        << QStringList{"Задание 12",  "  Ответ 121", "  Ответ 122", "Задание 12 (копия)",
+                       "  Ответ 121", "  Ответ 122", "Задание 11",  "  Ответ 111"};
     QTest::newRow("answers into the task")
-        << int(qaQuestToClipbrd) << "crit" << 1 << 12 << "btnQuestAnswersFromClipbrd2" << "crit"
-        << 2 << 21 << "SELECT title FROM d_quest_answer WHERE quest_id = 21 ORDER BY idqa"
+        << int(qaQuestToClipbrd) << "crit" << 1 << 12 << "btnQuestAnswersFromClipbrd2"
+        << "crit" << 2 << 21 << "SELECT title FROM d_quest_answer WHERE quest_id = 21 ORDER BY idqa"
         << QStringList{"Ответ 122", "Ответ 121"} << "vstQuest"
         << QStringList{"Задание 21", "  Ответ 121", "  Ответ 122"};
     QTest::newRow("by its key with a criterion current: a task")
-        << int(qaQuestToClipbrd) << "crit" << 1 << 12 << "actQuestFromClipbrd" << "crit" << 2 << 21
-        << "SELECT COUNT(*) FROM d_quest WHERE crit_id = 2" << QStringList{"2"} << "vstQuest"
-        << QStringList{"Задание 21", "Задание 12 (копия)"};
+        << int(qaQuestToClipbrd) << "crit" << 1 << 12 << "actQuestFromClipbrd"
+        << "crit" << 2 << 21 << "SELECT COUNT(*) FROM d_quest WHERE crit_id = 2" << QStringList{"2"}
+        << "vstQuest" << QStringList{"Задание 21", "Задание 12 (копия)"};
     QTest::newRow("criterion scale added")
-        << int(qaCritScaleToClipbrd) << "crit" << 1 << 0 << "actCritScaleFromClipbrd" << "crit" << 1
-        << 0 << "SELECT COUNT(*) FROM d_scale WHERE owner_id = 1 AND owner_kind = 1"
+        << int(qaCritScaleToClipbrd) << "crit" << 1 << 0 << "actCritScaleFromClipbrd"
+        << "crit" << 1 << 0 << "SELECT COUNT(*) FROM d_scale WHERE owner_id = 1 AND owner_kind = 1"
         << QStringList{"6"} << "vstScale"
         << QStringList{"от 4 до 4", "от 4 до 4", "от 2 до 3", "от 2 до 3"};
     QTest::newRow("quality scale added")
@@ -534,21 +537,25 @@ void TestQualityClipboard::foreignTextChangesNothing_data()
     const QString plain = QStringLiteral("просто текст\r\n");
     // A task text begins with its marker, but not as a line of its own.
     const QString glued = SClipboardQuest + QStringLiteral("D_QUEST_FIELDS\tTITLE\r\n");
-    QTest::newRow("section") << plain << "actSectionFromClipbrd" << "section" << 1 << 0
-                             << NoData + "раздела.";
-    QTest::newRow("quality") << SClipboardSection + "\r\n" << "actQualityFromClipbrd"
+    QTest::newRow("section") << plain << "actSectionFromClipbrd"
+                             << "section" << 1 << 0 << NoData + "раздела.";
+    QTest::newRow("quality") << SClipboardSection + "\r\n"
+                             << "actQualityFromClipbrd"
                              << "section" << 2 << 0 << NoData + "интегративного показателя.";
-    QTest::newRow("criterion") << SClipboardQuality + "\r\n" << "actCritFromClipbrd" << "crit"
-                               << 1 << 0 << NoData + "заданий.";
-    QTest::newRow("task") << SClipboardCrit + "\r\n" << "btnQuestFromClipbrd" << "crit" << 1 << 0
-                          << NoData + "заданий.";
-    QTest::newRow("answers") << glued << "btnQuestAnswersFromClipbrd2" << "crit" << 1 << 12
-                             << NoData + "заданий.";
-    QTest::newRow("quality scale") << SClipboardCritScale + "\r\n" << "actQualityScaleFromClipbrd"
+    QTest::newRow("criterion") << SClipboardQuality + "\r\n"
+                               << "actCritFromClipbrd"
+                               << "crit" << 1 << 0 << NoData + "заданий.";
+    QTest::newRow("task") << SClipboardCrit + "\r\n"
+                          << "btnQuestFromClipbrd"
+                          << "crit" << 1 << 0 << NoData + "заданий.";
+    QTest::newRow("answers") << glued << "btnQuestAnswersFromClipbrd2"
+                             << "crit" << 1 << 12 << NoData + "заданий.";
+    QTest::newRow("quality scale") << SClipboardCritScale + "\r\n"
+                                   << "actQualityScaleFromClipbrd"
                                    << "quality" << 1 << 0 << NoData + "шкалы.";
-    QTest::newRow("criterion scale")
-        << SClipboardQualityScale + "\r\n" << "actCritScaleFromClipbrd" << "crit" << 1 << 0
-        << NoData + "шкалы.";
+    QTest::newRow("criterion scale") << SClipboardQualityScale + "\r\n"
+                                     << "actCritScaleFromClipbrd"
+                                     << "crit" << 1 << 0 << NoData + "шкалы.";
 }
 
 void TestQualityClipboard::foreignTextChangesNothing()

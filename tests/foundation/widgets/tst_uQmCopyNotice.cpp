@@ -68,10 +68,13 @@ void TestCopyNotice::everyWayOut_data()
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QStringList>("notices");
     QTest::newRow("text") << "скопировано\r\n"
-                          << "скопировано\r\n" << QStringList{"Скопировано."};
-    QTest::newRow("empty text") << "" << "" << QStringList{"Скопировано."};
+                          << "скопировано\r\n"
+                          << QStringList{"Скопировано."};
+    QTest::newRow("empty text") << ""
+                                << "" << QStringList{"Скопировано."};
     QTest::newRow("no text") << QString() << "прежний текст" << QStringList();
-    QTest::newRow("exception") << "throw" << "прежний текст" << QStringList();
+    QTest::newRow("exception") << "throw"
+                               << "прежний текст" << QStringList();
 }
 
 void TestCopyNotice::everyWayOut()
