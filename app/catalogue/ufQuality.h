@@ -195,6 +195,18 @@ private:
     // owner; nullptr for any other Tag.
     TQmTreeView* ScaleTreeOf(int Tag) const;
 
+    // All tasks of a quality and printing the catalogue cards
+    // (ufQualityPrint.cpp).
+    void actQualityShowAllQuestsExecute(QAction* Sender);
+    void actPrintQuestsExecute(QAction* Sender);
+    // The quality of the focused row of the catalogue tree; nullptr when the
+    // row is no quality.
+    TQmQuality* FocusedQuality() const;
+
+    // Statistics (ufQualityStatistics.cpp).
+    void actCritStatisticsExecute(QAction* Sender);
+    void actQualityStatisticsExecute(QAction* Sender);
+
     // Components, named as the form's controls.
     QSplitter* spl2 = nullptr;
     QWidget* pnlQuality = nullptr;

@@ -11,6 +11,7 @@
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
+#include "reports/uQmDocumentPresenter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,6 +101,10 @@ void TfQuality::BindHandlers()
     Bind({qaQualityScaleDel, qaScaleDel}, &TfQuality::actScaleDelExecute);
     Bind({qaQualityMoveUp, qaQualityMoveDown, qaQuestMoveUp, qaQuestMoveDown},
          &TfQuality::DoMoveNode);
+    Bind({qaQualityShowAllQuests}, &TfQuality::actQualityShowAllQuestsExecute);
+    Bind({qaCritPrint, qaQualityPrint}, &TfQuality::actPrintQuestsExecute);
+    Bind({qaCritStatistics}, &TfQuality::actCritStatisticsExecute);
+    Bind({qaQualityStatistics}, &TfQuality::actQualityStatisticsExecute);
 }
 
 void TfQuality::Bind(std::initializer_list<TQualityAction> Ids, void (TfQuality::*Handler)(QAction*))
@@ -356,6 +361,7 @@ TQualityFocus TfQuality::Focus() const
     const TQmTreeNode* qualityNode = vstQuality->FocusedNode();
     f.QualityPrevious = qualityNode && qualityNode->PrevSibling();
     f.QualityNext = qualityNode && qualityNode->NextSibling();
+    f.Presenter = QmDocumentPresenterInstalled();
     return f;
 }
 

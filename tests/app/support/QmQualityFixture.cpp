@@ -55,6 +55,8 @@ QString ProgramIni(const QString& Terms)
 
 TQualityFixture::TQualityFixture(bool Catalogue, const QString& Terms) : Host(ProgramIni(Terms))
 {
+    m_previousDocuments = SetQmDocumentPresenter(
+        [this](TQmMemoryStream& Stream) { Documents << Stream.Bytes(); });
     ShortCuts().LoadFromFile(QmSourceDir() + QStringLiteral("/sample/diagnostika.ShortCuts.ini"));
     if (Catalogue)
         BuildQualityCatalogue();
@@ -64,6 +66,7 @@ TQualityFixture::~TQualityFixture()
 {
     Host.Close();
     FreeShortCuts();
+    SetQmDocumentPresenter(m_previousDocuments);
 }
 
 TfQuality* TQualityFixture::Open()
