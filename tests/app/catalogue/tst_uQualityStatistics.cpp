@@ -5,6 +5,7 @@
 // the text of what the database holds.
 
 #include "app/catalogue/uQualityStatistics.h"
+#include "foundation/uDBObjectsCatalogue.h"
 #include "foundation/uObjects.h"
 #include "foundation/uQmKeys.h"
 #include "platform/tree/QmTreeView.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void texts();
     void termsShowAsTheyStand();
     void throughTheTab();
+    void sampleCriterionWarns();
 };
 
 void TestQualityStatistics::texts_data()
@@ -291,6 +293,30 @@ void TestQualityStatistics::throughTheTab()
                           "Мин. сумма баллов за ответы: 1,00",
                           "Макс. балл в шкале (баллов \"до\"): 4,00",
                           "Мин. балл в шкале (баллов \"от\"): 0,00"}));
+}
+
+// The sample installation has a criterion whose scale ends at 5 while its
+// tasks' highest marks (2, 2 and 3) add up to 7.
+void TestQualityStatistics::sampleCriterionWarns()
+{
+    const auto db = TQmTestDatabase::Sample();
+    TQmSettingsScope scope;
+    for (const auto& [key, term] : SampleTerms)
+        scope.Terms.SetAsString(key, term);
+    TQmCrit crit;
+    crit.SetAsInteger(KeyId, 32501);
+    crit.SetAsBoolean(KeyReadQuests, true);
+    crit.SetAsBoolean(KeyReadScales, true);
+    QVERIFY(TDBCritReadCmd::Execute(&crit, nullptr));
+    QCOMPARE(CritStatisticsText(crit).split("\r\n"),
+             QStringList({"Статистика по критерию:", "Вступает в контакт со сверстниками", "",
+                          "Кол-во заданий: 3", "Кол-во градаций в шкале: 3",
+                          "Макс. сумма баллов за ответы: 7,00",
+                          "Мин. сумма баллов за ответы: 0,00",
+                          "Макс. балл в шкале (баллов \"до\"): 5,00",
+                          "Мин. балл в шкале (баллов \"от\"): 0,00", "", "ПРЕДУПРЕЖДЕНИЯ: ",
+                          "\"Макс. сумма баллов за ответы (7,00)\" больше \"Макс. балл в шкале "
+                          "(5,00)\""}));
 }
 
 QM_TEST_MAIN(TestQualityStatistics)
