@@ -10,7 +10,6 @@
 #include "foundation/uQmKeys.h"
 #include "foundation/uQmTerms.h"
 #include "foundation/widgets/uQmFormInfoThreaded.h"
-#include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
@@ -83,19 +82,9 @@ void TfQuality::actPrintQuestsExecute(QAction* Sender)
     if (TfQuestReport::Execute(target) != mrOk)
         return;
 
-    TQmMemoryStream stream;
-    bool built = false;
-    {
-        const TQmFormInfoGuard wait(
-            WaitCaption, QStringLiteral("Генерация документа. Пожалуйста, подождите..."), true);
-        TRVCritGenerator generator;
-        built = crit ? generator.GenerateCrit(*crit) : generator.GenerateQuality(*quality);
-        if (built)
-            generator.SaveToStream(stream);
-    }
-    if (!built) {
-        QmDialog.Show(QStringLiteral("Документ не сформирован."), mtError, mbOK);
-        return;
-    }
-    PresentQmDocument(stream);
+    // A card of which nothing is chosen is no document: a message instead.
+    TRVCritGenerator generator;
+    PresentGeneratedDocument(generator, [&] {
+        return crit ? generator.GenerateCrit(*crit) : generator.GenerateQuality(*quality);
+    });
 }
