@@ -33,8 +33,7 @@ QString Heading(const char* KindKey, const QString& Title)
 
 QString CountLine(const QString& Label, int Count)
 {
-    return CRLF + QStringLiteral("Кол-во ") + Label + QStringLiteral(": ") +
-           QString::number(Count);
+    return CRLF + QStringLiteral("Кол-во ") + Label + QStringLiteral(": ") + QString::number(Count);
 }
 
 // "Макс." or "Мин." + " сумма баллов за ответы".
@@ -91,7 +90,8 @@ void GatherCritTotals(const TQmQuality& Quality, TQmObject& Bag)
                        std::max(Bag.GetAsFloat(KeyScalesGetMaxMarkTo), crit->Scales.MaxMarkTo()));
         const double minFrom = crit->Scales.MinMarkFrom();
         Bag.SetAsFloat(KeyScalesGetMinMarkFrom,
-                       first ? minFrom : std::min(Bag.GetAsFloat(KeyScalesGetMinMarkFrom), minFrom));
+                       first ? minFrom
+                             : std::min(Bag.GetAsFloat(KeyScalesGetMinMarkFrom), minFrom));
         first = false;
     }
 }
@@ -139,5 +139,6 @@ QString QualityStatisticsText(const TQmQuality& Quality)
            CountLine(QStringLiteral("градаций в ") + scales, Quality.Scales.Count()) +
            BoundLine(QStringLiteral("Макс. балл"), QStringLiteral("до"), maxTo) +
            BoundLine(QStringLiteral("Мин. балл"), QStringLiteral("от"), minFrom) +
-           Warnings(maxSum, minSum, maxTo, minFrom, scales + QStringLiteral(" ") + T("Quality2_low"));
+           Warnings(maxSum, minSum, maxTo, minFrom,
+                    scales + QStringLiteral(" ") + T("Quality2_low"));
 }

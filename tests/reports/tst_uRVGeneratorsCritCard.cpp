@@ -293,11 +293,10 @@ private Q_SLOTS:
     // chosen makes a card.
     void nothingChosenNoCard()
     {
-        const QStringList nothing = {KeyPrintCritTitle,         KeyPrintCritComment,
-                                     KeyPrintCritScales,        KeyPrintQualityTitle,
-                                     KeyPrintQualityComment,    KeyPrintQualityScales,
-                                     KeyPrintQuestTitle,        KeyPrintQuestProfileTitle,
-                                     KeyPrintQuestComment};
+        const QStringList nothing = {
+            KeyPrintCritTitle,    KeyPrintCritComment,       KeyPrintCritScales,
+            KeyPrintQualityTitle, KeyPrintQualityComment,    KeyPrintQualityScales,
+            KeyPrintQuestTitle,   KeyPrintQuestProfileTitle, KeyPrintQuestComment};
         auto crit = ReadCrit();
         SetFlags(*crit, nothing);
         TRVCritGenerator generator;

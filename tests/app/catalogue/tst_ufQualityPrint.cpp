@@ -80,8 +80,8 @@ QStringList MarkedQuests(TfQuality* View)
 }
 
 // The quality's tasks by their numbers in it (12, 21, 11), answers below.
-const QStringList AllQuests = {"Задание 12", "  Ответ 121", "  Ответ 122", "Задание 21",
-                               "Задание 11", "  Ответ 111"};
+const QStringList AllQuests = {"Задание 12", "  Ответ 121", "  Ответ 122",
+                               "Задание 21", "Задание 11",  "  Ответ 111"};
 
 } // namespace
 
@@ -249,8 +249,8 @@ void TestUfQualityPrint::deleteInTheAllQuestsView()
     f.Presenter.Answers = {mrYes};
     view->ExecuteAction(qaQADel);
     QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_quest WHERE idq = 21").toInt(), 0);
-    QCOMPARE(f.Texts("vstQuest"),
-             QStringList({"Задание 12", "  Ответ 121", "  Ответ 122", "Задание 11", "  Ответ 111"}));
+    QCOMPARE(f.Texts("vstQuest"), QStringList({"Задание 12", "  Ответ 121", "  Ответ 122",
+                                               "Задание 11", "  Ответ 111"}));
     QCOMPARE(view->CurrentQuest()->GetAsInteger(KeyId), 11);
     TQmQuality* quality = view->CurrentQuality();
     QCOMPARE(quality->AllQuests.Count(), 2);

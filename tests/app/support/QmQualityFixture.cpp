@@ -55,8 +55,8 @@ QString ProgramIni(const QString& Terms)
 
 TQualityFixture::TQualityFixture(bool Catalogue, const QString& Terms) : Host(ProgramIni(Terms))
 {
-    m_previousDocuments = SetQmDocumentPresenter(
-        [this](TQmMemoryStream& Stream) { Documents << Stream.Bytes(); });
+    m_previousDocuments =
+        SetQmDocumentPresenter([this](TQmMemoryStream& Stream) { Documents << Stream.Bytes(); });
     ShortCuts().LoadFromFile(QmSourceDir() + QStringLiteral("/sample/diagnostika.ShortCuts.ini"));
     if (Catalogue)
         BuildQualityCatalogue();
