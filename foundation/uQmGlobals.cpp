@@ -154,6 +154,63 @@ bool StrInArray(const QString& S, const QStringList& Items, bool IgnoreCase)
     return false;
 }
 
+namespace {
+
+bool IsWrapBlank(QChar C)
+{
+    return C == QLatin1Char(' ') || C == QLatin1Char('\t');
+}
+
+// Whether a line may end before P[I]: at a blank or tab, or after a hyphen.
+bool IsWrapPoint(const QString& P, int I)
+{
+    return IsWrapBlank(P[I]) || P[I - 1] == QLatin1Char('-');
+}
+
+// Appends the lines of the paragraph P (a text without line breaks).
+void WrapParagraph(const QString& P, int MaxCol, QStringList& Lines)
+{
+    const int n = static_cast<int>(P.size());
+    const qsizetype before = Lines.size();
+    int pos = 0;
+    while (n - pos > MaxCol) {
+        // The last break within reach; a line ending before P[i] is i - pos
+        // characters long.
+        int end = -1;
+        for (int i = pos + MaxCol; i > pos && end < 0; --i)
+            if (IsWrapPoint(P, i))
+                end = i;
+        // None: the long word runs on to its first break.
+        for (int i = pos + MaxCol + 1; i < n && end < 0; ++i)
+            if (IsWrapPoint(P, i))
+                end = i;
+        if (end < 0)
+            break;
+        int len = end - pos;
+        while (len > 0 && IsWrapBlank(P[pos + len - 1]))
+            --len;
+        if (len > 0)
+            Lines << P.mid(pos, len);
+        pos = end;
+        while (pos < n && IsWrapBlank(P[pos]))
+            ++pos;
+    }
+    if (pos < n || Lines.size() == before)
+        Lines << P.mid(pos);
+}
+
+} // namespace
+
+QString WrapText(const QString& Text, int MaxCol)
+{
+    if (MaxCol < 1)
+        MaxCol = 1;
+    QStringList lines;
+    for (const QString& paragraph : Text.split(CRLF))
+        WrapParagraph(paragraph, MaxCol, lines);
+    return lines.join(CRLF);
+}
+
 QString FloatToStrTrim(double Value, int Decimals)
 {
     QString s = FloatToStrFixed(Value, Decimals);

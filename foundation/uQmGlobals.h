@@ -63,6 +63,11 @@ QString JoinStr(const QString& Separator, const QStringList& Items);
 QString ReplaceMulti(const QStringList& Old, const QStringList& New, const QString& S,
                      bool IgnoreCase = false, const QString& Default = QString());
 bool StrInArray(const QString& S, const QStringList& Items, bool IgnoreCase);
+// Text broken into lines of at most MaxCol characters joined by CR LF. A line
+// breaks after a blank, a tab or a hyphen: the hyphen stays at the end of its
+// line, the blanks and tabs at a break are dropped. A word longer than MaxCol
+// stays whole on a line of its own; the line breaks Text has are kept.
+QString WrapText(const QString& Text, int MaxCol = 80);
 // Value with Decimals digits after the comma, then trailing zeros and a
 // trailing separator removed: 12.50 gives "12,5", 3.00 gives "3".
 QString FloatToStrTrim(double Value, int Decimals);

@@ -100,3 +100,11 @@ inline const QString KeyPrintAnswers = QStringLiteral("PRINT_ANSWERS");
 inline const QString KeyPrintAnswerNo = QStringLiteral("PRINT_ANSWER_NO");
 inline const QString KeyPrintAnswersMarks = QStringLiteral("PRINT_ANSWERS_MARKS");
 inline const QString KeyQuestSinglePage = QStringLiteral("QUEST_SINGLE_PAGE");
+
+// The totals the catalogue statistics gather over the criteria of a quality.
+inline const QString KeyQuestsCount = QStringLiteral("QUESTS_COUNT");
+inline const QString KeyScalesCount = QStringLiteral("SCALES_COUNT");
+inline const QString KeyQuestsGetMaxAnswerSum = QStringLiteral("QUESTS_GETMAXANSWERSUM");
+inline const QString KeyQuestsGetMinAnswerSum = QStringLiteral("QUESTS_GETMINANSWERSUM");
+inline const QString KeyScalesGetMaxMarkTo = QStringLiteral("SCALES_GETMAXMARKTO");
+inline const QString KeyScalesGetMinMarkFrom = QStringLiteral("SCALES_GETMINMARKFROM");

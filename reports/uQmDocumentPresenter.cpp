@@ -1,5 +1,9 @@
 #include "reports/uQmDocumentPresenter.h"
 
+#include "foundation/widgets/uQmFormInfoThreaded.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
+#include "reports/uRVGenerators.h"
+
 #include <utility>
 
 namespace {
@@ -30,5 +34,25 @@ bool PresentQmDocument(TQmMemoryStream& Stream)
     const TQmDocumentPresenter presenter = Presenter();
     Stream.SetPosition(0);
     presenter(Stream);
+    return true;
+}
+
+bool PresentGeneratedDocument(TRVGenerator& Generator, const std::function<bool()>& Build)
+{
+    TQmMemoryStream stream;
+    bool built = false;
+    {
+        const TQmFormInfoGuard wait(QStringLiteral("Информация"),
+                                    QStringLiteral("Генерация документа. Пожалуйста, подождите..."),
+                                    true);
+        built = Build();
+        if (built)
+            Generator.SaveToStream(stream);
+    }
+    if (!built) {
+        QmDialog.Show(QStringLiteral("Документ не сформирован."), mtError, mbOK);
+        return false;
+    }
+    PresentQmDocument(stream);
     return true;
 }

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class TRVGenerator;
+
 // Shows the document of Stream (read from its start) modally.
 using TQmDocumentPresenter = std::function<void(TQmMemoryStream& Stream)>;
 
@@ -25,3 +27,10 @@ bool QmDocumentPresenterInstalled();
 // Shows Stream through the presenter and returns true when it has been shown;
 // false, with nothing shown, when no presenter is installed.
 bool PresentQmDocument(TQmMemoryStream& Stream);
+
+// Runs Build, which fills the document of Generator and returns whether there
+// is one, while the wait window shows "Генерация документа. Пожалуйста,
+// подождите...", and shows the document through the presenter. Without a
+// document the error box "Документ не сформирован." is shown instead and the
+// result is false.
+bool PresentGeneratedDocument(TRVGenerator& Generator, const std::function<bool()>& Build);

@@ -133,7 +133,7 @@ bool QualityActionRule(TQualityAction Action, const TQualityFocus& F)
     case qaPrint:
         return F.Quality;
     case qaQualityPrint:
-        return F.Quality && !F.Crit;
+        return F.Quality && !F.Crit && F.Presenter;
     case qaQualityScaleToClipbrd:
         return F.Quality && F.QualityHasScale;
     case qaQualityScaleEdit:
@@ -142,11 +142,12 @@ bool QualityActionRule(TQualityAction Action, const TQualityFocus& F)
     case qaCritEdit:
     case qaCritDel:
     case qaCritStatistics:
-    case qaCritPrint:
     case qaScaleAdd:
     case qaQuestAdd:
     case qaCritQuestAnswersDel:
         return F.Crit;
+    case qaCritPrint:
+        return F.Crit && F.Presenter;
     case qaCritScaleToClipbrd:
         return F.Crit && F.CritHasScale;
     case qaScaleEdit:

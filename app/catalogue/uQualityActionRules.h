@@ -96,6 +96,7 @@ struct TQualityFocus
     bool QualityNext = false;      // previous / next sibling
     bool QuestPrevious = false;    // the focused row of the task tree has a
     bool QuestNext = false;        // previous / next sibling
+    bool Presenter = false;        // P: a document window can show a printed card
 };
 
 // Whether the state allows Action to run. Actions that only run another

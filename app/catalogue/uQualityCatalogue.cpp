@@ -4,7 +4,7 @@
 #include "foundation/uObjects.h"
 #include "foundation/uQmKeys.h"
 
-bool ReadCritAgain(TQmCrit* Crit, TQmQuality* Quality)
+bool ReadCritAgain(TQmCrit* Crit, TQmQuality* Quality, bool Scales)
 {
     if (!Crit)
         return false;
@@ -13,8 +13,18 @@ bool ReadCritAgain(TQmCrit* Crit, TQmQuality* Quality)
     Crit->Quests.Clear();
     Crit->Scales.Clear();
     Crit->SetAsBoolean(KeyReadQuests, true);
-    Crit->SetAsBoolean(KeyReadScales, true);
+    Crit->SetAsBoolean(KeyReadScales, Scales);
     return TDBCritReadCmd::Execute(Crit, nullptr);
+}
+
+bool ReadCritsAgain(TQmQuality* Quality, bool Scales)
+{
+    if (!Quality)
+        return false;
+    bool read = true;
+    for (TQmCrit* crit : Quality->Crits)
+        read = ReadCritAgain(crit, Quality, Scales) && read;
+    return read;
 }
 
 bool ReadQualityAgain(TQmQuality* Quality)

@@ -14,10 +14,14 @@ class TQmSection;
 
 // Empties the criterion's tasks and scale and reads them again (tasks with
 // their answers, gradations highest "MARK_FROM" first); the criterion's own
-// columns are read again too. Quality, when given, is the criterion's quality:
+// columns are read again too. Without Scales the scale stays empty (until the
+// criterion is read again). Quality, when given, is the criterion's quality:
 // its list of all tasks, which only borrows them, is emptied first. False
 // when the read failed (it has reported why).
-bool ReadCritAgain(TQmCrit* Crit, TQmQuality* Quality);
+bool ReadCritAgain(TQmCrit* Crit, TQmQuality* Quality, bool Scales = true);
+// ReadCritAgain for every criterion of Quality, in list order; false when a
+// read failed (the others are read all the same).
+bool ReadCritsAgain(TQmQuality* Quality, bool Scales);
 // Empties the quality's criteria, scale and list of all tasks and reads its
 // columns, its criteria (their columns) and its scale again.
 bool ReadQualityAgain(TQmQuality* Quality);

@@ -14,9 +14,11 @@
 // The module's files: ufQuality.cpp (layout, loading, sizes),
 // ufQualityTrees.cpp (the trees, the current objects and what a focus change
 // shows), ufQualityActions.cpp (actions, toolbars, menus, enabling, captions
-// and hints), ufQualityClipboard.cpp (copy and paste). Operations that need
-// no window live in uQualityActionRules, uQualityCaptions, uQualityCatalogue
-// and uQualityClipboard.
+// and hints), ufQualityClipboard.cpp (copy and paste), ufQualityPrint.cpp
+// (all tasks of a quality, the catalogue cards), ufQualityStatistics.cpp.
+// Operations that need no window live in uQualityActionRules,
+// uQualityCaptions, uQualityCatalogue, uQualityClipboard and
+// uQualityStatistics.
 
 #include "app/catalogue/uQualityActionRules.h"
 #include "foundation/uObjects.h"
@@ -204,6 +206,18 @@ private:
     void DoScaleFromClipbrdExecute(QAction* Sender);
     // The focused and the current objects a copy or a paste looks at.
     TQualityClipboardFocus ClipboardFocus() const;
+
+    // All tasks of a quality and printing the catalogue cards
+    // (ufQualityPrint.cpp).
+    void actQualityShowAllQuestsExecute(QAction* Sender);
+    void actPrintQuestsExecute(QAction* Sender);
+    // The quality of the focused row of the catalogue tree; nullptr when the
+    // row is no quality.
+    TQmQuality* FocusedQuality() const;
+
+    // Statistics (ufQualityStatistics.cpp).
+    void actCritStatisticsExecute(QAction* Sender);
+    void actQualityStatisticsExecute(QAction* Sender);
 
     // Components, named as the form's controls.
     QSplitter* spl2 = nullptr;

@@ -11,6 +11,7 @@
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
 #include "platform/tree/QmTreeView.h"
+#include "reports/uQmDocumentPresenter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,6 +109,10 @@ void TfQuality::BindHandlers()
     Bind({qaQuestFromClipbrd}, &TfQuality::actQuestFromClipbrdExecute);
     Bind({qaQualityScaleFromClipbrd, qaCritScaleFromClipbrd},
          &TfQuality::DoScaleFromClipbrdExecute);
+    Bind({qaQualityShowAllQuests}, &TfQuality::actQualityShowAllQuestsExecute);
+    Bind({qaCritPrint, qaQualityPrint}, &TfQuality::actPrintQuestsExecute);
+    Bind({qaCritStatistics}, &TfQuality::actCritStatisticsExecute);
+    Bind({qaQualityStatistics}, &TfQuality::actQualityStatisticsExecute);
 }
 
 void TfQuality::Bind(std::initializer_list<TQualityAction> Ids, void (TfQuality::*Handler)(QAction*))
@@ -364,6 +369,7 @@ TQualityFocus TfQuality::Focus() const
     const TQmTreeNode* qualityNode = vstQuality->FocusedNode();
     f.QualityPrevious = qualityNode && qualityNode->PrevSibling();
     f.QualityNext = qualityNode && qualityNode->NextSibling();
+    f.Presenter = QmDocumentPresenterInstalled();
     return f;
 }
 

@@ -128,10 +128,11 @@ void TfQuality::SetupQuestTree()
     vstQuest->OnGetText = &QuestTreeGetText;
     vstQuest->OnInitNode = &QuestTreeInitNode;
     // A criterion's tasks by their position in it; the tasks of a whole
-    // quality (no criterion current) by their number in the quality.
+    // quality (no criterion current) by their number in the quality. A
+    // task's answers always by their position.
     vstQuest->OnCompareNodes = [this](TQmTreeView* Sender, TQmTreeNode* Node1, TQmTreeNode* Node2,
                                       int Column, int& Result) {
-        if (CurrentCrit())
+        if (CurrentCrit() || ObjectOf<TQmQuestAnswer>(Node1))
             CompareByOrderPosition(Sender, Node1, Node2, Column, Result);
         else
             CompareByOrderInQuality(Sender, Node1, Node2, Column, Result);

@@ -3,7 +3,6 @@
 #include "app/profiles/ufProfilesCommon.h"
 #include "app/shell/udmRes.h"
 #include "foundation/uQmGlobals.h"
-#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
@@ -297,19 +296,5 @@ void TfProfileReport::actExecuteExecute()
     }
     SaveForm();
     TRVProfileGenerator generator(Group);
-    TQmMemoryStream stream;
-    bool built = false;
-    {
-        const TQmFormInfoGuard wait(QStringLiteral("Информация"),
-                                    QStringLiteral("Генерация документа. Пожалуйста, подождите..."),
-                                    true);
-        built = generator.Generate();
-        if (built)
-            generator.SaveToStream(stream);
-    }
-    if (!built) {
-        QmDialog.Show(QStringLiteral("Документ не сформирован."), mtError, mbOK);
-        return;
-    }
-    PresentQmDocument(stream);
+    PresentGeneratedDocument(generator, [&generator] { return generator.Generate(); });
 }

@@ -31,18 +31,20 @@ bool TRVCritGenerator::Generate()
     return false;
 }
 
-void TRVCritGenerator::GenerateCrit(TQmCrit& Crit)
+bool TRVCritGenerator::GenerateCrit(TQmCrit& Crit)
 {
     Crit.Quests.SortByFloat(KeyOrderPosition, false);
     Build(Crit, Crit.Quests, Crit.Scales,
           {KeyPrintCritTitle, KeyPrintCritComment, KeyPrintCritScales}, true);
+    return !Editor().IsEmpty();
 }
 
-void TRVCritGenerator::GenerateQuality(TQmQuality& Quality)
+bool TRVCritGenerator::GenerateQuality(TQmQuality& Quality)
 {
     Quality.AllQuests.SortByFloat(KeyOrderInQuality, false);
     Build(Quality, Quality.AllQuests, Quality.Scales,
           {KeyPrintQualityTitle, KeyPrintQualityComment, KeyPrintQualityScales}, false);
+    return !Editor().IsEmpty();
 }
 
 void TRVCritGenerator::Build(TQmKorvinetObject& Target, TQmQuestList& Quests, TQmScaleList& Scales,

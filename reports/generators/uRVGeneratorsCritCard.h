@@ -21,10 +21,12 @@ public:
     // The card of Crit: its tasks ("Quests") by "ORDER_POSITION", numbered by
     // a running count of the checked ones; its scale. The lists borrowed from
     // Crit (tasks, their answers, the scale) are left in the printed order.
-    void GenerateCrit(TQmCrit& Crit);
+    // True when the card holds anything to show; false for an empty document
+    // (nothing of the card was chosen).
+    bool GenerateCrit(TQmCrit& Crit);
     // The card of Quality: all its tasks ("AllQuests", already gathered) by
-    // "ORDER_IN_QUALITY", numbered by it; the quality's scale.
-    void GenerateQuality(TQmQuality& Quality);
+    // "ORDER_IN_QUALITY", numbered by it; the quality's scale. True as above.
+    bool GenerateQuality(TQmQuality& Quality);
 
     // The scale table of a card at the document's end: "Итоговый балл",
     // "Описание", "Цвет", one row per gradation of Scales, which is sorted by

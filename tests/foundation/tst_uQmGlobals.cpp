@@ -162,6 +162,32 @@ private Q_SLOTS:
         QCOMPARE(::FloatToStrTrim(value, 2), text);
     }
 
+    // Lines of at most 10 characters ("|" stands for CR LF in the expected text).
+    void WrapText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("short") << "short" << "short";
+        QTest::newRow("exactly the width") << "abcde fghi" << "abcde fghi";
+        QTest::newRow("one past the width") << "abcde fghij" << "abcde|fghij";
+        QTest::newRow("last blank in reach") << "aaa bbb ccc ddd" << "aaa bbb|ccc ddd";
+        QTest::newRow("three lines") << "aaaa bbbb cccc dddd eeee" << "aaaa bbbb|cccc dddd|eeee";
+        QTest::newRow("after a hyphen") << "один-два-три" << "один-два-|три";
+        QTest::newRow("at a tab") << "aaaaa\tbbbbbb" << "aaaaa|bbbbbb";
+        QTest::newRow("blanks at the break go") << "aaaa      bbbb" << "aaaa|bbbb";
+        QTest::newRow("long word whole") << "abcdefghijklmn xy" << "abcdefghijklmn|xy";
+        QTest::newRow("long word alone") << "abcdefghijklmn" << "abcdefghijklmn";
+        QTest::newRow("breaks kept") << "aaa\r\nbbb bbb bbb" << "aaa|bbb bbb|bbb";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void WrapText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, lines);
+        QCOMPARE(::WrapText(text, 10), lines.replace(QLatin1Char('|'), CRLF));
+    }
+
     void TruncateAndSearch()
     {
         const QString sixty(60, QChar(0x044F));

@@ -288,6 +288,30 @@ private Q_SLOTS:
                          "| Итоговый балл | Описание | Цвет", "| 0 - 1 | низкий |  "}));
     }
 
+    // A card of which nothing is chosen (no title, comment, scale or task
+    // text) is an empty document: the generator says there is none; one part
+    // chosen makes a card.
+    void nothingChosenNoCard()
+    {
+        const QStringList nothing = {
+            KeyPrintCritTitle,    KeyPrintCritComment,       KeyPrintCritScales,
+            KeyPrintQualityTitle, KeyPrintQualityComment,    KeyPrintQualityScales,
+            KeyPrintQuestTitle,   KeyPrintQuestProfileTitle, KeyPrintQuestComment};
+        auto crit = ReadCrit();
+        SetFlags(*crit, nothing);
+        TRVCritGenerator generator;
+        QVERIFY(!generator.GenerateCrit(*crit));
+        QVERIFY(generator.Editor().IsEmpty());
+        crit->SetAsBoolean(KeyPrintCritScales, true);
+        QVERIFY(generator.GenerateCrit(*crit));
+
+        auto quality = ReadQuality();
+        SetFlags(*quality, nothing);
+        QVERIFY(!generator.GenerateQuality(*quality));
+        quality->SetAsBoolean(KeyPrintQuestTitle, true);
+        QVERIFY(generator.GenerateQuality(*quality));
+    }
+
     // The page break follows the list position: task 104 is checked last but
     // is not last in the list, so with the scale off the card ends with an
     // empty page; with task 105 checked last there is none.

@@ -62,6 +62,8 @@ QString ProgramIni(const QString& Terms)
 
 TQualityFixture::TQualityFixture(bool Catalogue, const QString& Terms) : Host(ProgramIni(Terms))
 {
+    m_previousDocuments =
+        SetQmDocumentPresenter([this](TQmMemoryStream& Stream) { Documents << Stream.Bytes(); });
     ShortCuts().LoadFromFile(QmSourceDir() + QStringLiteral("/sample/diagnostika.ShortCuts.ini"));
     if (Catalogue)
         BuildQualityCatalogue();
@@ -71,6 +73,7 @@ TQualityFixture::~TQualityFixture()
 {
     Host.Close();
     FreeShortCuts();
+    SetQmDocumentPresenter(m_previousDocuments);
 }
 
 TfQuality* TQualityFixture::Open()

@@ -16,6 +16,7 @@
 //     quality 2 "Качество 2" (200), no scale, no criteria
 
 #include "app/catalogue/ufQuality.h"
+#include "reports/uQmDocumentPresenter.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 #include "tests/support/QmTestViews.h"
@@ -72,8 +73,12 @@ public:
     // the tab is shown in.
     TQmTestViewHost Host;
     TQmRecordingPresenter Presenter;
+    // The documents the tab hands to the document window, as stored; a
+    // recorder stands in for the window while the fixture lives.
+    QList<QByteArray> Documents;
 
 private:
+    TQmDocumentPresenter m_previousDocuments;
     TQmTreeNode* FindById(TQmTreeView* Tree, int Id,
                           bool (*IsClass)(const TQmObject*)) const;
 };
