@@ -128,24 +128,6 @@ void Paint(const TQualityFixture& F)
         F.Tree(tree)->grab();
 }
 
-// Stands in for the view of all tasks of the focused quality: the tasks of
-// every criterion read again and shown in their order in the quality.
-void BindAllQuestsView(TQualityFixture& F, int* Runs)
-{
-    F.View()->SetHandler(qaQualityShowAllQuests, [&F, Runs](QAction*) {
-        ++*Runs;
-        TQmQuality* quality = F.View()->CurrentQuality();
-        TQmTreeView* tree = F.Tree("vstQuest");
-        ClearTree(F.Tree("vstScale"));
-        ClearTree(tree);
-        for (TQmCrit* crit : quality->Crits)
-            ReadCritAgain(crit, quality);
-        AddNodes(tree, quality->RebuildAllQuests());
-        tree->SortTree(2, Qt::AscendingOrder);
-        tree->FullExpand();
-    });
-}
-
 } // namespace
 
 class TestQualityClipboard : public QObject
@@ -647,29 +629,33 @@ void TestQualityClipboard::allQuestsViewPastesIntoTheTasksCriterion()
     TQualityFixture f;
     TfQuality* view = Open(f);
     QVERIFY(view);
-    int allQuests = 0;
-    BindAllQuestsView(f, &allQuests);
     HideCopyNotice = true;
     FocusRows(f, "crit", 1, 12);
     view->ExecuteAction(qaQuestToClipbrd);
 
     FocusRows(f, "quality", 1);
     view->ExecuteAction(qaQualityShowAllQuests);
-    QCOMPARE(allQuests, 1);
+    // Tasks of both criteria: the all-tasks view.
+    const QStringList allTasks = f.Texts("vstQuest");
+    QVERIFY(allTasks.contains(QStringLiteral("Задание 21")));
+    QVERIFY(allTasks.contains(QStringLiteral("Задание 11")));
     f.Focus("vstQuest", f.NodeOf<TQmQuest>("vstQuest", 21));
     QVERIFY(!view->CurrentCrit());
     Run(view, QStringLiteral("btnQuestFromClipbrd2"));
     QCOMPARE(Column(f.Db, "SELECT title FROM d_quest WHERE crit_id = 2 ORDER BY idq"),
              QStringList({"Задание 21", "Задание 12 (копия)"}));
     QCOMPARE(Column(f.Db, "SELECT COUNT(*) FROM d_quest WHERE crit_id = 1"), QStringList{"2"});
-    QCOMPARE(allQuests, 2);
     QCOMPARE(view->CurrentQuest()->GetAsInteger(KeyId), 21);
-    QVERIFY(f.Texts("vstQuest").contains(QStringLiteral("Задание 12 (копия)")));
+    QVERIFY(!view->CurrentCrit());
+    // Still all tasks of the quality, the pasted one among them.
+    const QStringList afterTask = f.Texts("vstQuest");
+    QVERIFY(afterTask.contains(QStringLiteral("Задание 11")));
+    QVERIFY(afterTask.contains(QStringLiteral("Задание 12 (копия)")));
 
     Run(view, QStringLiteral("btnQuestAnswersFromClipbrd2"));
     QCOMPARE(Column(f.Db, "SELECT COUNT(*) FROM d_quest_answer WHERE quest_id = 21"),
              QStringList{"2"});
-    QCOMPARE(allQuests, 3);
+    QVERIFY(f.Texts("vstQuest").contains(QStringLiteral("Задание 11")));
     QCOMPARE(view->CurrentQuest()->GetAsInteger(KeyId), 21);
     QCOMPARE(view->CurrentQuest()->Answers.Count(), 2);
     Paint(f);
