@@ -2,15 +2,22 @@
 // criteria holding 60 tasks of 4 answers together, with the scales of every
 // quality and criterion: how long loading the tab takes, and how long a focus
 // change to a criterion takes (its tasks and scale read again and shown, the
-// enabling of the actions brought up to date, the tab repainted).
+// enabling of the actions brought up to date, the tab repainted). Then, on one
+// such quality: how long copying it to the clipboard, showing all its tasks
+// and computing its statistics take (each reads every criterion again).
 
 #include "app/catalogue/ufQuality.h"
 #include "bench/QmBench.h"
+#include "foundation/uObjectsClipboard.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "platform/firebird/QmFirebird.h"
 #include "platform/tree/QmTreeView.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -85,6 +92,19 @@ void FillCatalogue(TFbDatabase* Database)
     t.Commit();
 }
 
+// Answers every box with OK at once, so that the statistics' box and the copy
+// notice do not wait for a click.
+class TOkPresenter : public TQmMessagePresenter
+{
+public:
+    int Present(QMessageBox& /*Box*/, TQmDialog* /*Dialog*/) override
+    {
+        ++Shown;
+        return mrOk;
+    }
+    int Shown = 0;
+};
+
 } // namespace
 
 QM_BENCHMARK(catalogue_view)
@@ -135,4 +155,67 @@ QM_BENCHMARK(catalogue_view)
     std::nth_element(focusMs.begin(), focusMs.begin() + focusMs.size() / 2, focusMs.end());
     Context.Report(QStringLiteral("focus change to a criterion (median)"),
                    focusMs[focusMs.size() / 2]);
+}
+
+QM_BENCHMARK(catalogue_quality)
+{
+    const QString file = Context.NewDatabase();
+    {
+        TQmBenchDatabase database(file);
+        FillCatalogue(database.Get());
+    }
+    std::printf("  a quality of %d criteria, %d tasks of %d answers, scales of %d gradations\n",
+                kCritsPerQuality, kCritsPerQuality * kQuestsPerCrit, kAnswersPerQuest,
+                kGradations);
+
+    TQmBenchDatabase database(file);
+    TOkPresenter presenter;
+    TQmMessagePresenter* const previous = SetQmMessagePresenter(&presenter);
+    const bool hideNotice = HideCopyNotice;
+    HideCopyNotice = false;
+    const auto restore = qScopeGuard([&] {
+        HideCopyNotice = hideNotice;
+        SetQmMessagePresenter(previous);
+    });
+
+    TfQuality view;
+    view.resize(1280, 800);
+    view.LoadForm();
+    view.show();
+    QApplication::processEvents();
+    auto* tree = view.findChild<TQmTreeView*>(QStringLiteral("vstQuality"));
+    TQmTreeNode* qualityNode = nullptr;
+    for (TQmTreeNode* node = tree->GetFirst(); node && !qualityNode; node = tree->GetNext(node)) {
+        if (dynamic_cast<TQmQuality*>(node->Object()))
+            qualityNode = node;
+    }
+    if (!qualityNode)
+        throw EQmError(QStringLiteral("no quality in the tree"));
+    SelectNode(tree, qualityNode, false, true);
+    QApplication::processEvents();
+
+    auto* questTree = view.findChild<TQmTreeView*>(QStringLiteral("vstQuest"));
+    const double copyMs = Context.Best(Context.Rounds, [&](int) {
+        QGuiApplication::clipboard()->clear();
+        view.ExecuteAction(qaQualityToClipbrd);
+    });
+    if (!QGuiApplication::clipboard()->text().startsWith(SClipboardQuality))
+        throw EQmError(QStringLiteral("the quality was not copied"));
+    const double allMs = Context.Best(Context.Rounds, [&](int) {
+        view.ExecuteAction(qaQualityShowAllQuests);
+        QApplication::processEvents();
+    });
+    if (questTree->ChildCount(nullptr) != kCritsPerQuality * kQuestsPerCrit)
+        throw EQmError(QStringLiteral("the quality's tasks were not shown"));
+    const int shownBefore = presenter.Shown;
+    const double statisticsMs = Context.Best(Context.Rounds, [&](int) {
+        view.ExecuteAction(qaQualityStatistics);
+        QApplication::processEvents();
+    });
+    if (presenter.Shown != shownBefore + Context.Rounds)
+        throw EQmError(QStringLiteral("the statistics were not shown"));
+
+    Context.Report(QStringLiteral("copy of the quality (best of rounds)"), copyMs);
+    Context.Report(QStringLiteral("all tasks of the quality shown (best of rounds)"), allMs);
+    Context.Report(QStringLiteral("statistics of the quality (best of rounds)"), statisticsMs);
 }
