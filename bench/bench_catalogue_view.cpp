@@ -215,7 +215,7 @@ QM_BENCHMARK(catalogue_quality)
     if (presenter.Shown != shownBefore + Context.Rounds)
         throw EQmError(QStringLiteral("the statistics were not shown"));
 
-    Context.Report(QStringLiteral("copy of the quality (best of rounds)"), copyMs);
-    Context.Report(QStringLiteral("all tasks of the quality shown (best of rounds)"), allMs);
-    Context.Report(QStringLiteral("statistics of the quality (best of rounds)"), statisticsMs);
+    Context.Report(QStringLiteral("its copy (best of rounds)"), copyMs);
+    Context.Report(QStringLiteral("all its tasks shown (best of rounds)"), allMs);
+    Context.Report(QStringLiteral("its statistics (best of rounds)"), statisticsMs);
 }
