@@ -16,7 +16,6 @@
 #include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
-#include "platform/desktop/QmDesktop.h"
 #include "platform/tree/QmTreeView.h"
 #include "reports/dialogs/ufResultReport.h"
 #include "reports/uQmDocumentPresenter.h"
@@ -24,16 +23,12 @@
 #include "reports/uRVReports.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
 namespace {
 
 const QString WaitCaption = QStringLiteral("Информация");
-const QString RussianLayout = QStringLiteral("00000419");
 
 QString Quoted(const QString& Text)
 {
@@ -130,25 +125,12 @@ QString TfResults::ResultsCopyNotice(const TQmProfile& Profile, const TQmControl
 
 void TfResults::actObjectToClipboardExecute(int Tag)
 {
-    const TQmKeyboardLayoutGuard layout(RussianLayout);
-    QPointer<QWidget> focus = focusWidget();
-    setEnabled(false);
-    const auto enable = qScopeGuard([this, focus] {
-        setEnabled(true);
-        if (focus)
-            focus->setFocus();
-    });
     TQmProfile* profile = FocusedProfile();
     if (Tag != 1 || !profile || !CurControl || !CurCrit)
         return;
-    {
-        const TQmFormInfoGuard wait(
-            WaitCaption, QStringLiteral("Копирование в буфер обмена. Пожалуйста, подождите..."),
-            true);
-        QGuiApplication::clipboard()->setText(
-            ResultsClipboardText(*profile, *CurControl, *CurCrit));
-    }
-    ShowCopyNotice(ResultsCopyNotice(*profile, *CurControl, *CurCrit));
+    CopyToClipboard(
+        this, [&] { return ResultsClipboardText(*profile, *CurControl, *CurCrit); },
+        ResultsCopyNotice(*profile, *CurControl, *CurCrit));
 }
 
 // Answers ------------------------------------------------------------------------
