@@ -301,7 +301,9 @@ void TfQuality::RefreshNode(TQmObject* Obj)
         ReadSectionAgain(section);
         AddNodes(vstQuality, section->Qualities, node);
     }
-    vstQuality->SetExpanded(node, true);
+    // Shown as the tab shows the catalogue when it opens: every level open,
+    // so that a pasted quality shows its criteria at once.
+    vstQuality->FullExpand(node);
     // A focused row inside the node has gone with its children: the node
     // takes the focus (and the views follow it).
     if (vstQuality->FocusedNode())

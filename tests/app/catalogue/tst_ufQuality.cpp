@@ -380,6 +380,8 @@ void TestUfQuality::refreshNodeWhileViewsAreShown()
     view->RefreshNode(section);
     Paint(trees);
     QCOMPARE(f.Texts("vstQuality").at(5), QString("  Качество 2 (новое)"));
+    // Its qualities come back open, as when the tab opened.
+    QVERIFY(f.Tree("vstQuality")->Expanded(f.NodeOf<TQmQuality>("vstQuality", 1)));
     QCOMPARE(view->CurrentSection(), section);
     QVERIFY(!view->CurrentQuality());
     for (const char* name : {"vstQualityScale", "vstQuest", "vstScale"})
