@@ -39,6 +39,16 @@ bool ReadQualityAgain(TQmQuality* Quality)
     return TDBQualityReadCmd::Execute(Quality, nullptr);
 }
 
+bool ReadQualityScaleAgain(TQmQuality* Quality)
+{
+    if (!Quality)
+        return false;
+    Quality->Scales.Clear();
+    Quality->SetAsBoolean(KeyReadCrits, false);
+    Quality->SetAsBoolean(KeyReadScales, true);
+    return TDBQualityReadCmd::Execute(Quality, nullptr);
+}
+
 bool ReadSectionAgain(TQmSection* Section)
 {
     if (!Section)

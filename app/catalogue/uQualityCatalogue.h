@@ -25,6 +25,10 @@ bool ReadCritsAgain(TQmQuality* Quality, bool Scales);
 // Empties the quality's criteria, scale and list of all tasks and reads its
 // columns, its criteria (their columns) and its scale again.
 bool ReadQualityAgain(TQmQuality* Quality);
+// Empties the quality's scale and reads it again (gradations highest
+// "MARK_FROM" first), with the quality's own columns; its criteria stay as
+// they are. False when the read failed (it has reported why).
+bool ReadQualityScaleAgain(TQmQuality* Quality);
 // Empties the section's qualities and reads its columns and its qualities,
 // each with its criteria and scale, again.
 bool ReadSectionAgain(TQmSection* Section);

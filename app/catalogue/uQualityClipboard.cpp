@@ -1,7 +1,6 @@
 #include "app/catalogue/uQualityClipboard.h"
 
 #include "app/catalogue/uQualityCatalogue.h"
-#include "foundation/uDBObjectsCatalogue.h"
 #include "foundation/uObjects.h"
 #include "foundation/uObjectsClipboard.h"
 #include "foundation/uQmKeys.h"
@@ -33,16 +32,6 @@ const TCopyKind* CopyKind(int Tag)
     if (Tag < 1 || Tag > static_cast<int>(std::size(CopyKinds)))
         return nullptr;
     return &CopyKinds[Tag - 1];
-}
-
-// Reads every criterion of Quality again, in list order; false at the first
-// read that failed.
-bool ReadCritsAgain(TQmQuality* Quality)
-{
-    for (TQmCrit* crit : Quality->Crits)
-        if (!ReadCritAgain(crit, Quality))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -84,12 +73,12 @@ QString QualityCopyText(int Tag, const TQualityClipboardFocus& Focus)
     switch (Tag) {
     case 1:
         for (TQmQuality* quality : Focus.Section->Qualities)
-            if (!ReadCritsAgain(quality))
+            if (!ReadCritsAgain(quality, true))
                 return QString();
         text = Focus.Section->GetClipboardText(true);
         break;
     case 2:
-        if (!ReadCritsAgain(Focus.Quality))
+        if (!ReadCritsAgain(Focus.Quality, true))
             return QString();
         text = Focus.Quality->GetClipboardText(true);
         break;
@@ -174,16 +163,6 @@ TQualityPaste QualityScalePaste(int Tag, const TQualityClipboardFocus& Focus)
         paste.Marker = SClipboardCritScale;
     }
     return paste;
-}
-
-bool ReadQualityScaleAgain(TQmQuality* Quality)
-{
-    if (!Quality)
-        return false;
-    Quality->Scales.Clear();
-    Quality->SetAsBoolean(KeyReadCrits, false);
-    Quality->SetAsBoolean(KeyReadScales, true);
-    return TDBQualityReadCmd::Execute(Quality, nullptr);
 }
 
 bool ClipboardBeginsWith(const QString& Text, const QString& Marker)

@@ -78,11 +78,6 @@ bool QualityQuestPasteAsTask(bool FromItem, int ItemTag, const TQualityClipboard
 // criterion's; the gradations are added. Any other Tag: no parent.
 TQualityPaste QualityScalePaste(int Tag, const TQualityClipboardFocus& Focus);
 
-// Empties the quality's scale and reads it again (gradations highest
-// "MARK_FROM" first), with the quality's own columns; its criteria stay as
-// they are. False when the read failed (it has reported why).
-bool ReadQualityScaleAgain(TQmQuality* Quality);
-
 // True when the first line of Text is Marker.
 bool ClipboardBeginsWith(const QString& Text, const QString& Marker);
 // What a paste says when the clipboard text lacks its marker:

@@ -4,6 +4,7 @@
 // here the wait window, the disabled window and the keyboard layout guard the
 // work, and the trees show its outcome.
 
+#include "app/catalogue/uQualityCatalogue.h"
 #include "app/catalogue/uQualityClipboard.h"
 #include "app/catalogue/ufQuality.h"
 
