@@ -29,11 +29,6 @@ namespace {
 
 const QString WaitCaption = QStringLiteral("Информация");
 
-void ShowPasteMessage(const QString& Message)
-{
-    QmDialog.Show(Message, mtInformation, mbOK, 0, QString(), false, 0, true);
-}
-
 // The clipboard text when it begins with the paste's marker line; else a
 // null text, and the message has said so.
 QString PasteText(const TQualityPaste& Paste)
@@ -41,7 +36,7 @@ QString PasteText(const TQualityPaste& Paste)
     const QString text = QGuiApplication::clipboard()->text();
     if (ClipboardBeginsWith(text, Paste.Marker))
         return text;
-    ShowPasteMessage(ClipboardNoDataMessage(Paste.TermKey));
+    ShowInformationAtCursor(ClipboardNoDataMessage(Paste.TermKey));
     return QString();
 }
 
@@ -110,7 +105,7 @@ void TfQuality::DoObjectFromClipboardExecute(QAction* Sender)
             message = ClipboardNoDataMessage(paste.TermKey);
     }
     if (!message.isEmpty()) {
-        ShowPasteMessage(message);
+        ShowInformationAtCursor(message);
         return;
     }
     RefreshNode(paste.Parent);

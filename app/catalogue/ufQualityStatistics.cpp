@@ -13,21 +13,12 @@
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "platform/tree/QmTreeView.h"
 
-namespace {
-
-void ShowStatistics(const QString& Text)
-{
-    QmDialog.Show(Text, mtInformation, mbOK, 0, QString(), false, 0, true);
-}
-
-} // namespace
-
 void TfQuality::actCritStatisticsExecute(QAction*)
 {
     // The figures of the tasks and the scale read when the criterion became
     // current.
     if (const TQmCrit* crit = CurrentCrit())
-        ShowStatistics(CritStatisticsText(*crit));
+        ShowInformationAtCursor(CritStatisticsText(*crit));
 }
 
 void TfQuality::actQualityStatisticsExecute(QAction*)
@@ -49,5 +40,5 @@ void TfQuality::actQualityStatisticsExecute(QAction*)
         text = QualityStatisticsText(*quality);
         vstQualityChange(vstQuality->FocusedNode());
     }
-    ShowStatistics(text);
+    ShowInformationAtCursor(text);
 }

@@ -70,7 +70,7 @@ void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
         }
     }
     if (!message.isEmpty()) {
-        QmDialog.Show(message, mtInformation, mbOK, 0, QString(), false, 0, true);
+        ShowInformationAtCursor(message);
         return;
     }
     if (CreateTop) {

@@ -290,3 +290,8 @@ int TQmDialog::Show(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butt
     CheckBox = nullptr;
     return result;
 }
+
+void ShowInformationAtCursor(const QString& Msg)
+{
+    QmDialog.Show(Msg, mtInformation, mbOK, 0, QString(), false, 0, true);
+}

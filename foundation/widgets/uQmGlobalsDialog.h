@@ -86,3 +86,6 @@ private:
 
 // The message box instance of the program.
 extern TQmDialog QmDialog;
+
+// Msg in an information box with one OK button, opened at the mouse pointer.
+void ShowInformationAtCursor(const QString& Msg);
