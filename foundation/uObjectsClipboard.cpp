@@ -2,6 +2,7 @@
 
 #include "foundation/uObjects.h"
 #include "foundation/uQmKeys.h"
+#include "foundation/uQmTerms.h"
 
 namespace {
 
@@ -142,3 +143,8 @@ QString TQmQuest::GetClipboardText(bool ACopy)
 // The notice after a copy -------------------------------------------------------------
 
 bool HideCopyNotice = false;
+
+QString ClipboardNoDataMessage(const QString& TermKey)
+{
+    return SClipboardNoData + Term(TermKey) + QStringLiteral(".");
+}

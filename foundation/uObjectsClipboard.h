@@ -33,6 +33,9 @@ inline const QString SClipboardResults =
 // (the caller appends the kind of object and a full stop).
 inline const QString SClipboardNoData =
     QStringLiteral("Буфер обмена не содержит данных для вставки");
+// That message for the kind of object of the term TermKey:
+// SClipboardNoData + Term(TermKey) + ".".
+QString ClipboardNoDataMessage(const QString& TermKey);
 
 // The line end and the field separator of clipboard text.
 inline const QString ClipboardLineEnd = QStringLiteral("\r\n");

@@ -8,7 +8,7 @@ namespace {
 // The word of Key as the dictionary stores it ("|" kept).
 QString R(const char* Key)
 {
-    return Terms ? Terms->GetAsString(QString::fromLatin1(Key)) : QString();
+    return RawTerm(QString::fromLatin1(Key));
 }
 
 // The word of Key with every "|" turned into a line break.

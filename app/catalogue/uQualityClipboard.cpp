@@ -172,8 +172,3 @@ bool ClipboardBeginsWith(const QString& Text, const QString& Marker)
     return Text.size() == Marker.size() || Text[Marker.size()] == u'\r' ||
            Text[Marker.size()] == u'\n';
 }
-
-QString ClipboardNoDataMessage(const QString& TermKey)
-{
-    return SClipboardNoData + Term(TermKey) + QStringLiteral(".");
-}

@@ -80,6 +80,3 @@ TQualityPaste QualityScalePaste(int Tag, const TQualityClipboardFocus& Focus);
 
 // True when the first line of Text is Marker.
 bool ClipboardBeginsWith(const QString& Text, const QString& Marker);
-// What a paste says when the clipboard text lacks its marker:
-// "Буфер обмена не содержит данных для вставки" + the term of TermKey + ".".
-QString ClipboardNoDataMessage(const QString& TermKey);

@@ -11,16 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The dictionary value as it stands: no prefix, suffix or line breaks.
-QString DictionaryValue(const QString& Key)
-{
-    return Terms ? Terms->GetAsString(Key) : QString();
-}
-
-} // namespace
-
 TfCritParams::TfCritParams(QWidget* Parent) : TfCatalogueDialog(Parent)
 {
     setObjectName(QStringLiteral("fCritParams"));
@@ -56,8 +46,8 @@ int TfCritParams::Execute(TQmCrit* Crit)
 
 void TfCritParams::LoadForm()
 {
-    setWindowTitle(DictionaryValue(QStringLiteral("Crit")));
-    lblComment->setText(DictionaryValue(QStringLiteral("Comments")));
+    setWindowTitle(RawTerm(QStringLiteral("Crit")));
+    lblComment->setText(RawTerm(QStringLiteral("Comments")));
     eTitle->setText(Object->GetAsString(KeyTitle));
     LoadStream(KeyRvComment);
     FrmBound->SetBoundDirect(Object->GetAsInteger(KeyRecomDirect));

@@ -52,7 +52,7 @@ void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
             true);
         const QString text = QGuiApplication::clipboard()->text();
         if (!text.startsWith(SClipboardGroup)) {
-            message = SClipboardNoData + Term(QStringLiteral("Group2_low")) + QStringLiteral(".");
+            message = ClipboardNoDataMessage(QStringLiteral("Group2_low"));
         } else {
             for (const TQmGroup* g : Groups)
                 known.insert(g->GetAsString(KeyId));

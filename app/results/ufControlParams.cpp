@@ -1,6 +1,5 @@
 #include "app/results/ufControlParams.h"
 
-#include "app/profiles/ufProfilesCommon.h"
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmKeys.h"

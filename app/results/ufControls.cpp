@@ -1,6 +1,5 @@
 #include "app/results/ufControls.h"
 
-#include "app/profiles/ufProfilesCommon.h"
 #include "app/results/ufControlParams.h"
 #include "app/shell/udmRes.h"
 #include "foundation/uDBObjectsGroups.h"

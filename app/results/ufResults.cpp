@@ -396,7 +396,7 @@ TQmMenuItem* TfResults::FindMenuItem(int Id, const std::type_info& Class, TQmMen
         return nullptr;
     for (TQmMenuItem* item : Menu->Items()) {
         const TQmObject* obj = item->Tag();
-        if (obj && typeid(*obj) == Class && obj->GetAsInteger(KeyId) == Id)
+        if (obj && IsObject(obj, Id, Class))
             return item;
         auto* sub = qobject_cast<TQmMenu*>(item->menu());
         // Subitems not made yet are made only where the object looked for lies.

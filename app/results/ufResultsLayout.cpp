@@ -356,9 +356,7 @@ void TfResults::SetupProfileTree()
             Text = QString::number(Node->Index() + 1);
             return;
         }
-        Text = profile->GetAsString(KeyLastName) + QLatin1Char(' ') +
-               profile->GetAsString(KeyFirstName) + QLatin1Char(' ') +
-               profile->GetAsString(KeyMiddleName);
+        Text = profile->FullName();
         const QString born = KeyBorn;
         if (profile->GetAsDateTime(born) > NoDate)
             Text += QStringLiteral(" (") + profile->GetAsString(born) + QLatin1Char(')');
@@ -394,23 +392,9 @@ void TfResults::SetupQuestTree()
     vstQuest->AddColumn(QStringLiteral("№"), 40, 40, 60);
     vstQuest->SetAutoSizeColumn(0);
     vstQuest->SetHeaderVisible(true);
-    vstQuest->OnGetText = [](TQmTreeView*, TQmTreeNode* Node, int Column, QString& Text) {
-        const TQmObject* obj = Node->Object();
-        if (!obj)
-            return;
-        if (Column == 0)
-            Text = obj->GetAsString(KeyTitle);
-        else if (Column == 1 && dynamic_cast<const TQmQuestAnswer*>(obj))
-            Text = obj->GetAsString(KeyMark);
-        else if (Column == 2 && dynamic_cast<const TQmQuest*>(obj))
-            Text = obj->GetAsString(KeyOrderInQuality);
-    };
+    vstQuest->OnGetText = &QuestTreeGetText;
     // A task's answers become its child rows when its row is made.
-    vstQuest->OnInitNode = [](TQmTreeView* Sender, TQmTreeNode* Node) {
-        Sender->SetMultiLine(Node, true);
-        if (auto* quest = dynamic_cast<TQmQuest*>(Node->Object()))
-            AddNodes(Sender, quest->Answers, Node, false);
-    };
+    vstQuest->OnInitNode = &QuestTreeInitNode;
     vstQuest->OnMeasureItem = &MeasureNodeHeight;
     // Whatever the column: by number in the quality in quality mode, by
     // position in criterion mode.

@@ -61,7 +61,6 @@ public:
     // Reads the user word list from Path (a missing file is an empty list)
     // and keeps Path for AddUserWord.
     void LoadUserWords(const QString& Path);
-    QString UserWordsPath() const { return m_userPath; }
     QStringList UserWords() const { return m_userList; }
     // Adds Word to the user word list and writes the file (created when
     // missing); a word already there is not added again. An EQmError when the

@@ -24,12 +24,6 @@ namespace {
 const QString SettingsSection = QStringLiteral("TfQuestReport");
 constexpr int OptionsWidth = 340;
 
-// A term as the dictionary holds it: no prefix or suffix, "|" kept.
-QString RawTerm(const char* Key)
-{
-    return Terms ? Terms->GetAsString(QString::fromLatin1(Key)) : QString();
-}
-
 QLabel* NewGroupLabel(const char* Name, QWidget* Parent)
 {
     auto* label = new QLabel(Parent);

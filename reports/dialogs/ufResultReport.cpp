@@ -41,11 +41,6 @@ constexpr int RightWidth = 288;
 constexpr int SplitterWidth = 8;
 constexpr int MinCritHeight = 300;
 
-QString StoredTerm(const QString& Key)
-{
-    return Terms ? Terms->GetAsString(Key) : QString();
-}
-
 TQmTreeView* NewTree(const QString& Name, QWidget* Parent)
 {
     auto* tree = new TQmTreeView(Parent);
@@ -355,7 +350,7 @@ void TfResultReport::ApplyTerms()
     chkIDInsteadLastName->setText(QStringLiteral("Выводить ") +
                                   Term(QStringLiteral("ProfileID4_low")) +
                                   QStringLiteral(" вместо ") +
-                                  StoredTerm(QStringLiteral("LastName2_low")));
+                                  RawTerm(QStringLiteral("LastName2_low")));
     chkAvgShow->setText(QStringLiteral("Показывать средние значения"));
     chkPerspective->setText(QStringLiteral("Показывать зону ближайшего развития"));
     vstCrit->SetColumnTitle(0, QStringLiteral("Отметьте ") + Term(QStringLiteral("Crits4_low")));

@@ -5,6 +5,7 @@
 #include "reports/editor/dialogs/ufRVETable.h"
 #include "reports/editor/uQmRVEFormatOps.h"
 #include "reports/editor/udmQmRVActions.h"
+#include "reports/editor/ufrmRVEOps.h"
 
 #include <QAction>
 #include <QFontDialog>
@@ -114,11 +115,11 @@ void TdmQmRvActions::CreateFontActions()
     rvActionFontShrinkOnePoint1 =
         NewAction("rvActionFontShrinkOnePoint1", QStringLiteral("Уменьшить на &1 пункт"),
                   QStringLiteral("Уменьшить размер шрифта на один пункт"), 16, QKeySequence(),
-                  sizer([](double S) { return std::max<double>(S - 1, 1); }));
+                  sizer([](double S) { return std::max<double>(S - 1, MinFontSize); }));
     rvActionFontGrowOnePoint1 =
         NewAction("rvActionFontGrowOnePoint1", QStringLiteral("Увеличить на 1 п&ункт"),
                   QStringLiteral("Увеличить размер шрифта на один пункт"), 17, QKeySequence(),
-                  sizer([](double S) { return std::min<double>(S + 1, 1638); }));
+                  sizer([](double S) { return std::min<double>(S + 1, MaxFontSize); }));
     // The text colour and its background, chosen in Qt's colour dialog.
     const auto colorer = [this](int Property, const QString& Title) {
         return [this, Property, Title] {

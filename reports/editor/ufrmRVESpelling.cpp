@@ -101,8 +101,7 @@ void TfrmRVE::CheckSpellingFull()
 {
     if (!SpellingAvailable || !LoadCustomDictionary())
         return;
-    if (!btnSpellCheck->isChecked())
-        btnSpellCheck->setChecked(true);
+    btnSpellCheck->setChecked(true);
     TfRVESpellCheck::Execute(this, rve, *HunSpell, [this] { SpellingWordsChanged(); });
 }
 

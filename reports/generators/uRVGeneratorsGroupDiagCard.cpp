@@ -102,17 +102,8 @@ void TGroupCard::ReadResults()
 {
     TQmObjectList crits(false);
     TGeneratorUtils::CollectCheckedCrits(m_sections, crits);
-    for (TQmObject* object : crits) {
-        auto* crit = static_cast<TQmCrit*>(object);
-        crit->SetAsString(KeyDbSelFields, QStringLiteral("IDC, QUALITY_ID, TITLE"));
-        crit->SetAsString(KeyQuestDbSelFields, QStringLiteral("IDQ, CRIT_ID"));
-        crit->SetAsString(KeyQuestAnswerDbSelFields, QStringLiteral("IDQA, QUEST_ID, MARK"));
-        crit->Scales.Clear();
-        crit->Quests.Clear();
-        crit->SetAsBoolean(KeyReadScales, true);
-        crit->SetAsBoolean(KeyReadQuests, true);
-    }
-    if (!TDBCritsReadCmd::Execute(&crits))
+    if (!TGeneratorUtils::ReadCritsAfresh(crits, QStringLiteral("IDQ, CRIT_ID"),
+                                          QStringLiteral("IDQA, QUEST_ID, MARK"), true))
         throw EQmError(QStringLiteral("критерии не прочитаны"));
     for (TQmObject* crit : crits)
         crit->SetAsBoolean(KeyReadScales, false);

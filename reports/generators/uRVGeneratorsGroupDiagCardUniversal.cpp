@@ -137,9 +137,10 @@ bool TGroupCardTable::ReadMissing()
         if (!TGeneratorUtils::EnsureQualityScales(quality))
             return false;
         // The best mark of a quality counts every criterion, checked or not.
+        if (!TGeneratorUtils::EnsureCritsQuests(quality.Crits))
+            return false;
         for (TQmCrit* crit : quality.Crits)
-            if (!TGeneratorUtils::EnsureCritQuests(*crit) ||
-                (TGeneratorUtils::IsChecked(*crit) && !TGeneratorUtils::EnsureCritScales(*crit)))
+            if (TGeneratorUtils::IsChecked(*crit) && !TGeneratorUtils::EnsureCritScales(*crit))
                 return false;
     }
     return true;
