@@ -138,6 +138,11 @@ bool TGeneratorUtils::EnsureCritsQuests(const TQmObjectList& Crits)
     return missing.IsEmpty() || TDBCritsReadCmd::Execute(&missing, nullptr);
 }
 
+bool TGeneratorUtils::UserFlag(const QString& Name)
+{
+    return UserSettings && UserSettings->GetAsBoolean(Name);
+}
+
 bool TGeneratorUtils::ReadCritsAfresh(const TQmObjectList& Crits, const QString& QuestFields,
                                       const QString& AnswerFields, bool ReadScales)
 {
@@ -231,7 +236,7 @@ void TGeneratorUtils::CollectCheckedProfiles(const TQmGroupList& Groups, TQmObje
 
 void TGeneratorUtils::CollectCheckedControls(const TQmControlList& Controls, TQmObjectList& Out)
 {
-    const bool avgShow = UserSettings && UserSettings->GetAsBoolean(QStringLiteral("AvgShow"));
+    const bool avgShow = TGeneratorUtils::UserFlag(QStringLiteral("AvgShow"));
     for (TQmControl* control : Controls) {
         if (!IsChecked(*control))
             continue;

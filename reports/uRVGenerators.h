@@ -97,6 +97,8 @@ public:
     // without tasks (each read once, even when it stands twice in Crits).
     // False when the read failed.
     static bool EnsureCritsQuests(const TQmObjectList& Crits);
+    // The teacher's setting Name of the report options (false when unset).
+    static bool UserFlag(const QString& Name);
     // Every criterion of Crits read afresh in one bulk read: its tasks (task
     // columns QuestFields, answer columns AnswerFields) and, with ReadScales,
     // its scale; what it held of either is dropped first. False when the read

@@ -13,11 +13,6 @@
 
 namespace {
 
-bool UserFlag(const QString& Name)
-{
-    return UserSettings && UserSettings->GetAsBoolean(Name);
-}
-
 // An average under the null rule of CountAvgValue.
 class TAverage
 {
@@ -143,7 +138,7 @@ TQmScale* ScaleCellText(const TQmScaleList* Scales, QString& Text, int& Color, d
     TQmScale* gradation = Scales ? Scales->FindByMark(Value) : nullptr;
     if (gradation)
         Color = gradation->GetAsInteger(KeyColor);
-    if ((UserFlag(QStringLiteral("ShowMarks")) || !Scales) && Value != NoMark) {
+    if ((TGeneratorUtils::UserFlag(QStringLiteral("ShowMarks")) || !Scales) && Value != NoMark) {
         Text = FloatToStrTrim(Value, 2);
         return gradation;
     }
@@ -156,7 +151,7 @@ void CountAvgValue(double& Value, int& Count)
 {
     if (Value == NoMark) {
         Value = 0;
-        if (UserFlag(QStringLiteral("ConsiderNullAvgValues")))
+        if (TGeneratorUtils::UserFlag(QStringLiteral("ConsiderNullAvgValues")))
             ++Count;
     } else {
         ++Count;
@@ -208,7 +203,7 @@ bool TGradeTables::PrepareGroupReport()
         for (TQmProfile* child : m_group.Profiles)
             children.Add(static_cast<TQmObject*>(child));
         TQmObjectList rows;
-        if (!ReadGrades(crits, children, m_levels, UserFlag(QStringLiteral("AvgMarks")) ? 1 : 0,
+        if (!ReadGrades(crits, children, m_levels, TGeneratorUtils::UserFlag(QStringLiteral("AvgMarks")) ? 1 : 0,
                         rows)) {
             QmFormInfo().Hide();
             return false;

@@ -26,11 +26,6 @@ constexpr int NumberWidth = 30;
 constexpr int NameWidth = 200;
 constexpr int AverageCaptionWidth = 50;
 
-bool UserFlag(const char* Name)
-{
-    return UserSettings && UserSettings->GetAsBoolean(QString::fromLatin1(Name));
-}
-
 // One run of the card: the working objects of Generate. Every failure is an
 // EQmError.
 class TGroupCard
@@ -70,8 +65,8 @@ private:
 TGroupCard::TGroupCard(TRVGenerator& Generator, TQmSectionList& Sections, TQmGroup& Group,
                        TQmControlList& Controls)
     : m_gen(Generator), m_doc(Generator.Editor()), m_sections(Sections), m_group(Group),
-      m_controls(Controls), m_avgMarks(UserFlag("AvgMarks")),
-      m_idInsteadName(UserFlag("IDInsteadLastName"))
+      m_controls(Controls), m_avgMarks(TGeneratorUtils::UserFlag("AvgMarks")),
+      m_idInsteadName(TGeneratorUtils::UserFlag("IDInsteadLastName"))
 {
     for (TQmControl* level : m_controls)
         if (TGeneratorUtils::IsChecked(*level))

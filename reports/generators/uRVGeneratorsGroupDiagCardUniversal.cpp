@@ -12,11 +12,6 @@
 
 namespace {
 
-bool UserFlag(const char* Name)
-{
-    return UserSettings && UserSettings->GetAsBoolean(QString::fromLatin1(Name));
-}
-
 // A value column: one level of the level list under a criterion or in a
 // quality's column group, with its running sums.
 struct TColumn
@@ -174,7 +169,7 @@ void TGroupCardTable::BuildColumns()
 
 void TGroupCardTable::BuildRows()
 {
-    const bool idInsteadName = UserFlag("IDInsteadLastName");
+    const bool idInsteadName = TGeneratorUtils::UserFlag("IDInsteadLastName");
     const auto summary = [this](const QString& Owner) {
         const QString quoted = QLatin1Char('"') + Owner + QLatin1Char('"');
         const auto head = [this](const QString& Title) {
@@ -375,7 +370,7 @@ bool TRVGroupDiagCardGenUniversal::Generate()
         TGeneratorUtils::CollectCheckedControls(m_controls, levels);
         TGeneratorUtils::CollectCheckedCrits(m_sections, crits);
         TGeneratorUtils::CollectCheckedProfiles(m_groups, children);
-        if (!TDBReportData::Execute(&crits, &children, &levels, UserFlag("AvgMarks") ? 1 : 0,
+        if (!TDBReportData::Execute(&crits, &children, &levels, TGeneratorUtils::UserFlag("AvgMarks") ? 1 : 0,
                                     &grades, nullptr))
             return false;
     }

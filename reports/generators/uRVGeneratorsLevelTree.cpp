@@ -45,7 +45,7 @@ void AddLevels(const TQmControlList& Controls, const TAppend& Append, TLevelOwnC
 
 bool AvgShowOn()
 {
-    return UserSettings && UserSettings->GetAsBoolean(QStringLiteral("AvgShow"));
+    return TGeneratorUtils::UserFlag(QStringLiteral("AvgShow"));
 }
 
 } // namespace

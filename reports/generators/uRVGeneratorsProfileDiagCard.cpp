@@ -20,11 +20,6 @@ const QColor QualityColor(192, 220, 192);
 // A next answer lies more than 0 and less than this above the chosen mark.
 constexpr double NextAnswerRange = 1000000;
 
-bool UserFlag(const QString& Name)
-{
-    return UserSettings && UserSettings->GetAsBoolean(Name);
-}
-
 // The quality's sum of the grades of level-list entry Index.
 QString SumKey(int Index)
 {
@@ -163,13 +158,13 @@ TProfileCard::TProfileCard(TRVGenerator& Generator, TQmSectionList& Sections,
                            TReadGrades ReadGrades)
     : m_gen(Generator), m_doc(Generator.Editor()), m_sections(Sections), m_groups(Groups),
       m_controls(Controls), m_readGrades(std::move(ReadGrades)),
-      m_avgShow(UserFlag(QStringLiteral("AvgShow"))),
-      m_perspective(UserFlag(QStringLiteral("PerspectiveShow")))
+      m_avgShow(TGeneratorUtils::UserFlag(QStringLiteral("AvgShow"))),
+      m_perspective(TGeneratorUtils::UserFlag(QStringLiteral("PerspectiveShow")))
 {
-    m_rule.CritGrade = UserFlag(QStringLiteral("CheckCritGrade"));
-    m_rule.Recommends = UserFlag(QStringLiteral("ShowRecommends"));
-    m_rule.Below = UserFlag(QStringLiteral("UseBelowDirect"));
-    m_rule.Above = UserFlag(QStringLiteral("UseAboveDirect"));
+    m_rule.CritGrade = TGeneratorUtils::UserFlag(QStringLiteral("CheckCritGrade"));
+    m_rule.Recommends = TGeneratorUtils::UserFlag(QStringLiteral("ShowRecommends"));
+    m_rule.Below = TGeneratorUtils::UserFlag(QStringLiteral("UseBelowDirect"));
+    m_rule.Above = TGeneratorUtils::UserFlag(QStringLiteral("UseAboveDirect"));
     m_rule.Bound =
         UserSettings ? UserSettings->GetAsFloat(QStringLiteral("RecommendMinMark")) : 0.0;
 }
@@ -181,7 +176,7 @@ bool TProfileCard::Run()
     {
         TQmObjectList crits(false);
         TGeneratorUtils::CollectCheckedCrits(m_sections, crits);
-        const int kind = UserFlag(QStringLiteral("AvgMarks")) ? 1 : 0;
+        const int kind = TGeneratorUtils::UserFlag(QStringLiteral("AvgMarks")) ? 1 : 0;
         if (!m_readGrades(crits, m_children, m_levels, kind, m_rows))
             return false;
         if (m_rule.Active() && !ReadForProblems(crits))
@@ -280,7 +275,7 @@ void TProfileCard::TakeColumns()
 
 QString TProfileCard::ChildName(const TQmProfile& Child) const
 {
-    if (UserFlag(QStringLiteral("IDInsteadLastName")))
+    if (TGeneratorUtils::UserFlag(QStringLiteral("IDInsteadLastName")))
         return Child.GetAsString(KeyId);
     return Child.FullName().trimmed();
 }

@@ -82,7 +82,7 @@ bool TRVSummaryDiagCardGenerator::Compute()
     m_stats.clear();
     m_levels.Clear();
     m_chosen.Clear();
-    m_avgMarks = UserSettings && UserSettings->GetAsBoolean(QStringLiteral("AvgMarks"));
+    m_avgMarks = TGeneratorUtils::UserFlag(QStringLiteral("AvgMarks"));
     for (TQmControl* level : *m_controls)
         if (TGeneratorUtils::IsChecked(*level))
             m_levels.Add(static_cast<TQmObject*>(level));

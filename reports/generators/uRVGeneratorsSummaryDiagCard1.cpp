@@ -39,7 +39,7 @@ void TRVSummaryDiagCardGenerator1::WriteGroup(const TQmGroup& Group)
 {
     TQmRichDocument& doc = Editor();
     WriteGroupHeading(doc, Group);
-    const bool showCrits = UserSettings && UserSettings->GetAsBoolean(QStringLiteral("ShowCrits"));
+    const bool showCrits = TGeneratorUtils::UserFlag(QStringLiteral("ShowCrits"));
     for (const TQmSection* section : m_sections) {
         if (!TGeneratorUtils::IsChecked(*section))
             continue;
