@@ -2,6 +2,7 @@
 
 #include "foundation/uQmSettings.h"
 #include "foundation/uQmTerms.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
 #include "platform/richtext/QmRichStream.h"
 
@@ -17,6 +18,24 @@
 namespace {
 std::unique_ptr<TQmTestAppFolder> g_appFolder;
 } // namespace
+
+TQmWaitRecorder::TQmWaitRecorder()
+{
+    qApp->installEventFilter(this);
+}
+
+TQmWaitRecorder::~TQmWaitRecorder()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool TQmWaitRecorder::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::Show)
+        if (auto* window = qobject_cast<TQmFormInfoWindow*>(Watched))
+            Texts << window->Text();
+    return false;
+}
 
 TQmRecordingPresenter::TQmRecordingPresenter()
 {

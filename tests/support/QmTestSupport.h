@@ -30,6 +30,18 @@ struct TShownBox
     bool FromQmDialog = false;
 };
 
+// Records the message of every wait window shown while it lives, in order.
+class TQmWaitRecorder : public QObject
+{
+public:
+    TQmWaitRecorder();
+    ~TQmWaitRecorder() override;
+    QStringList Texts;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+};
+
 // Records every message box and answers it: with the queued answers in order
 // (a modal result such as mrYes; mrCancel closes the box), else with the
 // default button.

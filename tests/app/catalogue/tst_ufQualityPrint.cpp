@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void nothingChosenNoDocument();
     void printNeedsTheDocumentWindow();
     void deleteInTheAllQuestsView();
+    void waitWindowTexts();
 };
 
 // The tasks of every criterion, numbered in the quality, all rows open; the
@@ -260,6 +262,40 @@ void TestUfQualityPrint::deleteInTheAllQuestsView()
     QCOMPARE(f.Texts("vstQuest").size(), 5);
     f.Focus("vstQuality", f.CatalogueNode("crit", 2));
     QVERIFY(f.Texts("vstQuest").isEmpty());
+}
+
+// What the wait window says while the tab reads, pastes, counts and
+// generates.
+void TestUfQualityPrint::waitWindowTexts()
+{
+    TQualityFixture f;
+    TfQuality* view = f.Open();
+    QVERIFY(view);
+    const QString wait = QStringLiteral(". Пожалуйста, подождите...");
+    {
+        TQmWaitRecorder seen;
+        f.Focus("vstQuality", f.CatalogueNode("quality", 1));
+        view->ExecuteAction(qaQualityShowAllQuests);
+        view->ExecuteAction(qaQualityStatistics);
+        QCOMPARE(seen.Texts,
+                 (QStringList{"Загрузка заданий" + wait,
+                              "Расчет статистики интегративного показателя" + wait}));
+    }
+    {
+        TQmWaitRecorder seen;
+        QGuiApplication::clipboard()->setText(QStringLiteral("другой текст"));
+        view->ExecuteAction(qaCritFromClipbrd);
+        QCOMPARE(seen.Texts, QStringList{"Вставка из буфера обмена" + wait});
+    }
+    {
+        TQmWaitRecorder seen;
+        f.Focus("vstQuality", f.CatalogueNode("crit", 1));
+        QVERIFY(RunPrint(view, qaCritPrint, [](TfQuestReport& Form) {
+            SetOptions(Form, {"chkPrintCritTitle"});
+            Generate(Form);
+        }));
+        QCOMPARE(seen.Texts, QStringList{"Генерация документа" + wait});
+    }
 }
 
 QM_TEST_MAIN(TestUfQualityPrint)
