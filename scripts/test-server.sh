@@ -37,8 +37,9 @@ if [ "${1:-}" = "--run" ]; then
     RUN_COMMAND=1
     shift
 else
-    # Builds what is missing (the tests are listed, not run).
-    scripts/test.sh -N -L server
+    # Builds what is missing (the tests are listed, not run); the times of
+    # this build belong to the server step.
+    QM_STEP_TIMES="" scripts/test.sh -N -L server
 fi
 
 SERVER=/usr/sbin/firebird
