@@ -1,5 +1,7 @@
 #include "platform/firebird/QmFirebirdCore.h"
 
+#include "platform/QmBusy.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -493,14 +495,19 @@ TFbParam& TFbQuery::ParamByName(const QString& Name)
     throw EQmError(QStringLiteral("Параметр \"") + Name + QStringLiteral("\" не найден"));
 }
 
+// A statement may keep the engine busy for a while (a procedure sorting its
+// rows before the first, a delete of many rows): while a wait window is up,
+// every statement runs on the busy worker beside the thread that keeps the
+// window going (all of them there, so the engine does not hop between
+// threads from one statement to the next).
 void TFbQuery::ExecSQL()
 {
-    m_impl->Run(false);
+    QmBusyRun([this] { m_impl->Run(false); });
 }
 
 void TFbQuery::Open()
 {
-    m_impl->Run(true);
+    QmBusyRun([this] { m_impl->Run(true); });
 }
 
 bool TFbQuery::Active() const
@@ -522,6 +529,7 @@ void TFbQuery::Next()
         m_impl->Fetch();
     else
         m_impl->HasRow = false;
+    QmBusyTick();
 }
 
 void TFbQuery::Close()
