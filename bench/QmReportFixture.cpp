@@ -2,6 +2,7 @@
 
 #include "foundation/uDBObjects.h"
 #include "foundation/uQmKeys.h"
+#include "foundation/uQmSettings.h"
 #include "platform/QmError.h"
 #include "platform/firebird/QmFirebird.h"
 
@@ -167,4 +168,18 @@ void TQmReportFixture::Read()
     for (TQmProfile* profile : Group.Profiles)
         profile->SetAsBoolean(KeyChecked, true);
     CheckAll(Controls);
+}
+
+TQmBenchReportOptions::TQmBenchReportOptions(bool AllOn) : m_previous(UserSettings)
+{
+    for (const char* name :
+         {"AvgShow", "ShowCrits", "ShowRecommends", "UseBelowDirect", "PerspectiveShow"})
+        m_settings.SetAsBoolean(QString::fromLatin1(name), AllOn);
+    m_settings.SetAsFloat(QStringLiteral("RecommendMinMark"), 2);
+    UserSettings = &m_settings;
+}
+
+TQmBenchReportOptions::~TQmBenchReportOptions()
+{
+    UserSettings = m_previous;
 }

@@ -72,3 +72,19 @@ public:
 private:
     bool IsAnswered(int Child, int Quest, int Level) const;
 };
+
+// The user settings of the reports while it lives.
+class TQmBenchReportOptions
+{
+public:
+    // AllOn: level averages and criteria, and the child card's problems
+    // (below 2) with their next answers.
+    explicit TQmBenchReportOptions(bool AllOn);
+    ~TQmBenchReportOptions();
+    TQmBenchReportOptions(const TQmBenchReportOptions&) = delete;
+    TQmBenchReportOptions& operator=(const TQmBenchReportOptions&) = delete;
+
+private:
+    TQmObject m_settings;
+    TQmObject* m_previous;
+};

@@ -133,6 +133,11 @@ private:
 
 } // namespace
 
+std::unique_ptr<TRVGenerator> QmBenchRealisticGenerator()
+{
+    return std::make_unique<TRealisticReport>();
+}
+
 QByteArray QmBenchRealisticReport()
 {
     TRealisticReport report;

@@ -6,7 +6,12 @@
 // built through the table builder with the report styles and coloured cells.
 
 #include <QByteArray>
+#include <memory>
+
+class TRVGenerator;
 
 // The report as a document stream; its page orientation is landscape, as
 // the reports set it.
 QByteArray QmBenchRealisticReport();
+// The generator of that report, not run yet.
+std::unique_ptr<TRVGenerator> QmBenchRealisticGenerator();

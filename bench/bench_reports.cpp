@@ -9,7 +9,6 @@
 #include "bench/QmBench.h"
 #include "bench/QmReportFixture.h"
 #include "foundation/uQmKeys.h"
-#include "foundation/uQmSettings.h"
 #include "platform/QmError.h"
 #include "reports/generators/uRVGeneratorsCritCard.h"
 #include "reports/uRVGenerators.h"
@@ -19,29 +18,6 @@
 #include <initializer_list>
 
 namespace {
-
-// The user settings of the reports while it lives.
-class TBenchSettings
-{
-public:
-    // AllOn: level averages and criteria, and the child card's problems
-    // (below 2) with their next answers.
-    explicit TBenchSettings(bool AllOn) : m_previous(UserSettings)
-    {
-        for (const char* name :
-             {"AvgShow", "ShowCrits", "ShowRecommends", "UseBelowDirect", "PerspectiveShow"})
-            m_settings.SetAsBoolean(QString::fromLatin1(name), AllOn);
-        m_settings.SetAsFloat(QStringLiteral("RecommendMinMark"), 2);
-        UserSettings = &m_settings;
-    }
-    ~TBenchSettings() { UserSettings = m_previous; }
-    TBenchSettings(const TBenchSettings&) = delete;
-    TBenchSettings& operator=(const TBenchSettings&) = delete;
-
-private:
-    TQmObject m_settings;
-    TQmObject* m_previous;
-};
 
 // The best time of generating and saving the report of a row of the report
 // table, on fresh lists each round.
@@ -147,11 +123,11 @@ QM_BENCHMARK(reports)
     // options on, the group card, the summary cards 1 and 2 and the child card.
     QString generators;
     {
-        const TBenchSettings settings(false);
+        const TQmBenchReportOptions settings(false);
         generators += TimeGenerators(Context, fixture, QStringLiteral("plain"), {3, 4, 5});
     }
     {
-        const TBenchSettings settings(true);
+        const TQmBenchReportOptions settings(true);
         generators += TimeGenerators(Context, fixture, QStringLiteral("plain"), {0, 2});
         generators += TimeActions(Context, fixture);
     }
@@ -161,7 +137,7 @@ QM_BENCHMARK(reports)
         shape.LevelsUnderParent = true;
         TQmReportFixture parent(shape);
         parent.Build();
-        const TBenchSettings settings(true);
+        const TQmBenchReportOptions settings(true);
         generators += TimeGenerators(Context, parent, QStringLiteral("nested"), {3, 4, 5, 0});
     }
     std::printf("reports: gradation_ms=%.1f section_ms=%.1f%s\n", gradation, section,

@@ -64,10 +64,9 @@ public:
     // before is committed).
     //
     // Progress, when given, is called after each object line with the number
-    // of such lines done: a paste action shows the count in the wait window,
+    // of such lines done: a paste action lets its wait window repaint there,
     //     TQmFormInfoGuard wait(caption, text, true);
-    //     TDBImportCmd::Import(text, id, true, [&](int Done) {
-    //         QmFormInfo().Pump(text + QString::number(Done)); });
+    //     TDBImportCmd::Import(text, id, true, [](int) { QmFormInfo().Pump(); });
     static void Import(const QString& Text, int ParentId, bool CreateTop,
                        const std::function<void(int Done)>& Progress = {});
 };

@@ -46,7 +46,9 @@ QString PasteText(const TQualityPaste& Paste)
 void ImportPaste(const QString& Text, const TQualityPaste& Paste)
 {
     try {
-        TDBImportCmd::Import(Text, Paste.Parent->GetAsInteger(KeyId), Paste.CreateTop);
+        // Each object stored lets the wait window (when one is up) count on.
+        TDBImportCmd::Import(Text, Paste.Parent->GetAsInteger(KeyId), Paste.CreateTop,
+                             [](int) { QmFormInfo().Pump(); });
     } catch (const EQmError&) {
     }
 }

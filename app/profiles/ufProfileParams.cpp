@@ -194,8 +194,8 @@ void TfProfileParams::SaveForm()
     const bool hasBorn = !eBorn->text().trimmed().isEmpty();
     if (hasBorn) {
         if (!TryStrToDateTime(NormalizeDateStr(eBorn->text()), born) || born <= NoDate) {
-            // An error box of its own: the log's box would flatten the line break.
-            QmDialog.Show(BadDateText, mtError, mbOK);
+            // The log's message box: the message on one line, an error.
+            Logger->Log(BadDateText, 7, ltMessageBox);
             return;
         }
         Profile->SetAsDateTime(KeyBorn, born);

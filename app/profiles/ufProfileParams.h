@@ -25,7 +25,8 @@ public:
 
     static int Execute(TQmProfile* Profile);
 
-    // The message of a birth date that does not read as a date.
+    // The message of a birth date that does not read as a date (the log's
+    // message box shows it on one line).
     static const QString BadDateText;
 
     // Captions from the terms (an empty term hides its row); the values.

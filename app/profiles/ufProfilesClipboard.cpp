@@ -57,7 +57,8 @@ void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
             for (const TQmGroup* g : Groups)
                 known.insert(g->GetAsString(KeyId));
             try {
-                TDBImportCmd::Import(text, parentId, CreateTop);
+                // Each child stored lets the wait window count on.
+                TDBImportCmd::Import(text, parentId, CreateTop, [](int) { QmFormInfo().Pump(); });
             } catch (const EQmError&) {
                 // GenId has reported it; what was stored before is shown.
             }

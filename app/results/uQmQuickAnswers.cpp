@@ -4,6 +4,8 @@
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmKeys.h"
 
+#include <utility>
+
 QList<TQmQuickAnswerLine> ParseQuickAnswers(const QString& Memo)
 {
     QList<TQmQuickAnswerLine> lines;
@@ -18,6 +20,25 @@ QList<TQmQuickAnswerLine> ParseQuickAnswers(const QString& Memo)
         lines.append(parsed);
     }
     return lines;
+}
+
+QStringList QuickAnswerEntries(const QString& Rejected)
+{
+    QStringList entries;
+    QString entry;
+    for (const QChar ch : Rejected) {
+        // Blanks are the control characters and the space, as a list of
+        // entries separated by commas and blanks reads them.
+        if (ch == QLatin1Char(',') || ch.unicode() <= u' ') {
+            if (!entry.isEmpty())
+                entries.append(std::exchange(entry, QString()));
+        } else {
+            entry.append(ch);
+        }
+    }
+    if (!entry.isEmpty())
+        entries.append(entry);
+    return entries;
 }
 
 TQmQuestAnswer* FindQuickAnswer(const TQmQuickAnswerLine& Line, const TQmQuestList& Quests,

@@ -23,6 +23,11 @@ struct TQmQuickAnswerLine
 // The lines of Memo that are not blank.
 QList<TQmQuickAnswerLine> ParseQuickAnswers(const QString& Memo);
 
+// The entries of a list of rejected lines (joined by ", "), taken apart at
+// its commas and blanks, as the memo gets them back: "1 2.3, x" gives "1",
+// "2.3" and "x".
+QStringList QuickAnswerEntries(const QString& Rejected);
+
 // The answer Line names among Quests (and its task in Quest), or nullptr
 // when the line names no task, or no answer of it.
 TQmQuestAnswer* FindQuickAnswer(const TQmQuickAnswerLine& Line, const TQmQuestList& Quests,

@@ -6,6 +6,7 @@
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/uQmTerms.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
 
 #include <QCheckBox>
@@ -89,12 +90,15 @@ void TfApplyProfileAnswers::UpdateOKEnabled()
     btnOK->setEnabled(!e->toPlainText().trimmed().isEmpty());
 }
 
-bool TfApplyProfileAnswers::ClearCheckedAnswers()
+bool TfApplyProfileAnswers::ClearCheckedAnswers(TQmFormInfoDeferred& Wait)
 {
     // A link that cannot be removed stops the clearing with its answer still
     // chosen, so the tab never shows a choice cleared that is still stored.
     try {
-        QuestList->DeleteAnswerValue(KeyChecked, OnDeleteAnswer);
+        QuestList->DeleteAnswerValue(KeyChecked, [&](TQmObject* Item, const QString& Name) {
+            Wait.Step();
+            OnDeleteAnswer(Item, Name);
+        });
         return true;
     } catch (const EQmError&) {
         return false;
@@ -115,18 +119,27 @@ bool TfApplyProfileAnswers::ApplyLine(const TQmQuickAnswerLine& Line)
 
 void TfApplyProfileAnswers::SaveForm()
 {
-    if (chkClearCheckedAttr->isChecked()) {
-        if (!ClearCheckedAnswers()) {
-            SetModalResult(mrNone);
-            return;
-        }
-        chkClearCheckedAttr->setChecked(false);
-    }
-
     QStringList rejected;
-    for (const TQmQuickAnswerLine& line : ParseQuickAnswers(e->toPlainText()))
-        if (!ApplyLine(line))
-            rejected << line.Text;
+    {
+        // Many lines, each stored at once, may take a while.
+        TQmFormInfoDeferred wait(QStringLiteral("Информация"),
+                                 QStringLiteral("Назначение ") +
+                                     Term(QStringLiteral("QuestAnswers2_low")) +
+                                     QStringLiteral(". Пожалуйста, подождите..."),
+                                 true);
+        if (chkClearCheckedAttr->isChecked()) {
+            if (!ClearCheckedAnswers(wait)) {
+                SetModalResult(mrNone);
+                return;
+            }
+            chkClearCheckedAttr->setChecked(false);
+        }
+        for (const TQmQuickAnswerLine& line : ParseQuickAnswers(e->toPlainText())) {
+            wait.Step();
+            if (!ApplyLine(line))
+                rejected << line.Text;
+        }
+    }
     if (rejected.isEmpty())
         return;
 
@@ -138,7 +151,7 @@ void TfApplyProfileAnswers::SaveForm()
                       QStringLiteral("Проверьте правильность введенных номеров и повторите "
                                      "попытку с оставшимися номерами."),
                   mtWarning, mbOK);
-    // The rejected entries come back one per line, as typed (commas read as
-    // points), for another try.
-    e->setPlainText(rejected.join(QLatin1Char('\n')));
+    // The memo gets the rejected entries back for another try, one per line:
+    // the list is taken apart at its commas and blanks.
+    e->setPlainText(QuickAnswerEntries(rejected.join(kSeparator)).join(QLatin1Char('\n')));
 }

@@ -14,6 +14,7 @@ struct TQmQuickAnswerLine;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
+class TQmFormInfoDeferred;
 class TQmQuestList;
 
 class TfApplyProfileAnswers : public TfQmDialog
@@ -47,9 +48,9 @@ public:
     void UpdateOKEnabled() override;
 
 private:
-    // Clears every chosen answer of the quality; false when a link could not
-    // be removed (reported by its command).
-    bool ClearCheckedAnswers();
+    // Clears every chosen answer of the quality, a step of Wait each; false
+    // when a link could not be removed (reported by its command).
+    bool ClearCheckedAnswers(TQmFormInfoDeferred& Wait);
     // Applies one line; false when it names no task or no answer of it.
     bool ApplyLine(const TQmQuickAnswerLine& Line);
 };

@@ -8,6 +8,7 @@
 #include "foundation/uQmKeys.h"
 #include "foundation/uQmTerms.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
@@ -30,6 +31,10 @@ constexpr int MinHeight = 300;
 constexpr int RowHeight = 24;
 constexpr int TreeFontPixels = 16;
 constexpr int PositionStep = 100;
+
+// The wait window of saves that run long (a large tree, a slow network).
+const QString WaitCaption = QStringLiteral("Информация");
+const QString SavingText = QStringLiteral("Сохранение изменений. Пожалуйста, подождите...");
 
 bool HasRecordedAnswers(const TQmControl* Level)
 {
@@ -238,7 +243,9 @@ TQmControl* TfControls::LevelOf(const TQmTreeNode* Node) const
 bool TfControls::Renumber(TQmTreeNode* ParentNode, const TQmControl* Watched)
 {
     bool watchedSaved = true;
+    TQmFormInfoDeferred wait(WaitCaption, SavingText, true);
     RenumberChildren(ParentNode, vst, [&](TQmObject* Obj) {
+        wait.Step();
         auto* level = static_cast<TQmControl*>(Obj);
         if (!TDBControlSaveCmd::Execute(level) && level == Watched)
             watchedSaved = false;
@@ -346,10 +353,14 @@ void TfControls::DropLevel(TQmTreeNode* Target, TQmDropMode Mode)
     TQmControlList& list = ListOf(target);
     list.Insert(list.IndexOf(target) + (before ? 0 : 1), std::move(taken));
     int position = 0;
-    for (TQmControl* sibling : list) {
-        position += PositionStep;
-        sibling->SetAsInteger(KeyOrderPosition, position);
-        TDBControlSaveCmd::Execute(sibling);
+    {
+        TQmFormInfoDeferred wait(WaitCaption, SavingText, true);
+        for (TQmControl* sibling : list) {
+            wait.Step();
+            position += PositionStep;
+            sibling->SetAsInteger(KeyOrderPosition, position);
+            TDBControlSaveCmd::Execute(sibling);
+        }
     }
     vst->MoveTo(node, Target, before ? TQmAttachMode::InsertBefore : TQmAttachMode::InsertAfter);
     SelectNode(vst, node, true);

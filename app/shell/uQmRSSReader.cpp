@@ -186,13 +186,13 @@ bool TQmRSSReader::ParseFeed(const QString& Text)
         const qsizetype next = Text.indexOf(TitleOpen, from);
         auto item = std::make_unique<TQmObject>();
         item->SetAsString(KeyTitle, HTMLDecode(TextUpTo(Text, from, TitleClose, next)));
+        // The link as the feed wrote it (trimmed) becomes the item's hint;
+        // a click opens it only through the link opener, which opens nothing
+        // but web pages, e-mail addresses and the program's own documents.
         const qsizetype linkOpen = Text.indexOf(LinkOpen, from);
-        if (linkOpen >= 0 && (next < 0 || linkOpen < next)) {
-            const QString link =
-                TextUpTo(Text, linkOpen + LinkOpen.size(), LinkClose, next).trimmed();
-            if (IsWebAddress(link))
-                item->SetAsString(KeyLink, link);
-        }
+        if (linkOpen >= 0 && (next < 0 || linkOpen < next))
+            item->SetAsString(KeyLink,
+                              TextUpTo(Text, linkOpen + LinkOpen.size(), LinkClose, next).trimmed());
         Items.Add(std::move(item));
     }
     for (int i = 0; i < SkipCount && !Items.IsEmpty(); ++i)

@@ -50,13 +50,6 @@ QString HTMLDecode(const QString& Text)
     return ReplaceMulti(entities, characters, Text, true);
 }
 
-bool IsWebAddress(const QString& Url)
-{
-    const QUrl url(Url, QUrl::TolerantMode);
-    return url.isValid() && !url.isRelative() && IsWebScheme(url.scheme().toLower()) &&
-           !url.host().isEmpty();
-}
-
 bool DownloadFile(const QString& Url, const QString& FileName, qint64 MaxBytes, int TimeoutMs)
 {
     const QUrl url(Url.trimmed(), QUrl::TolerantMode);

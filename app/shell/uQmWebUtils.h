@@ -15,9 +15,6 @@ inline constexpr int DownloadTimeoutMs = 30000;
 // "&amp;lt;" gives "&lt;", not "<".
 QString HTMLDecode(const QString& Text);
 
-// True when Url is an absolute http or https address with a host.
-bool IsWebAddress(const QString& Url);
-
 // Downloads Url (an http, https or file address; any other is refused) and
 // writes the body as the whole new content of FileName. Only a complete
 // download replaces the file (for http and https one answered with status

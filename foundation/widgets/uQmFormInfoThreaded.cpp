@@ -3,12 +3,14 @@
 #include "foundation/uQmGlobals.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
+#include "platform/QmBusy.h"
 #include "platform/desktop/QmDesktop.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -25,6 +27,15 @@ std::unique_ptr<TQmFormInfo> g_formInfo;
 bool IsExposed(const QWidget* Window)
 {
     return Window && Window->windowHandle() && Window->windowHandle()->isExposed();
+}
+
+// The busy handler while a wait window is up: a step of long work on the
+// main thread repaints the window when its interval has passed.
+void BusyTick()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (g_formInfo && app && QThread::currentThread() == app->thread())
+        g_formInfo->Pump();
 }
 
 } // namespace
@@ -93,6 +104,7 @@ TQmFormInfo::~TQmFormInfo()
 {
     if (!QCoreApplication::instance()) {
         // Past the end of the application a widget can no longer be freed.
+        SetQmBusyHandler(nullptr);
         [[maybe_unused]] TQmFormInfoWindow* abandoned = m_window.release();
         return;
     }
@@ -105,25 +117,27 @@ void TQmFormInfo::Show(const QString& Caption, const QString& Text, bool ShowTim
     m_window = std::make_unique<TQmFormInfoWindow>(Caption, Text, ShowTime);
     m_window->show();
     WaitExposed(ExposeWaitMs);
-    if (m_window)
+    if (m_window) {
         m_window->repaint();
+        SetQmBusyHandler(&BusyTick);
+    }
 }
 
 void TQmFormInfo::Hide()
 {
     if (!m_window)
         return;
+    SetQmBusyHandler(nullptr);
     std::unique_ptr<TQmFormInfoWindow> window = std::move(m_window);
     window->hide();
 }
 
 void TQmFormInfo::Pump()
 {
-    if (!m_window)
-        return;
-    if (!IsExposed(m_window.get()))
-        WaitExposed(0);
-    if (m_window)
+    // No event is handled here: the pump runs in the middle of the caller's
+    // work. A window the platform has not put on the screen yet (Show waits
+    // for it a while) is left until it is there.
+    if (m_window && IsExposed(m_window.get()))
         m_window->RepaintWhenDue();
 }
 
@@ -176,4 +190,26 @@ TQmFormInfoGuard::TQmFormInfoGuard(const QString& Caption, const QString& Text, 
 TQmFormInfoGuard::~TQmFormInfoGuard()
 {
     QmFormInfo().Hide();
+}
+
+// TQmFormInfoDeferred --------------------------------------------------------
+
+TQmFormInfoDeferred::TQmFormInfoDeferred(const QString& Caption, const QString& Text, bool ShowTime)
+    : m_caption(Caption), m_text(Text), m_showTime(ShowTime)
+{
+    m_clock.start();
+}
+
+TQmFormInfoDeferred::~TQmFormInfoDeferred()
+{
+    if (m_shown)
+        QmFormInfo().Hide();
+}
+
+void TQmFormInfoDeferred::Step()
+{
+    if (m_shown || m_clock.elapsed() < DelayMs)
+        return;
+    m_shown = true;
+    QmFormInfo().Show(m_caption, m_text, m_showTime);
 }

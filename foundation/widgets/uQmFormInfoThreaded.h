@@ -7,11 +7,13 @@
 // Hide after it; a TQmFormInfoGuard hides it on every way out.
 //
 // Windows live on the main thread only, and a busy main thread handles no
-// events: the window is shown and painted at once by Show, and a long
-// operation calls Pump as often as it likes, which repaints it (with the new
-// elapsed time) at most every Interval milliseconds. Whenever the event loop
-// runs (a message box, a nested loop) the window repaints itself on the same
-// interval.
+// events: the window is shown and painted at once by Show, and while it is
+// up, every step of long work that ticks (platform/QmBusy.h: each statement
+// and fetched row, each table row laid down, each document block written)
+// pumps it, which repaints it (with the new elapsed time) at most every
+// Interval milliseconds. Pump may also be called directly, as often as one
+// likes. Whenever the event loop runs (a message box, a nested loop) the
+// window repaints itself on the same interval.
 
 #include <QElapsedTimer>
 #include <QString>
@@ -81,9 +83,9 @@ public:
     void Show(const QString& Caption, const QString& Text, bool ShowTime);
     // Hides and frees the window; nothing happens without one.
     void Hide();
-    // Repaints the window when its interval has passed since the last paint.
-    // Long operations call it between their steps; with Text, the message
-    // becomes Text (a count of what is done), painted with the next repaint.
+    // Repaints the window when its interval has passed since the last paint;
+    // handles no event, so it may be called from the middle of any work.
+    // With Text, the message becomes Text, painted with the next repaint.
     void Pump();
     void Pump(const QString& Text);
 
@@ -113,4 +115,33 @@ public:
     ~TQmFormInfoGuard();
     TQmFormInfoGuard(const TQmFormInfoGuard&) = delete;
     TQmFormInfoGuard& operator=(const TQmFormInfoGuard&) = delete;
+};
+
+// The wait window for work that is mostly short (a few saves) but may run
+// long (many of them, a slow network): it shows only once the work has gone
+// on for DelayMs, checked at each Step (a point between two steps of the
+// work, where handling the events that put a window on the screen is safe),
+// and hides on every way out. Short work shows nothing.
+class TQmFormInfoDeferred
+{
+public:
+    TQmFormInfoDeferred(const QString& Caption, const QString& Text, bool ShowTime);
+    ~TQmFormInfoDeferred();
+    TQmFormInfoDeferred(const TQmFormInfoDeferred&) = delete;
+    TQmFormInfoDeferred& operator=(const TQmFormInfoDeferred&) = delete;
+
+    // One step of the work is done: shows the window when the delay has
+    // passed and it is not up yet.
+    void Step();
+    bool Shown() const { return m_shown; }
+
+    // How long work goes on before the window shows, in milliseconds.
+    static inline int DelayMs = 500;
+
+private:
+    QString m_caption;
+    QString m_text;
+    bool m_showTime;
+    QElapsedTimer m_clock;
+    bool m_shown = false;
 };

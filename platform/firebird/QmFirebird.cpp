@@ -1,5 +1,7 @@
 #include "platform/firebird/QmFirebirdCore.h"
 
+#include "platform/QmBusy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -596,10 +598,13 @@ void TFbTransaction::TImpl::CloseCursors()
 void TFbTransaction::TImpl::End(bool Commit)
 {
     CloseCursors();
-    if (Commit)
-        Handle->commit(Status.Call());
-    else
-        Handle->rollback(Status.Call());
+    // A commit waits for the disk; it runs beside a wait window's thread.
+    QmBusyRun([this, Commit] {
+        if (Commit)
+            Handle->commit(Status.Call());
+        else
+            Handle->rollback(Status.Call());
+    });
     if (Status.Failed()) {
         // A failed commit leaves the transaction active: the caller may
         // still roll it back.

@@ -9,6 +9,7 @@
 
 #include <firebird/Interface.h>
 
+#include <QDate>
 #include <QHash>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,9 @@
 #include <vector>
 
 namespace QmFb {
+
+// Day 0 of the program's date values (a date is the number of days since).
+inline const QDate BaseDate(1899, 12, 30);
 
 Firebird::IMaster* Master();
 Firebird::IUtil* Util();

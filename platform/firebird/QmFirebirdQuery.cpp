@@ -1,5 +1,7 @@
 #include "platform/firebird/QmFirebirdCore.h"
 
+#include "platform/QmBusy.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -13,8 +15,6 @@ using namespace QmFb;
 namespace {
 
 constexpr unsigned kMaxVarchar = 32765;
-
-const QDate kBaseDate(1899, 12, 30);
 
 qint64 Power10(int Exponent)
 {
@@ -43,121 +43,6 @@ template <class T> void Store(unsigned char* Data, T Value)
 }
 
 } // namespace
-
-// TFbParam -------------------------------------------------------------------------
-
-void TFbParam::Clear()
-{
-    m_kind = TKind::Null;
-    m_int = 0;
-    m_double = 0;
-    m_string.clear();
-    m_bytes.clear();
-}
-
-void TFbParam::SetAsInteger(int Value)
-{
-    Clear();
-    m_kind = TKind::Integer;
-    m_int = Value;
-}
-
-void TFbParam::SetAsInt64(qint64 Value)
-{
-    Clear();
-    m_kind = TKind::Int64;
-    m_int = Value;
-}
-
-void TFbParam::SetAsDouble(double Value)
-{
-    Clear();
-    m_kind = TKind::Double;
-    m_double = Value;
-}
-
-void TFbParam::SetAsString(const QString& Value)
-{
-    Clear();
-    m_kind = TKind::String;
-    m_string = Value;
-}
-
-void TFbParam::SetAsDate(double Value)
-{
-    Clear();
-    m_kind = TKind::Date;
-    m_double = std::trunc(Value);
-}
-
-void TFbParam::SetAsDateTime(double Value)
-{
-    Clear();
-    m_kind = TKind::DateTime;
-    m_double = Value;
-}
-
-void TFbParam::SetAsBoolean(bool Value)
-{
-    Clear();
-    m_kind = TKind::Boolean;
-    m_int = Value ? 1 : 0;
-}
-
-void TFbParam::SetAsBlob(const QByteArray& Value)
-{
-    Clear();
-    m_kind = TKind::Blob;
-    m_bytes = Value;
-}
-
-void TFbParam::SetAsVariant(const QVariant& Value)
-{
-    if (!Value.isValid() || Value.isNull()) {
-        Clear();
-        return;
-    }
-    switch (Value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        SetAsInteger(Value.toInt());
-        break;
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        SetAsInt64(Value.toLongLong());
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        SetAsDouble(Value.toDouble());
-        break;
-    case QMetaType::Bool:
-        SetAsBoolean(Value.toBool());
-        break;
-    case QMetaType::QByteArray:
-        SetAsBlob(Value.toByteArray());
-        break;
-    case QMetaType::QDate:
-        SetAsDate(static_cast<double>(kBaseDate.daysTo(Value.toDate())));
-        break;
-    case QMetaType::QDateTime: {
-        const QDateTime dt = Value.toDateTime();
-        const double days = static_cast<double>(kBaseDate.daysTo(dt.date()));
-        const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
-        SetAsDateTime(days >= 0 ? days + frac : days - frac);
-        break;
-    }
-    default:
-        SetAsString(Value.toString());
-        break;
-    }
-}
 
 // TFbField -------------------------------------------------------------------------
 
@@ -263,7 +148,7 @@ QString TFbField::AsString() const
     case SQL_BOOLEAN:
         return Load<unsigned char>(d.Data) ? QStringLiteral("True") : QStringLiteral("False");
     case SQL_TYPE_DATE:
-        return kBaseDate.addDays(static_cast<qint64>(AsDateTime()))
+        return BaseDate.addDays(static_cast<qint64>(AsDateTime()))
             .toString(QStringLiteral("dd.MM.yyyy"));
     case SQL_TYPE_TIME:
     case SQL_TIMESTAMP: {
@@ -275,7 +160,7 @@ QString TFbField::AsString() const
         if (d.Column->Type == SQL_TYPE_TIME)
             return timeText;
         const QString dateText =
-            kBaseDate.addDays(static_cast<qint64>(whole)).toString(QStringLiteral("dd.MM.yyyy"));
+            BaseDate.addDays(static_cast<qint64>(whole)).toString(QStringLiteral("dd.MM.yyyy"));
         return ms == 0 ? dateText : dateText + QLatin1Char(' ') + timeText;
     }
     default:
@@ -493,14 +378,19 @@ TFbParam& TFbQuery::ParamByName(const QString& Name)
     throw EQmError(QStringLiteral("Параметр \"") + Name + QStringLiteral("\" не найден"));
 }
 
+// A statement may keep the engine busy for a while (a procedure sorting its
+// rows before the first, a delete of many rows): while a wait window is up,
+// every statement runs on the busy worker beside the thread that keeps the
+// window going (all of them there, so the engine does not hop between
+// threads from one statement to the next).
 void TFbQuery::ExecSQL()
 {
-    m_impl->Run(false);
+    QmBusyRun([this] { m_impl->Run(false); });
 }
 
 void TFbQuery::Open()
 {
-    m_impl->Run(true);
+    QmBusyRun([this] { m_impl->Run(true); });
 }
 
 bool TFbQuery::Active() const
@@ -522,6 +412,7 @@ void TFbQuery::Next()
         m_impl->Fetch();
     else
         m_impl->HasRow = false;
+    QmBusyTick();
 }
 
 void TFbQuery::Close()

@@ -1,5 +1,6 @@
 #include "platform/richtext/QmRichContent.h"
 
+#include "platform/QmBusy.h"
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichStyles.h"
 
@@ -80,6 +81,7 @@ void TQmRichWriter::Write(QTextCursor& Cursor, const std::vector<TQmRichNode>& N
             reuse = false;
             CellStart = false;
         }
+        QmBusyTick();
     }
 }
 

@@ -5,7 +5,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -22,6 +25,36 @@ protected:
     }
 };
 
+// Qt's HTML reader drops a cell's border side given as 0px (our HTML writes
+// all four), and a side without a width is drawn with the table's default:
+// the grid of single lines came back thick and doubled. A cell that names
+// any side's width gets 0 for the sides it leaves out, as CSS has it.
+void KeepCellBorderSides(QTextFrame* Frame)
+{
+    static const int sides[] = {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder,
+                                QTextFormat::TableCellRightBorder,
+                                QTextFormat::TableCellBottomBorder};
+    for (QTextFrame* child : Frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child)) {
+            for (int r = 0; r < table->rows(); ++r)
+                for (int c = 0; c < table->columns(); ++c) {
+                    QTextTableCell cell = table->cellAt(r, c);
+                    if (cell.row() != r || cell.column() != c)
+                        continue;
+                    QTextTableCellFormat format = cell.format().toTableCellFormat();
+                    if (std::none_of(std::begin(sides), std::end(sides),
+                                     [&](int Side) { return format.hasProperty(Side); }))
+                        continue;
+                    for (const int side : sides)
+                        if (!format.hasProperty(side))
+                            format.setProperty(side, 0.0);
+                    cell.setFormat(format);
+                }
+        }
+        KeepCellBorderSides(child);
+    }
+}
+
 } // namespace
 
 QByteArray QmRichHtmlToStream(const QString& Html)
@@ -30,6 +63,7 @@ QByteArray QmRichHtmlToStream(const QString& Html)
         return QByteArray();
     TOfflineDocument doc;
     doc.setHtml(Html);
+    KeepCellBorderSides(doc.rootFrame());
     // Pictures that could not be had leave no trace, so HTML holding only
     // such a picture holds nothing.
     std::vector<int> missing;

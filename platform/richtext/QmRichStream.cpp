@@ -1,5 +1,6 @@
 #include "platform/richtext/QmRichStream.h"
 
+#include "platform/QmBusy.h"
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichStreamFormat.h"
 
@@ -46,6 +47,7 @@ public:
                 }
             } else {
                 Out.push_back(ReadBlock(it.currentBlock(), first));
+                QmBusyTick();
             }
             first = false;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/richtext/QmRichStream.h"
 
+#include "platform/QmBusy.h"
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichStreamFormat.h"
 
@@ -133,6 +134,7 @@ private:
                 out.push_back(Table(map, Depth + 1));
             else
                 out.push_back(Paragraph(map));
+            QmBusyTick();
         }
         return out;
     }

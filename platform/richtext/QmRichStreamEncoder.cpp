@@ -2,9 +2,12 @@
 
 #include "platform/richtext/QmRichStream.h"
 
+#include "platform/QmBusy.h"
 #include "platform/richtext/QmRichStreamFormat.h"
 
+#include <QBuffer>
 #include <QCborArray>
+#include <QCborStreamWriter>
 #include <QHash>
 
 using namespace QmRichStreamDetail;
@@ -27,9 +30,16 @@ public:
     QCborArray Nodes(const std::vector<TQmRichNode>& Nodes) const
     {
         QCborArray out;
-        for (const TQmRichNode& node : Nodes)
-            out.append(node.IsTable() ? Table(*node.Table) : Paragraph(node));
+        for (const TQmRichNode& node : Nodes) {
+            out.append(Node(node));
+            QmBusyTick();
+        }
         return out;
+    }
+
+    QCborMap Node(const TQmRichNode& Node) const
+    {
+        return Node.IsTable() ? Table(*Node.Table) : Paragraph(Node);
     }
 
     const QCborArray& Images() const { return m_images; }
@@ -115,6 +125,24 @@ QByteArray QmRichEncode(const TQmRichContent& Content)
         top.insert(QStringLiteral("images"), encoder.Images());
     if (const int image = encoder.ImageIndex(Content.RootImage); image >= 0)
         top.insert(QStringLiteral("rootImage"), image);
-    top.insert(QStringLiteral("body"), encoder.Nodes(Content.Body));
-    return QByteArray(QmRichStreamSignature) + QCborValue(top).toCbor();
+    // The body is written node by node, the same bytes as the whole map
+    // written at once: a long document is written in steps of long work.
+    QByteArray bytes(QmRichStreamSignature);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+    QCborStreamWriter writer(&buffer);
+    writer.startMap(top.size() + 1);
+    for (auto it = top.constBegin(); it != top.constEnd(); ++it) {
+        it.key().toCbor(writer);
+        it.value().toCbor(writer);
+    }
+    QCborValue(QStringLiteral("body")).toCbor(writer);
+    writer.startArray(static_cast<quint64>(Content.Body.size()));
+    for (const TQmRichNode& node : Content.Body) {
+        QCborValue(encoder.Node(node)).toCbor(writer);
+        QmBusyTick();
+    }
+    writer.endArray();
+    writer.endMap();
+    return bytes;
 }

@@ -1,5 +1,6 @@
 #include "platform/richtext/QmRichTable.h"
 
+#include "platform/QmBusy.h"
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichStyles.h"
 
@@ -425,6 +426,7 @@ void TQmRichTable::Render()
             cursor.setBlockFormat(QTextBlockFormat());
             writer.Write(cursor, cell.Body, true, true);
             cell.Dirty = false;
+            QmBusyTick();
         }
     }
     m_dirty = false;

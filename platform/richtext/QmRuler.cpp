@@ -81,6 +81,8 @@ void TQmRuler::SetEditor(QTextEdit* Editor)
     for (const QMetaObject::Connection& c : m_connections)
         disconnect(c);
     m_connections.clear();
+    disconnect(m_layoutConnection);
+    m_document = nullptr;
     m_editor = Editor;
     if (Editor) {
         const auto refresh = [this] { Refresh(); };
@@ -98,9 +100,23 @@ QTextTable* TQmRuler::CurrentTable() const
     return m_editor ? m_editor->textCursor().currentTable() : nullptr;
 }
 
+void TQmRuler::WatchLayout()
+{
+    QTextDocument* doc = m_editor ? m_editor->document() : nullptr;
+    if (doc == m_document)
+        return;
+    disconnect(m_layoutConnection);
+    m_document = doc;
+    if (doc)
+        m_layoutConnection = connect(doc->documentLayout(),
+                                     &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                                     [this] { Refresh(); });
+}
+
 void TQmRuler::Refresh()
 {
     m_state = TState();
+    WatchLayout();
     if (m_editor) {
         const QTextCursor caret = m_editor->textCursor();
         const QTextBlock block = caret.block();

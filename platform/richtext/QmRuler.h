@@ -14,6 +14,7 @@
 #include <QTextOption>
 #include <QWidget>
 
+class QTextDocument;
 class QTextEdit;
 class QTextTable;
 
@@ -83,8 +84,15 @@ private:
     void SetColumnWidth(int Border, double Delta);
     QTextTable* CurrentTable() const;
 
+    // Follows the layout of the editor's document, which an editor may
+    // replace: a new document is laid out at the editor's width only after
+    // the editor has told of the change.
+    void WatchLayout();
+
     QPointer<QTextEdit> m_editor;
     QList<QMetaObject::Connection> m_connections;
+    QPointer<QTextDocument> m_document;
+    QMetaObject::Connection m_layoutConnection;
     TState m_state;
     THit m_drag;
     int m_dragX = 0;

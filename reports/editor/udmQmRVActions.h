@@ -25,6 +25,7 @@ class QKeyEvent;
 class QKeySequence;
 class QMenu;
 class QPoint;
+class QTextCharFormat;
 class QTextCursor;
 class QTextEdit;
 class QTextTable;
@@ -76,8 +77,9 @@ public:
     static void OpenLink(const QString& Target);
 
     // Inserts a table of Rows x Cols at the bound editor's caret, as the
-    // insert-table action does, and puts the caret in its first cell; one
-    // undo step. nullptr without an editor or with no cells.
+    // insert-table action does, its cells in the font family and size of the
+    // text at the caret, and puts the caret in its first cell; one undo step.
+    // nullptr without an editor or with no cells.
     QTextTable* InsertTable(int Rows, int Cols);
     // What every table inserted through the action gets: no outer border,
     // neighbouring borders drawn as one line, cell padding 2, and each cell
@@ -234,6 +236,9 @@ private:
 
     // Opens the rows-and-columns picker at the bound editor's caret.
     void ShowTableSizePicker();
+    // The font of a new table's cells: the family and size of AtCaret, or of
+    // the document's normal text where the caret has none.
+    QTextCharFormat TableFont(const QTextCharFormat& AtCaret) const;
 
     QPointer<TQmRichEdit> m_editor;
     QList<QMetaObject::Connection> m_editorConnections;

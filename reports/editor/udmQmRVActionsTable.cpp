@@ -43,13 +43,37 @@ QTextTable* TdmQmRvActions::InsertTable(int Rows, int Cols)
     if (!m_editor || Rows < 1 || Cols < 1)
         return nullptr;
     QTextCursor cursor = m_editor->textCursor();
+    const QTextCharFormat font = TableFont(cursor.charFormat());
     cursor.beginEditBlock();
     QTextTable* table = cursor.insertTable(Rows, Cols);
     rvActionInsertTable1Inserting(table);
+    // The cells are written in the document's font where the table goes,
+    // not in the fallback font of the text engine: a cell's format is the
+    // character format its first line starts with.
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) {
+            QTextTableCell cell = table->cellAt(r, c);
+            QTextTableCellFormat format = cell.format().toTableCellFormat();
+            format.merge(font);
+            cell.setFormat(format);
+        }
     cursor.endEditBlock();
     m_editor->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
     m_editor->setFocus();
     return table;
+}
+
+QTextCharFormat TdmQmRvActions::TableFont(const QTextCharFormat& AtCaret) const
+{
+    // The family and size of the text at the caret (a heading's bold or a
+    // link's colour stay out of the table); what the caret lacks comes from
+    // the document's normal text style.
+    const QTextCharFormat normal = m_editor->Doc().Style().CharFormat(0);
+    QTextCharFormat font;
+    for (const int property : {int(QTextFormat::FontFamilies), int(QTextFormat::FontPointSize)})
+        font.setProperty(property, AtCaret.hasProperty(property) ? AtCaret.property(property)
+                                                                 : normal.property(property));
+    return font;
 }
 
 void TdmQmRvActions::rvActionInsertTable1Inserting(QTextTable* Table)

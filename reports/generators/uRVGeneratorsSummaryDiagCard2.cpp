@@ -1,7 +1,10 @@
 #include "reports/generators/uRVGeneratorsSummaryDiagCard2.h"
 
+#include "foundation/uQmGlobals.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/uQmTerms.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
 #include "platform/QmError.h"
 #include "reports/generators/uRVGeneratorsHeaders.h"
 #include "reports/generators/uRVGeneratorsLevelTree.h"
@@ -19,7 +22,7 @@ bool TRVSummaryDiagCardGenerator2::Generate()
     Prologue(true);
     Editor().AddParagraph(Term(QStringLiteral("SummaryDiagCard2")), 13, 1);
     bool written = false;
-    bool failed = false;
+    QStringList failed;
     for (const TQmGroup* group : m_groups) {
         if (!group->GetAsBoolean(KeyChecked))
             continue;
@@ -31,10 +34,28 @@ bool TRVSummaryDiagCardGenerator2::Generate()
         } catch (const std::exception& e) {
             // The group's part ends here; the next group is still written.
             LogSummaryCardError(QStringLiteral("TRVSummaryDiagCardGenerator2"), e);
-            failed = true;
+            failed << group->GetAsString(KeyTitle);
         }
     }
-    return written && !failed;
+    if (!failed.isEmpty()) {
+        // A card without some of the groups checked would pass for the whole
+        // comparison: none is shown, and the teacher learns which groups
+        // failed (the log holds why).
+        QmFormInfo().Hide();
+        QmDialog.Show(FailedGroupsText(failed), mtError, mbOK);
+        return false;
+    }
+    return written;
+}
+
+QString TRVSummaryDiagCardGenerator2::FailedGroupsText(const QStringList& Groups)
+{
+    QString text = Term(QStringLiteral("SummaryDiagCard2")) + QStringLiteral(" не сформирована.");
+    for (const QString& group : Groups)
+        text += CRLF + QStringLiteral("Не удалось прочитать данные ") +
+                Term(QStringLiteral("Group2_low")) + QStringLiteral(" \"") + group +
+                QStringLiteral("\".");
+    return text;
 }
 
 bool TRVSummaryDiagCardGenerator2::Prepare(const TQmGroup& Group)

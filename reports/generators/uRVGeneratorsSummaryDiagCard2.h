@@ -21,9 +21,15 @@ public:
 
     // False when no group is checked, when a preparation refused (it has
     // shown why; nothing more is written) and when an error ended the part
-    // of any group (written to the log; the other groups are still written).
-    // The document is shown only on true.
+    // of any group: the error goes to the log, the other groups are still
+    // written, and then, with the wait window hidden, an error box names
+    // every group whose part failed (FailedGroupsText). The document is
+    // shown only on true.
     bool Generate() override;
+
+    // The error box's text: the card is not built, and a line per group
+    // whose data could not be read.
+    static QString FailedGroupsText(const QStringList& Groups);
 
 protected:
     // The report tables of Group (PrepareSectionReport).

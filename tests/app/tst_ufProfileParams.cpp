@@ -127,15 +127,18 @@ void TestProfileParams::birthDates()
         PressOK(D);
     });
     if (stored == QLatin1String("-")) {
-        // Refused: the error box with its line break, the dialog open, the
-        // profile as it was.
+        // Refused through the log's message box: the message flattened to
+        // one line, an error with OK only; the dialog open, the profile as
+        // it was.
         QCOMPARE(result, DialogLeftOpen);
         QCOMPARE(boxes.Shown.size(), 1);
         QCOMPARE(boxes.Shown[0].Text,
-                 QStringLiteral("Неправильный формат даты!\r\nДата должна быть записана в формате "
+                 QStringLiteral("Неправильный формат даты! Дата должна быть записана в формате "
                                 "\"день.месяц.год\". Например, 22.03.2001."));
+        QCOMPARE(boxes.Shown[0].Caption, QStringLiteral("Ошибка"));
         QCOMPARE(boxes.Shown[0].Icon, QMessageBox::Critical);
-        QCOMPARE(boxes.Shown[0].Buttons.size(), 1);
+        QCOMPARE(boxes.Shown[0].Buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY(!boxes.Shown[0].FromQmDialog);
         QCOMPARE(profile.GetAsString(QStringLiteral("BORN")), QStringLiteral("14.03.2018"));
         QCOMPARE(profile.GetAsString(QStringLiteral("LAST_NAME")), QStringLiteral("Иванова"));
         return;

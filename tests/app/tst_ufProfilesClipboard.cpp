@@ -2,10 +2,13 @@
 // database: as a new group (the copy's title, new identifiers, the source
 // untouched) and into another group; foreign clipboard text refused with the
 // exact message and nothing stored; the copy notice and the switch that
-// silences it for the run; children pasted without a group refused.
+// silences it for the run; children pasted without a group refused; the
+// wait window's clock running through a paste of thousands of children.
 
 #include "app/profiles/ufProfiles.h"
 #include "foundation/uObjectsClipboard.h"
+#include "foundation/uQmKeys.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "platform/tree/QmTreeView.h"
 #include "tests/app/support/QmProfilesFixture.h"
@@ -14,6 +17,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSet>
 
 namespace {
 
@@ -68,6 +72,7 @@ private Q_SLOTS:
     void noticeSilencedForTheRun();
     void childrenNeedAGroup();
     void copyKeyLeavesTheClipboard();
+    void waitWindowClockRunsThroughALongPaste();
 };
 
 void TestProfilesClipboard::pasteAsNewGroup()
@@ -193,6 +198,43 @@ void TestProfilesClipboard::copyKeyLeavesTheClipboard()
         QTest::keyClick(tree, Qt::Key_Insert, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("скопировано"));
     }
+}
+
+void TestProfilesClipboard::waitWindowClockRunsThroughALongPaste()
+{
+    // A copied group of 3,000 children pasted into group 2: the wait window's
+    // elapsed time is painted again and again while the children are stored,
+    // not only when the window comes up.
+    TFixture f;
+    TfProfiles* v = f.View;
+    constexpr int Children = 3000;
+    TQmGroup copied;
+    copied.SetAsInteger(KeyId, 1);
+    copied.SetAsString(KeyTitle, QStringLiteral("Звездочка"));
+    for (int i = 0; i < Children; ++i) {
+        auto child = std::make_unique<TQmProfile>();
+        child->SetAsInteger(KeyId, 100 + i);
+        child->SetAsString(KeyLastName, QStringLiteral("Фамилия %1").arg(i));
+        child->SetAsString(KeyFirstName, QStringLiteral("Имя"));
+        copied.Profiles.Add(std::move(child));
+    }
+    QGuiApplication::clipboard()->setText(SClipboardGroup + ClipboardLineEnd +
+                                          copied.GetClipboardText(true));
+    f.Choose(2);
+    TQmWaitRecorder wait;
+    wait.Interval = 20;
+    v->actProfilesFromClipbrd->trigger();
+
+    QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_group_2_profile WHERE group_id = 2").toInt(),
+             Children);
+    QCOMPARE(wait.Texts,
+             QStringList{QStringLiteral("Вставка из буфера обмена. Пожалуйста, подождите...")});
+    const QStringList lines = wait.TimeLines.first();
+    for (const QString& line : lines)
+        QVERIFY2(line.startsWith(QStringLiteral(" Прошло времени: ")), qPrintable(line));
+    // Distinct times: the clock went on while the paste ran.
+    QVERIFY2(QSet<QString>(lines.cbegin(), lines.cend()).size() >= 4, qPrintable(lines.join(u'|')));
+    QVERIFY(!QmFormInfo().Window());
 }
 
 QM_TEST_MAIN(TestProfilesClipboard)

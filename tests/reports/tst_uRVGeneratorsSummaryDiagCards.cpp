@@ -3,7 +3,8 @@
 // with the figures worked out below, with "AvgShow", "ConsiderNullAvgValues"
 // and "ShowCrits" off and on; a parent level with one checked child level;
 // a refused preparation; no checked group; card 2 going on after a group
-// that failed; the look of the cells and the PDF rendering.
+// that failed, naming it to the teacher; the look of the cells and the PDF
+// rendering.
 //
 // The children per gradation. A child's value at a level is the average of
 // its criteria's grades (a child without grade rows: 0), counted on the
@@ -40,6 +41,7 @@
 #include "reports/generators/uRVGeneratorsSummaryDiagCard2.h"
 #include "reports/uQmRVUtils.h"
 #include "tests/reports/support/QmGroupCardsFixture.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "tests/support/QmTestSupport.h"
 
 #include <QFile>
@@ -60,6 +62,7 @@ public:
         Terms.SetAsString(QStringLiteral("Scales6_low"), QStringLiteral("шкале"));
         Terms.SetAsString(QStringLiteral("Quality2_low"), QStringLiteral("качества"));
         Terms.SetAsString(QStringLiteral("Crits2_low"), QStringLiteral("критериев"));
+        Terms.SetAsString(QStringLiteral("Group2_low"), QStringLiteral("группы"));
     }
 };
 
@@ -196,19 +199,20 @@ const QStringList RainCard2 = {
     "^|Итого, % качества[2x1]|^|0%|",
 };
 
-// Card 2 whose first group fails after its preparation.
+// Card 2 whose groups named in Failing fail after their preparation.
 class TFailingCard2 : public TRVSummaryDiagCardGenerator2
 {
 public:
     using TRVSummaryDiagCardGenerator2::TRVSummaryDiagCardGenerator2;
     QStringList Prepared;
+    QStringList Failing;
 
 protected:
     bool Prepare(const TQmGroup& Group) override
     {
         const bool result = TRVSummaryDiagCardGenerator2::Prepare(Group);
         Prepared.append(Group.GetAsString(KeyTitle));
-        if (Prepared.size() == 1)
+        if (Failing.contains(Prepared.last()))
             throw EQmError(QStringLiteral("Сбой группы"));
         return result;
     }
@@ -387,31 +391,59 @@ private Q_SLOTS:
         QVERIFY(!card2.Generate());
     }
 
+    void card2GoesOnAfterAFailedGroup_data()
+    {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("first group") << QStringList{"Солнышко"}
+                                     << "Сводная 2 не сформирована.\r\nНе удалось прочитать данные "
+                                        "группы \"Солнышко\".";
+        QTest::newRow("both groups")
+            << QStringList{"Солнышко", "Радуга"}
+            << "Сводная 2 не сформирована.\r\nНе удалось прочитать данные группы \"Солнышко\"."
+               "\r\nНе удалось прочитать данные группы \"Радуга\".";
+    }
+
     void card2GoesOnAfterAFailedGroup()
     {
-        // The first group fails after its preparation: its part is left out,
-        // the error goes to the log, the second group is written, and the
-        // card reports the failure.
+        // A group fails after its preparation: its part is left out, the
+        // error goes to the log and the next group is still written; then,
+        // with the wait window hidden, one error box names every group that
+        // failed, and the card reports the failure (no partial card shown).
+        QFETCH(QStringList, failing);
+        QFETCH(QString, box);
         TQmGroupCardsFixture& fixture = Fixture();
         TSettings settings(true, false, false);
         TQmRecordingPresenter boxes;
+        bool waitWindowUp = false;
+        boxes.OnShow = [&](QMessageBox&) { waitWindowUp = QmFormInfo().Window() != nullptr; };
         TQmTestAppFolder folder;
         TQmLogger log(folder.File(QStringLiteral("Logs/")));
         TQmLogger* previous = Logger;
         Logger = &log;
         TFailingCard2 generator(fixture.Sections, fixture.Groups, fixture.Controls);
-        const bool result = generator.Generate();
+        generator.Failing = failing;
+        bool result = true;
+        {
+            const TQmFormInfoGuard wait(QStringLiteral("Информация"), QStringLiteral("..."), true);
+            result = generator.Generate();
+        }
         Logger = previous;
         QVERIFY(!result);
         QCOMPARE(generator.Prepared, (QStringList{"Солнышко", "Радуга"}));
-        QVERIFY(boxes.Shown.isEmpty());
+        QCOMPARE(boxes.Texts(), QStringList{box});
+        QCOMPARE(boxes.Shown.first().Icon, QMessageBox::Critical);
+        QVERIFY(!waitWindowUp);
         QFile file(log.FileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(file.readAll())
-                    .contains(QStringLiteral("TRVSummaryDiagCardGenerator2: Сбой группы")));
-        const TQmDocContent doc = QmDocContent(Saved(generator));
-        QCOMPARE(doc.Flow, (QStringList{"Сводная 2", "Радуга", "<table 0>"}));
-        QCOMPARE(doc.Tables[0], RainCard2);
+        QCOMPARE(QString::fromUtf8(file.readAll())
+                     .count(QStringLiteral("TRVSummaryDiagCardGenerator2: Сбой группы")),
+                 failing.size());
+        if (failing.size() == 1) {
+            const TQmDocContent doc = QmDocContent(Saved(generator));
+            QCOMPARE(doc.Flow, (QStringList{"Сводная 2", "Радуга", "<table 0>"}));
+            QCOMPARE(doc.Tables[0], RainCard2);
+        }
     }
 };
 

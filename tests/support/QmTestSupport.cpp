@@ -31,9 +31,29 @@ TQmWaitRecorder::~TQmWaitRecorder()
 
 bool TQmWaitRecorder::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::Show)
-        if (auto* window = qobject_cast<TQmFormInfoWindow*>(Watched))
-            Texts << window->Text();
+    auto* window = qobject_cast<TQmFormInfoWindow*>(Watched);
+    if (!window)
+        return false;
+    switch (Event->type()) {
+    case QEvent::Show:
+        Texts << window->Text();
+        TimeLines.append(QStringList());
+        m_window = window;
+        if (Interval >= 0)
+            window->Interval = Interval;
+        break;
+    case QEvent::Paint:
+    case QEvent::Hide:
+        // The line of the paint before this one (a paint's own line is
+        // known once it is done); the hiding gives the last one.
+        if (window == m_window && window->Painted() && !TimeLines.isEmpty())
+            TimeLines.last() << window->PaintedTimeLine();
+        if (Event->type() == QEvent::Hide && window == m_window)
+            m_window = nullptr;
+        break;
+    default:
+        break;
+    }
     return false;
 }
 

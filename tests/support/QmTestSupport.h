@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,16 +31,25 @@ struct TShownBox
     bool FromQmDialog = false;
 };
 
-// Records the message of every wait window shown while it lives, in order.
+// Records the message of every wait window shown while it lives, in order,
+// and the elapsed-time lines each one painted. With Interval set (0 and up),
+// every wait window shown repaints that often (milliseconds) instead of its
+// own interval, so that an operation shows its clock without running long.
 class TQmWaitRecorder : public QObject
 {
 public:
     TQmWaitRecorder();
     ~TQmWaitRecorder() override;
     QStringList Texts;
+    // Per window shown, its elapsed-time lines in the order painted.
+    QList<QStringList> TimeLines;
+    int Interval = -1;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    QPointer<QObject> m_window;
 };
 
 // Records every message box and answers it: with the queued answers in order

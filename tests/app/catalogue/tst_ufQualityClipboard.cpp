@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScrollBar>
+#include <QSet>
 
 namespace {
 
@@ -464,8 +465,21 @@ void TestQualityClipboard::pastesByActionAndRow()
     FocusRows(f, copyKind, copyId, copyQuest);
     view->ExecuteAction(TQualityAction(copy));
     FocusRows(f, kind, id, quest);
+    TQmWaitRecorder wait;
+    wait.Interval = 0;
     Run(view, paste);
 
+    // The pastes of tasks, answers and gradations show no wait window; the
+    // others show one whose clock runs while the objects are stored.
+    if (paste.contains(QStringLiteral("Quest")) || paste.contains(QStringLiteral("Scale"))) {
+        QVERIFY(wait.Texts.isEmpty());
+    } else {
+        QCOMPARE(wait.Texts,
+                 QStringList{QStringLiteral("Вставка из буфера обмена. Пожалуйста, подождите...")});
+        const QStringList times = wait.TimeLines.first();
+        QVERIFY2(QSet<QString>(times.cbegin(), times.cend()).size() >= 2,
+                 qPrintable(times.join(u'|')));
+    }
     QVERIFY(f.Presenter.Shown.isEmpty());
     QCOMPARE(Column(f.Db, sql), stored);
     const QStringList texts = f.Texts(qPrintable(tree));

@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -265,7 +266,7 @@ void TestUfQualityPrint::deleteInTheAllQuestsView()
 }
 
 // What the wait window says while the tab reads, pastes, counts and
-// generates.
+// generates; its clock runs while the tab reads and counts.
 void TestUfQualityPrint::waitWindowTexts()
 {
     TQualityFixture f;
@@ -274,12 +275,16 @@ void TestUfQualityPrint::waitWindowTexts()
     const QString wait = QStringLiteral(". Пожалуйста, подождите...");
     {
         TQmWaitRecorder seen;
+        seen.Interval = 0;
         f.Focus("vstQuality", f.CatalogueNode("quality", 1));
         view->ExecuteAction(qaQualityShowAllQuests);
         view->ExecuteAction(qaQualityStatistics);
         QCOMPARE(seen.Texts,
                  (QStringList{"Загрузка заданий" + wait,
                               "Расчет статистики интегративного показателя" + wait}));
+        for (const QStringList& times : seen.TimeLines)
+            QVERIFY2(QSet<QString>(times.cbegin(), times.cend()).size() >= 2,
+                     qPrintable(times.join(u'|')));
     }
     {
         TQmWaitRecorder seen;

@@ -1,11 +1,13 @@
 // Quick answers on a real database: typed lines against the tasks of a
 // quality, the erase option, the warning listing the rejected lines and the
-// memo refilled with them, and the answers in memory following the links.
+// memo refilled with them, and the answers in memory following the links;
+// the wait window of many lines.
 
 #include "app/results/ufApplyProfileAnswers.h"
 #include "foundation/uDBObjectsCatalogue.h"
 #include "foundation/uDBObjectsChoice.h"
 #include "foundation/uQmTerms.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "tests/support/QmTestCatalogue.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
@@ -15,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 
@@ -154,6 +158,7 @@ private Q_SLOTS:
     void eraseStopsAtALinkItCannotRemove();
     void captionsFromTheTerms();
     void enterInTheMemoStartsANewLine();
+    void manyLinesShowTheWaitWindowsClock();
 
 private:
     std::unique_ptr<TQmTestAppFolder> m_folder;
@@ -196,8 +201,9 @@ void TestApplyProfileAnswers::linesAreAppliedOrComeBack_data()
     QTest::newRow("answer 0 and beyond the last")
         << QList<int>{} << "3.0\n3.3\n1.-1" << false << QList<int>{} << "3.0\n3.3\n1.-1";
     QTest::newRow("no task number") << QList<int>{} << ".1" << false << QList<int>{} << ".1";
-    QTest::newRow("entry with a blank inside stays whole")
-        << QList<int>{} << "1 2.3" << false << QList<int>{} << "1 2.3";
+    // The memo gets the rejected list back taken apart at commas and blanks.
+    QTest::newRow("entries with blanks inside come back apart")
+        << QList<int>{} << "1 2.3\n4\t5.1\n3.2" << false << QList<int>{22} << "1\n2.3\n4\n5.1";
     QTest::newRow("erase, then apply")
         << QList<int>{11, 21, 31} << "12.2" << true << QList<int>{32} << "";
     QTest::newRow("erase with only rejected lines")
@@ -337,6 +343,38 @@ void TestApplyProfileAnswers::enterInTheMemoStartsANewLine()
     QCOMPARE(TfApplyProfileAnswers::Execute(&quality.AllQuests, DeleteCheckedAnswerLink), mrOk);
     QCOMPARE(memo, QStringLiteral("1.2\n3.1"));
     QCOMPARE(ChosenLinks(db), (QList<int>{12, 21}));
+}
+
+void TestApplyProfileAnswers::manyLinesShowTheWaitWindowsClock()
+{
+    // 300 lines, each stored at once: once the work has gone on for the
+    // delay, the wait window comes up and its clock runs while the lines are
+    // stored; short work (a delay never reached) shows no window.
+    TQmTestDatabase db;
+    BuildCatalogue(db);
+    TQmQuality quality;
+    LoadQuality(quality);
+    TQmRecordingPresenter presenter;
+    const int delay = TQmFormInfoDeferred::DelayMs;
+    const auto restore = qScopeGuard([delay] { TQmFormInfoDeferred::DelayMs = delay; });
+    const QString lines = QStringLiteral("3.1\n3.2\n").repeated(150);
+
+    TQmFormInfoDeferred::DelayMs = 60000;
+    TQmWaitRecorder none;
+    QCOMPARE(Apply(quality.AllQuests, lines, false).Result, mrOk);
+    QVERIFY(none.Texts.isEmpty());
+
+    TQmFormInfoDeferred::DelayMs = 0;
+    TQmWaitRecorder wait;
+    wait.Interval = 1;
+    QCOMPARE(Apply(quality.AllQuests, lines, true).Result, mrOk);
+    QCOMPARE(ChosenLinks(db), QList<int>{22});
+    QCOMPARE(wait.Texts,
+             QStringList{QStringLiteral("Назначение ответов. Пожалуйста, подождите...")});
+    const QStringList times = wait.TimeLines.first();
+    QVERIFY2(QSet<QString>(times.cbegin(), times.cend()).size() >= 4, qPrintable(times.join(u'|')));
+    QVERIFY(!QmFormInfo().Window());
+    QVERIFY(presenter.Shown.isEmpty());
 }
 
 QM_TEST_MAIN(TestApplyProfileAnswers)

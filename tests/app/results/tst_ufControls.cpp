@@ -3,11 +3,12 @@
 // first save that fails, the question before a level with recorded answers
 // gets a child level, the enabling and effect of the move buttons, drops that
 // renumber the target's siblings and drops that are refused, deleting a
-// subtree and editing a level.
+// subtree and editing a level; the wait window of saves that run long.
 
 #include "app/results/ufControls.h"
 #include "foundation/uDBObjects.h"
 #include "foundation/uQmKeys.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "platform/tree/QmTreeView.h"
 #include "tests/support/QmTestCatalogue.h"
@@ -15,6 +16,8 @@
 #include "tests/support/QmTestSupport.h"
 
 #include <QAction>
+#include <QScopeGuard>
+#include <QSet>
 
 namespace {
 
@@ -129,6 +132,7 @@ private Q_SLOTS:
     void refusedDropsChangeNothing();
     void deleteRemovesTheSubtree();
     void editStoresTitleAndDescription();
+    void longSavesShowTheWaitWindowsClock();
 };
 
 void TestControls::addRenumbersAndStores_data()
@@ -377,6 +381,54 @@ void TestControls::editStoresTitleAndDescription()
     QCOMPARE(f.Db.Rows("SELECT title, description FROM d_control WHERE idc = 12"),
              (QList<QVariantList>{{"Конец учебного года", "Итоговая диагностика"}}));
     QVERIFY(Rows(f.Form->vst).contains(u"-Конец учебного года"));
+}
+
+void TestControls::longSavesShowTheWaitWindowsClock()
+{
+    // 80 top-level levels numbered 1 to 80: adding one renumbers and saves
+    // all of them, and a drop saves every one. Once the saves have gone on
+    // for the delay, the wait window comes up and its clock runs while they
+    // are stored; saves that end before it show nothing.
+    TFixture f;
+    TQmTestCatalogue levels;
+    for (int id = 1; id <= 80; ++id)
+        levels.Level(id, "Этап", 0, id);
+    f.Open();
+    const int delay = TQmFormInfoDeferred::DelayMs;
+    const auto restore = qScopeGuard([delay] { TQmFormInfoDeferred::DelayMs = delay; });
+    // The time lines painted while Saves ran, then the window's text; none
+    // without a window.
+    const auto watched = [&](int Delay, const std::function<void()>& Saves) {
+        TQmFormInfoDeferred::DelayMs = Delay;
+        TQmWaitRecorder wait;
+        wait.Interval = 0;
+        Saves();
+        return wait.Texts.isEmpty() ? QStringList() : wait.TimeLines.first() << wait.Texts;
+    };
+    const QString text = QStringLiteral("Сохранение изменений. Пожалуйста, подождите...");
+
+    for (const bool add : {true, false}) {
+        f.Focus(80);
+        const QStringList lines = watched(0, [&] {
+            if (add)
+                f.Form->AddLevel(false);
+            else
+                f.Form->DropLevel(f.Node(1), TQmDropMode::Above);
+        });
+        QVERIFY(!QmFormInfo().Window());
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last(), text);
+        QVERIFY2(QSet<QString>(lines.cbegin(), lines.cend() - 1).size() >= 2,
+                 qPrintable(lines.join(u'|')));
+    }
+    QCOMPARE(f.Db.Value("SELECT order_position FROM d_control WHERE idc = 80").toInt(), 100);
+    QCOMPARE(f.Db.Value("SELECT order_position FROM d_control WHERE idc = 1").toInt(), 200);
+    QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_control").toInt(), 81);
+
+    f.Focus(80);
+    QVERIFY(watched(60000, [&] { f.Form->DropLevel(f.Node(1), TQmDropMode::Below); }).isEmpty());
+    QCOMPARE(f.Db.Value("SELECT order_position FROM d_control WHERE idc = 80").toInt(), 200);
+    QVERIFY(f.Boxes.Shown.isEmpty());
 }
 
 QM_TEST_MAIN(TestControls)

@@ -1,7 +1,8 @@
 // The results tab's reports, copy, quick and random answers and level editor
 // on a fixture database: which actions are enabled (and the quick-answer
 // button shown) for each choice in both modes; every built report run
-// through the options dialog reaches the document presenter, while a cancel,
+// through the options dialog reaches the document presenter (its wait
+// window's clock running while it is built), while a cancel,
 // a failed read and a failing generator show nothing and leave no wait
 // window; the copied text and its notice; random answers; the level editor.
 
@@ -27,6 +28,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -232,7 +234,15 @@ void TestResultsReports::everyBuiltReportReachesThePresenter()
             continue;
         ++built;
         f.Documents.clear();
+        // Every step of the report may repaint the wait window.
+        TQmWaitRecorder wait;
+        wait.Interval = 0;
         QCOMPARE(RunReport(view, report.Kind), mrOk);
+        QCOMPARE(wait.Texts,
+                 QStringList{QStringLiteral("Генерация документа. Пожалуйста, подождите...")});
+        const QStringList times = wait.TimeLines.first();
+        QVERIFY2(QSet<QString>(times.cbegin(), times.cend()).size() >= 2,
+                 qPrintable(report.ActionName + u' ' + times.join(u'|')));
         QVERIFY2(f.Boxes.Shown.isEmpty(), qPrintable(f.Boxes.Texts().join(u'|')));
         QCOMPARE(f.Documents.size(), 1);
         // Every card names the levels it covers; the group diagnostic card

@@ -369,12 +369,15 @@ void TestRSSReader::parseFeed_data()
     QTest::newRow("last title without a link")
         << QStringLiteral("<title>Канал</title><title>Последняя</title>") << 1
         << QStringList{"Последняя"} << QStringList{""};
-    QTest::newRow("links that are not web addresses dropped")
+    // Links stay as the feed wrote them, trimmed; what a click may open is
+    // the link opener's to decide.
+    QTest::newRow("links kept as written")
         << Feed({"1", "2", "3", "4", "5", "6"},
-                {"javascript:alert(1)", "/news/7", "file:///etc/passwd", "mailto:a@b.example",
-                 "http://", "  https://kavero-izdat.example/c  "})
+                {"javascript:alert(1)", " /news/7", "file:///etc/passwd", "mailto:a@b.example",
+                 "http://", "  https://kavero-izdat.example/c&amp;d  "})
         << 1 << QStringList{"1", "2", "3", "4", "5", "6"}
-        << QStringList{"", "", "", "", "", "https://kavero-izdat.example/c"};
+        << QStringList{"javascript:alert(1)", "/news/7", "file:///etc/passwd",
+                       "mailto:a@b.example", "http://", "https://kavero-izdat.example/c&amp;d"};
     QTest::newRow("unclosed title and link")
         << QStringLiteral("<title>Канал</title><title>Обрыв<link>https://x.example/")
         << 1 << QStringList{""} << QStringList{""};
@@ -432,7 +435,7 @@ void TestRSSReader::rotation()
     QCOMPARE(fixture.Label.Hint(), first);
     QVERIFY(!fixture.Label.isHidden());
     QTRY_COMPARE(fixture.Label.text(), QString(997, QChar(u'ж')) + QStringLiteral("..."));
-    QCOMPARE(fixture.Label.Hint(), QString());
+    QCOMPARE(fixture.Label.Hint(), QStringLiteral("javascript:void(0)"));
     QTRY_COMPARE(fixture.Label.text(), QStringLiteral("<i>Третья</i>"));
     QCOMPARE(fixture.Label.Hint(), third);
     QCOMPARE(fixture.Label.textFormat(), Qt::PlainText);
@@ -558,13 +561,18 @@ void TestRSSReader::labelHoverAndClick()
     QTest::mouseClick(&fixture.Label, Qt::RightButton);
     QCOMPARE(opener.Opened.size(), handleClick ? 1 : 0);
 
-    // An item whose link was dropped opens nothing.
+    // Links a feed may write that are no web page or e-mail address (the
+    // second item's among them) open nothing.
     fixture.Reader.reset();
-    fixture.Label.SetHint(QString());
     TQmRSSReader reader(true, QString());
     reader.AttachLabel(&fixture.Label, linkStyle, handleClick);
-    QTest::mouseClick(&fixture.Label, Qt::LeftButton);
-    QCOMPARE(opener.Opened.size(), handleClick ? 1 : 0);
+    for (const QString& hint : {QStringLiteral("javascript:alert(1)"), QString(),
+                                QStringLiteral("file:///etc/passwd"),
+                                QStringLiteral("/news/7"), QStringLiteral("ftp://a.example/")}) {
+        fixture.Label.SetHint(hint);
+        QTest::mouseClick(&fixture.Label, Qt::LeftButton);
+        QCOMPARE(opener.Opened.size(), handleClick ? 1 : 0);
+    }
 }
 
 void TestRSSReader::htmlDecode_data()

@@ -1,20 +1,28 @@
 // Documents saved to files and read from them: text byte for byte in
 // Windows-1251 and UTF-16, the characters Windows-1251 lacks, HTML with a
 // table there and back, each encoding and our stream read, RTF refused with
-// the document unchanged, and a failed save keeping the old file.
+// the document unchanged, a failed save keeping the old file, the ruler
+// keeping the text width when a file is opened, and thin single borders
+// through HTML.
 
 #include "platform/QmError.h"
+#include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichEdit.h"
 #include "platform/richtext/QmRichStream.h"
+#include "platform/richtext/QmRichTable.h"
+#include "platform/richtext/QmRuler.h"
 #include "reports/editor/uQmRVEFiles.h"
 #include "reports/editor/udmQmRVActions.h"
+#include "reports/editor/ufrmRVE.h"
 #include "reports/editor/ufrmRVEOps.h"
+#include "reports/uQmRVUtils.h"
 #include "tests/reports/support/QmEditorTest.h"
 #include "tests/support/QmTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextTable>
 
 namespace {
 
@@ -153,6 +161,79 @@ private Q_SLOTS:
         QVERIFY(editor->document()->isModified());
         m_actions->SaveDocumentAs(name, static_cast<int>(TQmRVEFileFormat::Rtf));
         QVERIFY(!editor->document()->isModified());
+    }
+
+    void OpeningAFileKeepsTheRulersWidth()
+    {
+        // Files whose first lines are short: the ruler still measures the
+        // whole text width once the file is open (it measured the first
+        // line's own width, 10 or 7 cm, before the editor laid the new
+        // document out).
+        QTemporaryDir dir;
+        const QList<QPair<QString, QByteArray>> files = {
+            {QStringLiteral("a.htm"), QByteArray("<html><body><p>Отчёт группы</p><p>б</p></body>"
+                                                 "</html>")},
+            {QStringLiteral("a.txt"), QStringLiteral("Коротко\r\nб").toUtf8()},
+            {QStringLiteral("a.rvf"), QmParagraphsStream({QStringLiteral("Кр"), QStringLiteral("б")})},
+        };
+        TQmShownFrame frame(QmParagraphsStream({QStringLiteral("Было")}));
+        QVERIFY(frame.Shown());
+        const double width = frame->Ruler()->State().AreaWidth;
+        QVERIFY2(width >= 20 * QmPixelsPerCm, qPrintable(QString::number(width)));
+        for (const auto& [name, bytes] : files) {
+            WriteFile(dir.filePath(name), bytes);
+            m_actions->OpenDocument(dir.filePath(name), false);
+            QCOMPARE(frame->Ruler()->State().AreaWidth, width);
+            QCOMPARE(frame->Editor()->textCursor().position(), 0);
+        }
+    }
+
+    void HtmlKeepsThinSingleBorders()
+    {
+        // A table inserted through the action (each cell its left and top
+        // border, the last column and row their right and bottom one) and a
+        // report table (every side), saved as HTML and read back: every side
+        // as it was, the sides without a line explicitly none.
+        auto editor = QmEditorOn(QmParagraphsStream({QStringLiteral("Текст")}));
+        m_actions->SetActionsControl(editor.get());
+        editor->moveCursor(QTextCursor::End);
+        QVERIFY(m_actions->InsertTable(3, 3));
+        editor->moveCursor(QTextCursor::End);
+        TQmRichDocument report;
+        TQmRichTable& table = report.CreateTable(2, 2);
+        SetupReportTable(table);
+        report.MoveCaretToEnd();
+        report.InsertTable(table);
+        QVERIFY(editor->InsertStream(report.SaveToStream()));
+
+        const auto sides = [](const QTextDocument& Doc) {
+            QStringList out;
+            for (QTextFrame* frame : Doc.rootFrame()->childFrames()) {
+                auto* t = qobject_cast<QTextTable*>(frame);
+                out << QStringLiteral("table %1").arg(t->format().border());
+                for (int r = 0; r < t->rows(); ++r)
+                    for (int c = 0; c < t->columns(); ++c) {
+                        const QTextTableCellFormat f = t->cellAt(r, c).format().toTableCellFormat();
+                        QString cell;
+                        for (const int side :
+                             {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder,
+                              QTextFormat::TableCellRightBorder, QTextFormat::TableCellBottomBorder})
+                            cell += f.hasProperty(side) ? QString::number(f.doubleProperty(side))
+                                                        : QStringLiteral("-");
+                        out << cell;
+                    }
+            }
+            return out;
+        };
+        const QStringList before = sides(*editor->document());
+        QCOMPARE(before.first(), QStringLiteral("table 0"));
+        QCOMPARE(before.mid(1, 3), (QStringList{"1100", "1100", "1110"}));
+        QCOMPARE(before.size(), 2 + 9 + 4);
+
+        const QByteArray html = QmRVEDocumentBytes(*editor->document(), TQmRVEFileFormat::Html);
+        QTextDocument back;
+        QVERIFY(QmRichLoadDocument(back, QmRVEBytesToStream(html, true)));
+        QCOMPARE(sides(back), before);
     }
 };
 

@@ -1,8 +1,10 @@
 // The action module: the keys the program's start gives, what is enabled for
-// the bound editor, tables inserted through the picker with their grid, the
-// split of a table, and the print settings the module sets.
+// the bound editor, tables inserted through the picker with their grid and
+// the document's font, the split of a table, and the print settings the
+// module sets.
 
 #include "platform/richtext/QmPrintSettings.h"
+#include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichEdit.h"
 #include "reports/editor/uQmTableSizePicker.h"
 #include "reports/editor/udmQmRVActions.h"
@@ -156,6 +158,61 @@ private Q_SLOTS:
         editor->undo();
         QCOMPARE(QmTopTables(*editor->document()), 0);
         QCOMPARE(editor->toPlainText(), QStringLiteral("Текст"));
+    }
+
+    void InsertedTableTakesTheDocumentsFont_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("size");
+        // A report's text: its font, not the text engine's fallback.
+        TQmRichDocument report;
+        TQmTextStyle text;
+        text.FontName = QStringLiteral("Times New Roman");
+        text.Size = 11;
+        report.Style().AddTextStyle(text);
+        TQmTextStyle heading = text;
+        heading.Size = 14;
+        heading.Bold = true;
+        heading.Color = QColor(0, 0, 255);
+        report.Style().AddTextStyle(heading);
+        report.AddParagraph(QStringLiteral("Отчет группы"), 6, 0);
+        QTest::newRow("report text") << report.SaveToStream() << "Times New Roman" << 11.0;
+        // A heading gives its family and size only.
+        report.AddParagraph(QStringLiteral("Заголовок"), 7, 0);
+        QTest::newRow("heading") << report.SaveToStream() << "Times New Roman" << 14.0;
+        // Nothing at the caret: the document's normal text.
+        QTest::newRow("empty document") << QByteArray() << "Arial" << 10.0;
+    }
+
+    void InsertedTableTakesTheDocumentsFont()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, family);
+        QFETCH(double, size);
+        TdmQmRvActions& actions = *m_actions;
+        auto editor = QmEditorOn(document);
+        actions.SetActionsControl(editor.get());
+        editor->moveCursor(QTextCursor::End);
+        QTextTable* table = actions.InsertTable(2, 2);
+        QVERIFY(table);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                const QFont font = table->cellAt(r, c)
+                                       .firstCursorPosition()
+                                       .charFormat()
+                                       .font()
+                                       .resolve(editor->document()->defaultFont());
+                QCOMPARE(font.family(), family);
+                QCOMPARE(font.pointSizeF(), size);
+                QVERIFY(!font.bold());
+            }
+        // What is typed there is in that font; the grid is as inserted.
+        editor->TypeText(QStringLiteral("ячейка"));
+        const QTextCharFormat typed = editor->textCursor().charFormat();
+        QCOMPARE(typed.font().resolve(editor->document()->defaultFont()).family(), family);
+        QCOMPARE(table->cellAt(0, 0).format().toTableCellFormat().leftBorder(), 1.0);
+        QCOMPARE(table->cellAt(0, 0).format().toTableCellFormat().rightBorder(), 0.0);
     }
 
     void PickerGivesTheMarkedSize()
