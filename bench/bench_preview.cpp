@@ -203,6 +203,8 @@ QM_BENCHMARK(preview_long)
     form.show();
     QApplication::processEvents();
     const double first = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    while (!form.PagesFinished())
+        QApplication::processEvents();
     const int pages = form.PageCount();
     const double all = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     Context.Report(QStringLiteral("long report: preview shown with its first page"), first);

@@ -154,3 +154,14 @@ private:
     QPointer<QTextTable> m_table;
     bool m_dirty = true;
 };
+
+// Fits the tables of Doc's top level to Width, the width the document gives
+// its top-level content (its text width without the root frame's margins):
+// a table whose columns ask for more than that is narrowed in proportion.
+// Its fixed column widths become shares of the table's width (percentages,
+// so that it fits whatever width it is later laid out in), a share kept for
+// each column without a width of its own as large as the mean fixed width; a
+// table whose own fixed width is more than Width takes the full width.
+// Tables that fit, and tables without fixed widths (the layout wraps their
+// text to fit), are left as they are. Returns how many tables were narrowed.
+int QmFitTablesToWidth(QTextDocument& Doc, double Width);
