@@ -175,7 +175,11 @@ bool TQmPaginator::Step()
         // A table is laid out whole: asking for its last paragraph lays it
         // out through its end. Its first paragraph tells where it starts
         // (the layout's frame rectangle would lay the whole document out).
-        layout->blockBoundingRect(m_doc.findBlock(frame->lastPosition()));
+        const QTextBlock last = m_doc.findBlock(frame->lastPosition());
+        layout->blockBoundingRect(last);
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            for (int pass = 0; pass < 3 && TopAlignSplitCells(*table); ++pass)
+                layout->blockBoundingRect(last);
         top = layout->blockBoundingRect(m_doc.findBlock(frame->firstPosition())).top();
     } else {
         const QTextBlock block = m_next.currentBlock();
@@ -185,6 +189,52 @@ bool TQmPaginator::Step()
     // Nothing from here on moves up: the pages above are final.
     m_pagesAbove = std::max(m_pagesAbove, PageOf(top));
     ++m_next;
+    return true;
+}
+
+bool TQmPaginator::OutsidePrintArea(const QTextBlock& Block) const
+{
+    const QTextLayout* lines = Block.layout();
+    const double base = m_doc.documentLayout()->blockBoundingRect(Block).top() -
+                        lines->boundingRect().top();
+    for (int i = 0; i < lines->lineCount(); ++i) {
+        const QTextLine line = lines->lineAt(i);
+        const double top = base + line.y();
+        const double pageTop = PageOf(top) * m_pageSize.height();
+        if (top < pageTop + m_printArea.top() - 0.5 ||
+            top + line.height() > pageTop + m_printArea.bottom() + 0.5)
+            return true;
+    }
+    return false;
+}
+
+bool TQmPaginator::TopAlignSplitCells(QTextTable& Table)
+{
+    std::vector<QTextTableCell> split;
+    for (int row = 0; row < Table.rows(); ++row)
+        for (int col = 0; col < Table.columns(); ++col) {
+            const QTextTableCell cell = Table.cellAt(row, col);
+            if (cell.row() != row || cell.column() != col)
+                continue;
+            const auto align = cell.format().verticalAlignment();
+            if (align != QTextCharFormat::AlignMiddle && align != QTextCharFormat::AlignBottom)
+                continue;
+            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
+                if (it.currentBlock().isValid() && OutsidePrintArea(it.currentBlock())) {
+                    split.push_back(cell);
+                    break;
+                }
+        }
+    if (split.empty())
+        return false;
+    QTextCursor edit(&m_doc);
+    edit.beginEditBlock();
+    for (QTextTableCell& cell : split) {
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.setVerticalAlignment(QTextCharFormat::AlignTop);
+        cell.setFormat(format);
+    }
+    edit.endEditBlock();
     return true;
 }
 

@@ -38,6 +38,7 @@ class QPagedPaintDevice;
 class QPainter;
 class QTextBlock;
 class QTextDocument;
+class QTextTable;
 
 // Called after a page is drawn: the page number (from 1), the painter in the
 // device's own pixels, the page rectangle and the print area (the page
@@ -109,6 +110,14 @@ private:
     // A paragraph kept together that the page end splits moves to the next
     // page.
     void KeepTogether(const QTextBlock& Block);
+    // Whether a line of Block (laid out) lies outside the print area of its
+    // page.
+    bool OutsidePrintArea(const QTextBlock& Block) const;
+    // A cell centred or aligned to the bottom whose row the page end splits
+    // would have its lines pushed over the page's margins by the layout's
+    // vertical alignment: such cells are aligned to the top. True when any
+    // was.
+    bool TopAlignSplitCells(QTextTable& Table);
 
     QTextDocument& m_doc;
     QImage m_metrics; // the paint device of the layout, at LogicalDpi
