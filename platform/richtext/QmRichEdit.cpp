@@ -5,6 +5,7 @@
 #include "platform/richtext/QmRichHtml.h"
 #include "platform/richtext/QmRichRtf.h"
 #include "platform/richtext/QmRichStream.h"
+#include "platform/richtext/QmRichTable.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
 
@@ -62,6 +64,10 @@ void TQmRichEdit::SetDocument(std::unique_ptr<TQmRichDocument> Doc)
 {
     const std::unique_ptr<TQmRichDocument> previous = std::exchange(m_doc, std::move(Doc));
     QTextDocument& doc = m_doc->Document();
+    // A table wider than the text is shown narrowed to it, as on paper.
+    const QTextFrameFormat root = doc.rootFrame()->frameFormat();
+    QmFitTablesToWidth(doc, TextWidth - root.leftMargin() - root.rightMargin() -
+                                2 * (root.border() + root.padding()));
     doc.clearUndoRedoStacks();
     doc.setModified(false);
     QTextEdit::setDocument(&doc);

@@ -34,7 +34,8 @@ public:
     // The document shown; replaced by SetDocument.
     TQmRichDocument& Doc() { return *m_doc; }
     // Shows Doc instead of the document shown so far (which is freed), with
-    // the caret at its start, no undo steps and not modified.
+    // the caret at its start, no undo steps and not modified; its tables
+    // wider than the text are narrowed to it first (QmFitTablesToWidth).
     void SetDocument(std::unique_ptr<TQmRichDocument> Doc);
 
     // The whole document and the selection as document streams (the
