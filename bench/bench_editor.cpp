@@ -11,10 +11,12 @@
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichEdit.h"
+#include "platform/richtext/QmSpellHighlighter.h"
 #include "platform/richtext/QmSpeller.h"
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufrmRVE.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -86,13 +88,17 @@ private:
     const QString m_path;
 };
 
-// The editor frame showing the report held in Stream, its dictionary loaded.
+// The editor frame showing the report held in Stream, laid out to its end
+// (the editor lays a long document out in the background, which would
+// otherwise fall into whatever is measured next).
 std::unique_ptr<TfrmRVE> SpellingFrame(TQmMemoryStream& Stream)
 {
     auto frame = std::make_unique<TfrmRVE>();
     frame->resize(1280, 900);
     frame->LoadFromStream(&Stream);
     frame->show();
+    QApplication::processEvents();
+    frame->Editor()->document()->documentLayout()->documentSize();
     QApplication::processEvents();
     return frame;
 }
@@ -195,8 +201,10 @@ QM_BENCHMARK(spelling)
 }
 
 // Live spelling on the long report (about 210 pages): the first pass (every
-// word asked, the window shown again) and a second pass with the answers
-// cached, which must not take longer than the first.
+// word asked, the window shown again), a second pass with the answers cached
+// (as after "skip all": the word lists change and the marks are looked at
+// again), which must not take longer than the first, and switching live
+// spelling off.
 QM_BENCHMARK(spelling_long)
 {
     const TSpellFolder spell;
@@ -205,15 +213,26 @@ QM_BENCHMARK(spelling_long)
     std::unique_ptr<TfrmRVE> frame = SpellingFrame(stream);
     frame->LoadCustomDictionary();
     auto* live = frame->findChild<QAction*>(QStringLiteral("btnSpellCheck"));
+    auto* marks = frame->findChild<TQmSpellHighlighter*>(QStringLiteral("HunSpellMarks"));
+    if (!live || !marks)
+        throw EQmError(QStringLiteral("the frame has no live spelling"));
 
-    QElapsedTimer timer;
-    timer.start();
-    live->setChecked(true);
-    QApplication::processEvents();
-    const double first = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    const double second = CachedSpellingPass(*frame, *live);
+    const double first = Context.Time([&] {
+        live->setChecked(true);
+        QApplication::processEvents();
+    });
+    const double second = Context.Time([&] {
+        frame->Speller().IgnoreWord(QStringLiteral("Звездочка"));
+        marks->Refresh();
+        QApplication::processEvents();
+    });
+    const double off = Context.Time([&] {
+        live->setChecked(false);
+        QApplication::processEvents();
+    });
     Context.Report(QStringLiteral("live spelling, first pass over the long report"), first);
     Context.Report(QStringLiteral("live spelling, a second pass (answers cached)"), second);
+    Context.Report(QStringLiteral("live spelling switched off"), off);
     std::printf("spelling_long: first_pass_ms=%.1f second_pass_ms=%.1f\n", first, second);
     std::fflush(stdout);
 }

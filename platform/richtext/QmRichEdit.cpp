@@ -6,6 +6,7 @@
 #include "platform/richtext/QmRichRtf.h"
 #include "platform/richtext/QmRichStream.h"
 #include "platform/richtext/QmRichTable.h"
+#include "platform/richtext/QmSpellHighlighter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -173,6 +174,29 @@ void TQmRichEdit::paintEvent(QPaintEvent* Event)
     DrawPageBreaks();
     if (m_showGrid)
         DrawGrid();
+    DrawSpellMarks();
+}
+
+void TQmRichEdit::DrawSpellMarks()
+{
+    QPainter painter(viewport());
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int bottom = viewport()->height();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+         block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block).translated(-scroll);
+        if (rect.top() > bottom) {
+            // The paragraphs of a table go row by row: one below the view
+            // may still be followed by one in sight in the same row.
+            if (!QTextCursor(block).currentTable())
+                break;
+            continue;
+        }
+        if (block.userData())
+            QmDrawSpellMarks(painter, block,
+                             rect.topLeft() - block.layout()->boundingRect().topLeft());
+    }
 }
 
 void TQmRichEdit::SetShowGrid(bool Show)

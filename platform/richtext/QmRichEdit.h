@@ -6,6 +6,7 @@
 // its target to the link handler. The clipboard carries our document stream
 // (under a MIME type of our own) beside HTML and plain text; pasting takes
 // our stream, HTML, a picture or plain text, the first the clipboard offers.
+// The marks of live spelling (TQmSpellHighlighter) are drawn over the text.
 // A right click outside the selection moves the caret to the click.
 
 #include "platform/richtext/QmRichDocument.h"
@@ -73,6 +74,8 @@ protected:
 private:
     void DrawPageBreaks();
     void DrawGrid();
+    // The marks of live spelling kept with the paragraphs in sight.
+    void DrawSpellMarks();
 
     std::unique_ptr<TQmRichDocument> m_doc;
     TLinkHandler m_linkHandler;
