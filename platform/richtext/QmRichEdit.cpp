@@ -194,8 +194,7 @@ void TQmRichEdit::DrawSpellMarks()
             continue;
         }
         if (block.userData())
-            QmDrawSpellMarks(painter, block,
-                             rect.topLeft() - block.layout()->boundingRect().topLeft());
+            QmDrawSpellMarks(painter, block, rect.topLeft());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextTable>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -192,39 +193,67 @@ bool TQmPaginator::Step()
     return true;
 }
 
-bool TQmPaginator::OutsidePrintArea(const QTextBlock& Block) const
+bool TQmPaginator::LinePages(const QTextBlock& Block, int& First, int& Last) const
 {
+    // The layout's rectangle of a paragraph starts where the paragraph is
+    // placed; its lines lie below that (a page break moves them further).
     const QTextLayout* lines = Block.layout();
-    const double base = m_doc.documentLayout()->blockBoundingRect(Block).top() -
-                        lines->boundingRect().top();
+    const double base = m_doc.documentLayout()->blockBoundingRect(Block).top();
+    bool outside = false;
     for (int i = 0; i < lines->lineCount(); ++i) {
         const QTextLine line = lines->lineAt(i);
         const double top = base + line.y();
-        const double pageTop = PageOf(top) * m_pageSize.height();
+        const int page = PageOf(top);
+        const double pageTop = page * m_pageSize.height();
+        First = std::min(First, page);
+        Last = std::max(Last, page);
         if (top < pageTop + m_printArea.top() - 0.5 ||
             top + line.height() > pageTop + m_printArea.bottom() + 0.5)
-            return true;
+            outside = true;
     }
-    return false;
+    return outside;
 }
 
 bool TQmPaginator::TopAlignSplitCells(QTextTable& Table)
 {
-    std::vector<QTextTableCell> split;
-    for (int row = 0; row < Table.rows(); ++row)
+    const int rows = Table.rows();
+    // The pages each row's own lines lie on, and the cells whose lines leave
+    // the print area.
+    std::vector<int> first(static_cast<size_t>(rows), INT_MAX);
+    std::vector<int> last(static_cast<size_t>(rows), INT_MIN);
+    std::vector<QTextTableCell> cells;
+    std::vector<bool> outside;
+    for (int row = 0; row < rows; ++row)
         for (int col = 0; col < Table.columns(); ++col) {
             const QTextTableCell cell = Table.cellAt(row, col);
             if (cell.row() != row || cell.column() != col)
                 continue;
-            const auto align = cell.format().verticalAlignment();
-            if (align != QTextCharFormat::AlignMiddle && align != QTextCharFormat::AlignBottom)
-                continue;
+            int from = INT_MAX;
+            int to = INT_MIN;
+            bool out = false;
             for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
-                if (it.currentBlock().isValid() && OutsidePrintArea(it.currentBlock())) {
-                    split.push_back(cell);
-                    break;
-                }
+                if (it.currentBlock().isValid())
+                    out = LinePages(it.currentBlock(), from, to) || out;
+            if (cell.rowSpan() == 1) {
+                first[static_cast<size_t>(row)] = std::min(first[static_cast<size_t>(row)], from);
+                last[static_cast<size_t>(row)] = std::max(last[static_cast<size_t>(row)], to);
+            }
+            cells.push_back(cell);
+            outside.push_back(out || from != to);
         }
+    std::vector<QTextTableCell> split;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QTextTableCell& cell = cells[i];
+        const auto align = cell.format().verticalAlignment();
+        if (align != QTextCharFormat::AlignMiddle && align != QTextCharFormat::AlignBottom)
+            continue;
+        bool rowSplit = outside[i];
+        for (int row = cell.row(); row < cell.row() + cell.rowSpan() && !rowSplit; ++row)
+            rowSplit = first[static_cast<size_t>(row)] != INT_MAX &&
+                       first[static_cast<size_t>(row)] != last[static_cast<size_t>(row)];
+        if (rowSplit)
+            split.push_back(cell);
+    }
     if (split.empty())
         return false;
     QTextCursor edit(&m_doc);

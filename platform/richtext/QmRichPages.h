@@ -110,13 +110,14 @@ private:
     // A paragraph kept together that the page end splits moves to the next
     // page.
     void KeepTogether(const QTextBlock& Block);
-    // Whether a line of Block (laid out) lies outside the print area of its
-    // page.
-    bool OutsidePrintArea(const QTextBlock& Block) const;
-    // A cell centred or aligned to the bottom whose row the page end splits
-    // would have its lines pushed over the page's margins by the layout's
-    // vertical alignment: such cells are aligned to the top. True when any
-    // was.
+    // Widens First..Last (page indexes) to the pages of Block's lines (laid
+    // out); true when a line lies outside the print area of its page.
+    bool LinePages(const QTextBlock& Block, int& First, int& Last) const;
+    // The layout places the text of a centred (or bottom-aligned) cell after
+    // it has broken the cell's row across pages, and would push its lines
+    // over the page's margins or the heading rows repeated on the next page:
+    // such a cell, in a row the page end splits, is aligned to the top. True
+    // when any was.
     bool TopAlignSplitCells(QTextTable& Table);
 
     QTextDocument& m_doc;

@@ -109,12 +109,14 @@ double PointSize(const QTextCharFormat& Format, const QTextDocument& Doc)
 
 // What the text of one column needs at least: its widest word (the pieces
 // between blanks and soft hyphens, a hyphen added where one breaks), its
-// widest letter, and the cells' paddings and borders beside the text.
+// widest letter, and beside the text the cells' paddings (which shrink with
+// the text) and borders.
 struct TColumnNeed
 {
     double Word = 0;
     double Letter = 0;
-    double Sides = 0;
+    double Padding = 0;
+    double Borders = 0;
 };
 
 void MeasureText(const QString& Text, const QFontMetricsF& Metrics, TColumnNeed& Need)
@@ -150,17 +152,17 @@ std::vector<TColumnNeed> ColumnNeeds(const QTextTable& Table, const QPaintDevice
                 continue;
             TColumnNeed& need = needs[static_cast<size_t>(col)];
             const QTextTableCellFormat format = cell.format().toTableCellFormat();
-            const auto side = [&](int Padding, int Border) {
-                return (format.hasProperty(Padding) ? format.doubleProperty(Padding)
-                                                    : tableFormat.cellPadding()) +
-                       format.doubleProperty(Border);
+            const auto padding = [&](int Side) {
+                return format.hasProperty(Side) ? format.doubleProperty(Side)
+                                                : tableFormat.cellPadding();
             };
-            need.Sides = std::max(need.Sides,
-                                  side(QTextFormat::TableCellLeftPadding,
-                                       QTextFormat::TableCellLeftBorder) +
-                                      side(QTextFormat::TableCellRightPadding,
-                                           QTextFormat::TableCellRightBorder) +
-                                      1);
+            need.Padding =
+                std::max(need.Padding, padding(QTextFormat::TableCellLeftPadding) +
+                                           padding(QTextFormat::TableCellRightPadding));
+            need.Borders = std::max(need.Borders,
+                                    format.doubleProperty(QTextFormat::TableCellLeftBorder) +
+                                        format.doubleProperty(QTextFormat::TableCellRightBorder) +
+                                        1);
             for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
                 const QTextBlock block = it.currentBlock();
                 if (!block.isValid())
@@ -179,10 +181,12 @@ std::vector<TColumnNeed> ColumnNeeds(const QTextTable& Table, const QPaintDevice
     return needs;
 }
 
-// Shrinks every text of Table to Scale of its size.
+// Shrinks every text of Table, and the paddings of its cells, to Scale of
+// their size.
 void ScaleText(QTextTable& Table, double Scale)
 {
     QTextDocument& doc = *Table.document();
+    const double padding = Table.format().cellPadding();
     const auto scaled = [&](const QTextCharFormat& Format) {
         QTextCharFormat result = Format;
         result.setFontPointSize(
@@ -195,7 +199,14 @@ void ScaleText(QTextTable& Table, double Scale)
             if (cell.row() != row || cell.column() != col)
                 continue;
             // The cell's own look sizes its empty lines.
-            cell.setFormat(scaled(cell.format()));
+            QTextCharFormat format = scaled(cell.format());
+            for (const int side :
+                 {QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding,
+                  QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding})
+                format.setProperty(side, (format.hasProperty(side) ? format.doubleProperty(side)
+                                                                   : padding) *
+                                             Scale);
+            cell.setFormat(format);
             for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
                 const QTextBlock block = it.currentBlock();
                 if (!block.isValid())
@@ -223,17 +234,19 @@ bool ShrinkText(QTextTable& Table, double Width, const QPaintDevice* Device)
     const std::vector<TColumnNeed> needs = ColumnNeeds(Table, Device);
     double words = 0;
     double letters = 0;
-    double sides = 0;
+    double paddings = 0;
+    double borders = 0;
     for (const TColumnNeed& need : needs) {
         words += need.Word * MeasureSlack;
         letters += need.Letter * MeasureSlack;
-        sides += need.Sides;
+        paddings += need.Padding;
+        borders += need.Borders;
     }
-    const double room = ColumnRoom(Table, Width) - sides;
-    if (letters <= room)
+    const double room = std::max(0.0, ColumnRoom(Table, Width) - borders);
+    if (letters + paddings <= room)
         return false;
-    const double wordScale = words > 0 ? std::max(0.0, room) / words : 1;
-    const double letterScale = std::max(0.0, room) / letters;
+    const double wordScale = room / (words + paddings);
+    const double letterScale = room / (letters + paddings);
     const double scale = std::min(letterScale, std::max(wordScale, SmallestWordScale));
     QTextCursor edit(Table.document());
     edit.beginEditBlock();
