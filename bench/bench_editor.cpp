@@ -202,9 +202,9 @@ QM_BENCHMARK(spelling)
 
 // Live spelling on the long report (about 210 pages): the first pass (every
 // word asked, the window shown again), a second pass with the answers cached
-// (as after "skip all": the word lists change and the marks are looked at
-// again), which must not take longer than the first, and switching live
-// spelling off.
+// (as after "skip all" on the report's first misspelled word, which stands
+// on every page: the marks change all through the report), which must not
+// take longer than the first, and switching live spelling off.
 QM_BENCHMARK(spelling_long)
 {
     const TSpellFolder spell;
@@ -221,8 +221,12 @@ QM_BENCHMARK(spelling_long)
         live->setChecked(true);
         QApplication::processEvents();
     });
+    const QString skipped =
+        QmNextMisspelled(*frame->Editor()->document(), 0, frame->Speller()).selectedText();
+    if (skipped.isEmpty())
+        throw EQmError(QStringLiteral("the long report has no misspelled word"));
     const double second = Context.Time([&] {
-        frame->Speller().IgnoreWord(QStringLiteral("Звездочка"));
+        frame->Speller().IgnoreWord(skipped);
         marks->Refresh();
         QApplication::processEvents();
     });

@@ -90,18 +90,8 @@ void TQmPaginator::Format(const QPageLayout& Layout)
     Finish();
 }
 
-void TQmPaginator::Begin(const QPageLayout& Layout)
+void TQmPaginator::Prepare()
 {
-    m_layout = Layout;
-    const QRectF paper = Layout.fullRect(QPageLayout::Millimeter);
-    const QMarginsF margins = Layout.margins(QPageLayout::Millimeter);
-    m_pageSize = QSizeF(MmToLogical(paper.width()), MmToLogical(paper.height()));
-    m_printArea = QRectF(QPointF(MmToLogical(margins.left()), MmToLogical(margins.top())),
-                         QPointF(m_pageSize.width() - MmToLogical(margins.right()),
-                                 m_pageSize.height() - MmToLogical(margins.bottom())));
-
-    // Without a page size the changes below lay nothing out; the new page
-    // size then starts one layout.
     if (!m_doc.pageSize().isNull())
         m_doc.setPageSize(QSizeF(0, 0));
     if (m_doc.isUndoRedoEnabled())
@@ -121,6 +111,21 @@ void TQmPaginator::Begin(const QPageLayout& Layout)
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_doc.setDefaultTextOption(option);
     }
+}
+
+void TQmPaginator::Begin(const QPageLayout& Layout)
+{
+    m_layout = Layout;
+    const QRectF paper = Layout.fullRect(QPageLayout::Millimeter);
+    const QMarginsF margins = Layout.margins(QPageLayout::Millimeter);
+    m_pageSize = QSizeF(MmToLogical(paper.width()), MmToLogical(paper.height()));
+    m_printArea = QRectF(QPointF(MmToLogical(margins.left()), MmToLogical(margins.top())),
+                         QPointF(m_pageSize.width() - MmToLogical(margins.right()),
+                                 m_pageSize.height() - MmToLogical(margins.bottom())));
+
+    // Without a page size the changes below lay nothing out; the new page
+    // size then starts one layout.
+    Prepare();
     // Every page holds the document's own margins: the layout keeps the
     // root frame's top and bottom margins free on each page.
     QTextFrameFormat root = m_doc.rootFrame()->frameFormat();

@@ -65,6 +65,10 @@ public:
     // Lays the whole document out in pages of Layout; the page count is
     // known after. Run it again after every change of the document.
     void Format(const QPageLayout& Layout);
+    // Sets the document up for pages (no layout, no undo steps, the layout's
+    // resolution and wrapping) before it is filled: Begin would do it after,
+    // going over every paragraph once more for each setting.
+    void Prepare();
     // Prepares the document for pages of Layout and lays out the first page
     // (at least); LayOutMore lays out the rest.
     void Begin(const QPageLayout& Layout);

@@ -21,6 +21,9 @@ constexpr double SmallestWordScale = 0.6;
 constexpr double SmallestPointSize = 4;
 // Measured widths are a little short of what the layout makes of them.
 constexpr double MeasureSlack = 1.03;
+// No letter of a table's text is wider than this (in the layout's pixels):
+// a table whose columns have this much room each is not measured.
+constexpr double WidestLetter = 48;
 
 // What a table's frame, borders and spacing take of the width it is given,
 // as the layout counts them (a little more, to be safe).
@@ -231,6 +234,12 @@ void ScaleText(QTextTable& Table, double Scale)
 // when it shrank.
 bool ShrinkText(QTextTable& Table, double Width, const QPaintDevice* Device)
 {
+    // Measuring every cell of a long report's tables takes long; a table
+    // with room enough for any letter in every column needs none of it.
+    const QTextTableFormat format = Table.format();
+    const double perColumn = WidestLetter + 2 * format.cellPadding() + 2 * format.border() + 4;
+    if (Table.columns() * perColumn <= ColumnRoom(Table, Width))
+        return false;
     const std::vector<TColumnNeed> needs = ColumnNeeds(Table, Device);
     double words = 0;
     double letters = 0;

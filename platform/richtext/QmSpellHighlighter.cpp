@@ -85,21 +85,25 @@ void TQmSpellHighlighter::MarkBlocks(int From, int To, bool Clear, bool All)
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     QRectF changed;
     bool any = false;
+    QList<TQmWordSpan> words;
     for (QTextBlock block = doc->findBlock(From); block.isValid() && block.position() <= To;
          block = block.next()) {
-        QList<TQmWordSpan> words;
+        words.clear();
         if (!Clear) {
             const QString text = block.text();
             for (const TQmWordSpan& word : QmSpellWords(text))
                 if (!m_speller.IsAccepted(text.mid(word.Start, word.Length)))
                     words.append(word);
         }
-        if (QmSpellMarks(block) == words)
+        auto* marks = dynamic_cast<TQmSpellMarks*>(block.userData());
+        if (marks ? marks->Words == words : words.isEmpty())
             continue;
         if (words.isEmpty()) {
             block.setUserData(nullptr);
+        } else if (marks) {
+            marks->Words = words;
         } else {
-            auto* marks = new TQmSpellMarks;
+            marks = new TQmSpellMarks;
             marks->Words = words;
             block.setUserData(marks);
         }

@@ -274,14 +274,11 @@ void TfPrint::FormatPreview(bool RefreshControls)
     RVPP->SetPages(nullptr, {});
     m_pages.reset();
     m_copy = std::make_unique<TQmRichDocument>();
-    // The copy is never edited: reading it keeps no steps to undo, and it
-    // is laid out only once it is read.
-    m_copy->Document().setUndoRedoEnabled(false);
-    m_copy->Document().setPageSize(QSizeF(0, 0));
+    m_pages = std::make_unique<TQmPaginator>(m_copy->Document());
+    m_pages->Prepare();
     LoadRVFStream(*m_copy, m_stream, false);
     if (CopyHook())
         CopyHook()(m_copy->Document());
-    m_pages = std::make_unique<TQmPaginator>(m_copy->Document());
     m_pages->Begin(QmPrintSettings().PageLayout());
     LayOutFor(FirstLayoutMs);
     m_decoration = std::make_unique<TQmPageDecoration>(QmPrintSettings(), m_pages->PageCount());
