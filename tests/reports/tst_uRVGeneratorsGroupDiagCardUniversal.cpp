@@ -70,6 +70,27 @@ QByteArray Generated(TQmGroupCardsFixture& Fixture, bool Expected = true)
     return stream.Bytes();
 }
 
+// The card of the whole default database, everything checked, as a report
+// action reads it; Groups receives how many groups there are.
+QByteArray GeneratedFromDatabase(int* Groups = nullptr)
+{
+    TQmSectionList sections;
+    TQmGroupList groups;
+    TQmControlList controls;
+    if (!TDBSectionsReadCmd::Execute(&sections, nullptr) ||
+        !TDBGroupsReadCmd::Execute(&groups, true) || !TDBControlsReadCmd::Execute(&controls, 0))
+        throw EQmError(QStringLiteral("the lists were not read"));
+    QmCheckAll(sections, groups, controls);
+    TRVGroupDiagCardGenUniversal generator(sections, groups, controls);
+    if (!generator.Generate())
+        throw EQmError(QStringLiteral("no card"));
+    if (Groups)
+        *Groups = groups.Count();
+    TQmMemoryStream stream;
+    generator.SaveToStream(stream);
+    return stream.Bytes();
+}
+
 // Only Q1 checked (Q2 has no checked criterion; it comes in NoDivisors).
 void OnlyQ1(TQmGroupCardsFixture& Fixture)
 {
@@ -323,18 +344,7 @@ private Q_SLOTS:
             .Answered(201, 102, 1211);
         TSettings settings(false, true);
         settings.User.SetAsBoolean(QStringLiteral("AvgMarks"), avgMarks);
-        TQmSectionList sections;
-        TQmGroupList groups;
-        TQmControlList controls;
-        QVERIFY(TDBSectionsReadCmd::Execute(&sections, nullptr));
-        QVERIFY(TDBGroupsReadCmd::Execute(&groups, true));
-        QVERIFY(TDBControlsReadCmd::Execute(&controls, 0));
-        QmCheckAll(sections, groups, controls);
-        TRVGroupDiagCardGenUniversal generator(sections, groups, controls);
-        QVERIFY(generator.Generate());
-        TQmMemoryStream stream;
-        generator.SaveToStream(stream);
-        const QStringList table = QmDocContent(stream.Bytes()).Tables.value(0);
+        const QStringList table = QmDocContent(GeneratedFromDatabase()).Tables.value(0);
         QStringList levels;
         for (const QString& row : table)
             if (row.startsWith(QStringLiteral("Уровень качества по ")))
@@ -349,26 +359,16 @@ private Q_SLOTS:
         // sub-levels, so each group and the institution get a dynamics.
         const auto db = TQmTestDatabase::Sample();
         TSettings settings(true, true);
-        TQmSectionList sections;
-        TQmGroupList groups;
-        TQmControlList controls;
-        QVERIFY(TDBSectionsReadCmd::Execute(&sections, nullptr));
-        QVERIFY(TDBGroupsReadCmd::Execute(&groups, true));
-        QVERIFY(TDBControlsReadCmd::Execute(&controls, 0));
-        QVERIFY(groups.Count() >= 2);
-        QmCheckAll(sections, groups, controls);
-        TRVGroupDiagCardGenUniversal generator(sections, groups, controls);
-        QVERIFY(generator.Generate());
-        TQmMemoryStream stream;
-        generator.SaveToStream(stream);
-        const TQmDocContent doc = QmDocContent(stream.Bytes());
+        int groups = 0;
+        const TQmDocContent doc = QmDocContent(GeneratedFromDatabase(&groups));
+        QVERIFY(groups >= 2);
         QCOMPARE(doc.Tables.size(), 1);
         QStringList dynamics;
         for (const QString& row : doc.Tables[0])
             if (row.startsWith(QStringLiteral("Динамика по ")) &&
                 row.section(QLatin1Char('|'), 2).contains(QLatin1Char(',')))
                 dynamics.append(row.section(QLatin1Char('['), 0, 0));
-        QCOMPARE(dynamics.size(), groups.Count() + 1);
+        QCOMPARE(dynamics.size(), groups + 1);
         QCOMPARE(dynamics.last(), QStringLiteral("Динамика по \"ОУ\""));
     }
 };
