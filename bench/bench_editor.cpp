@@ -11,10 +11,12 @@
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichEdit.h"
+#include "platform/richtext/QmSpellHighlighter.h"
 #include "platform/richtext/QmSpeller.h"
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufrmRVE.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -63,6 +65,56 @@ double TypingMedian(QTextEdit& Editor)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The "Spell" folder of the bench's application folder with the Russian
+// dictionary of the system (/usr/share/hunspell), for as long as it lives.
+class TSpellFolder
+{
+public:
+    TSpellFolder() : m_path(AppPath + QStringLiteral("Spell"))
+    {
+        QDir().mkpath(m_path);
+        for (const char* name : {"ru_RU.aff", "ru_RU.dic"})
+            if (!QFile::copy(QStringLiteral("/usr/share/hunspell/") + QLatin1String(name),
+                             QDir(m_path).filePath(QLatin1String(name))))
+                throw EQmError(QStringLiteral("no Russian dictionary in /usr/share/hunspell"));
+    }
+    ~TSpellFolder() { QDir(m_path).removeRecursively(); }
+    TSpellFolder(const TSpellFolder&) = delete;
+    TSpellFolder& operator=(const TSpellFolder&) = delete;
+
+private:
+    const QString m_path;
+};
+
+// The editor frame showing the report held in Stream, laid out to its end
+// (the editor lays a long document out in the background, which would
+// otherwise fall into whatever is measured next).
+std::unique_ptr<TfrmRVE> SpellingFrame(TQmMemoryStream& Stream)
+{
+    auto frame = std::make_unique<TfrmRVE>();
+    frame->resize(1280, 900);
+    frame->LoadFromStream(&Stream);
+    frame->show();
+    QApplication::processEvents();
+    frame->Editor()->document()->documentLayout()->documentSize();
+    QApplication::processEvents();
+    return frame;
+}
+
+// A pass of live spelling with the answers cached, as after "skip all": the
+// word lists change, live spelling goes off and on again, and the window is
+// shown again. Milliseconds.
+double CachedSpellingPass(TfrmRVE& Frame, QAction& Live)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Frame.Speller().IgnoreWord(QStringLiteral("Звездочка"));
+    Live.setChecked(false);
+    Live.setChecked(true);
+    QApplication::processEvents();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -123,21 +175,10 @@ QM_BENCHMARK(editor)
 // into a cell with live spelling on.
 QM_BENCHMARK(spelling)
 {
-    // The bench's application folder gets the "Spell" folder.
-    const QString spell = AppPath + QStringLiteral("Spell");
-    QDir().mkpath(spell);
-    for (const char* name : {"ru_RU.aff", "ru_RU.dic"})
-        if (!QFile::copy(QStringLiteral("/usr/share/hunspell/") + QLatin1String(name),
-                         QDir(spell).filePath(QLatin1String(name))))
-            throw EQmError(QStringLiteral("no Russian dictionary in /usr/share/hunspell"));
-
+    const TSpellFolder spell;
     TdmQmRvActions actions;
     TQmMemoryStream stream(QmBenchRealisticReport());
-    auto frame = std::make_unique<TfrmRVE>();
-    frame->resize(1280, 900);
-    frame->LoadFromStream(&stream);
-    frame->show();
-    QApplication::processEvents();
+    std::unique_ptr<TfrmRVE> frame = SpellingFrame(stream);
 
     QElapsedTimer timer;
     timer.start();
@@ -153,15 +194,49 @@ QM_BENCHMARK(spelling)
     QApplication::processEvents();
     Context.Report(QStringLiteral("the window shown again after it"),
                    static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    timer.restart();
-    frame->Speller().IgnoreWord(QStringLiteral("Звездочка"));
-    live->setChecked(false);
-    live->setChecked(true);
-    QApplication::processEvents();
     Context.Report(QStringLiteral("live spelling, a pass with the answers cached"),
-                   static_cast<double>(timer.nsecsElapsed()) / 1e6);
+                   CachedSpellingPass(*frame, *live));
     Context.Report(QStringLiteral("type a character into a cell with live spelling, median of 41"),
                    TypingMedian(*frame->Editor()));
-    frame.reset();
-    QDir(spell).removeRecursively();
+}
+
+// Live spelling on the long report (about 210 pages): the first pass (every
+// word asked, the window shown again), a second pass with the answers cached
+// (as after "skip all" on the report's first misspelled word, which stands
+// on every page: the marks change all through the report), which must not
+// take longer than the first, and switching live spelling off.
+QM_BENCHMARK(spelling_long)
+{
+    const TSpellFolder spell;
+    TdmQmRvActions actions;
+    TQmMemoryStream stream(QmBenchRealisticReport(QmBenchLongReportLevels));
+    std::unique_ptr<TfrmRVE> frame = SpellingFrame(stream);
+    frame->LoadCustomDictionary();
+    auto* live = frame->findChild<QAction*>(QStringLiteral("btnSpellCheck"));
+    auto* marks = frame->findChild<TQmSpellHighlighter*>(QStringLiteral("HunSpellMarks"));
+    if (!live || !marks)
+        throw EQmError(QStringLiteral("the frame has no live spelling"));
+
+    const double first = Context.Time([&] {
+        live->setChecked(true);
+        QApplication::processEvents();
+    });
+    const QString skipped =
+        QmNextMisspelled(*frame->Editor()->document(), 0, frame->Speller()).selectedText();
+    if (skipped.isEmpty())
+        throw EQmError(QStringLiteral("the long report has no misspelled word"));
+    const double second = Context.Time([&] {
+        frame->Speller().IgnoreWord(skipped);
+        marks->Refresh();
+        QApplication::processEvents();
+    });
+    const double off = Context.Time([&] {
+        live->setChecked(false);
+        QApplication::processEvents();
+    });
+    Context.Report(QStringLiteral("live spelling, first pass over the long report"), first);
+    Context.Report(QStringLiteral("live spelling, a second pass (answers cached)"), second);
+    Context.Report(QStringLiteral("live spelling switched off"), off);
+    std::printf("spelling_long: first_pass_ms=%.1f second_pass_ms=%.1f\n", first, second);
+    std::fflush(stdout);
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -56,11 +57,13 @@ TQmRichTable& ChildrenTable(TQmRichDocument& Doc, int Cols, const QString& Name,
 class TRealisticReport : public TRVGenerator
 {
 public:
+    explicit TRealisticReport(int Levels) : m_levels(Levels) {}
+
     bool Generate() override
     {
         Prologue(true);
         TQmRichDocument& doc = Editor();
-        for (int level = 1; level <= kLevels; ++level) {
+        for (int level = 1; level <= m_levels; ++level) {
             if (level > 1) {
                 doc.MoveCaretToEnd();
                 doc.InsertPageBreak();
@@ -80,6 +83,8 @@ public:
     }
 
 private:
+    const int m_levels;
+
     void AddCritTable(int Seed)
     {
         TQmRichTable& table =
@@ -135,12 +140,12 @@ private:
 
 std::unique_ptr<TRVGenerator> QmBenchRealisticGenerator()
 {
-    return std::make_unique<TRealisticReport>();
+    return std::make_unique<TRealisticReport>(4);
 }
 
-QByteArray QmBenchRealisticReport()
+QByteArray QmBenchRealisticReport(int Levels)
 {
-    TRealisticReport report;
+    TRealisticReport report(Levels);
     report.Generate();
     return report.Editor().SaveToStream();
 }
@@ -189,4 +194,27 @@ QM_BENCHMARK(print_preview)
     Context.Report(QStringLiteral("PDF, whole report"), pdf);
     Context.Report(QStringLiteral("PDF, per page"), pdf / pages.PageCount());
     std::printf("  PDF size: %lld KB\n", static_cast<long long>(QFileInfo(file).size() / 1024));
+}
+
+// The print preview on the long report (about 210 pages): the time until the
+// preview shows its first page, and until all its pages are laid out.
+QM_BENCHMARK(preview_long)
+{
+    const QByteArray bytes = QmBenchRealisticReport(QmBenchLongReportLevels);
+    TQmMemoryStream stream(bytes);
+    QElapsedTimer timer;
+    timer.start();
+    TfPrint form(&stream);
+    form.show();
+    QApplication::processEvents();
+    const double first = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    while (!form.PagesFinished())
+        QApplication::processEvents();
+    const int pages = form.PageCount();
+    const double all = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    Context.Report(QStringLiteral("long report: preview shown with its first page"), first);
+    Context.Report(QStringLiteral("long report: all its pages laid out"), all);
+    std::printf("preview_long: pages=%d first_page_ms=%.1f all_pages_ms=%.1f\n", pages, first,
+                all);
+    std::fflush(stdout);
 }

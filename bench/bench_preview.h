@@ -11,7 +11,10 @@
 class TRVGenerator;
 
 // The report as a document stream; its page orientation is landscape, as
-// the reports set it.
-QByteArray QmBenchRealisticReport();
-// The generator of that report, not run yet.
+// the reports set it. Levels diagnostic levels (4: the 56 pages of the bench
+// fixture; 15: a long report of about 210 pages).
+QByteArray QmBenchRealisticReport(int Levels = 4);
+// The levels of the long report.
+inline constexpr int QmBenchLongReportLevels = 15;
+// The generator of the 56-page report, not run yet.
 std::unique_ptr<TRVGenerator> QmBenchRealisticGenerator();

@@ -5,6 +5,8 @@
 #include "platform/richtext/QmRichHtml.h"
 #include "platform/richtext/QmRichRtf.h"
 #include "platform/richtext/QmRichStream.h"
+#include "platform/richtext/QmRichTable.h"
+#include "platform/richtext/QmSpellHighlighter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -17,6 +19,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
 
@@ -62,6 +65,10 @@ void TQmRichEdit::SetDocument(std::unique_ptr<TQmRichDocument> Doc)
 {
     const std::unique_ptr<TQmRichDocument> previous = std::exchange(m_doc, std::move(Doc));
     QTextDocument& doc = m_doc->Document();
+    // A table wider than the text is shown narrowed to it, as on paper.
+    const QTextFrameFormat root = doc.rootFrame()->frameFormat();
+    QmFitTablesToWidth(doc, TextWidth - root.leftMargin() - root.rightMargin() -
+                                2 * (root.border() + root.padding()));
     doc.clearUndoRedoStacks();
     doc.setModified(false);
     QTextEdit::setDocument(&doc);
@@ -167,6 +174,28 @@ void TQmRichEdit::paintEvent(QPaintEvent* Event)
     DrawPageBreaks();
     if (m_showGrid)
         DrawGrid();
+    DrawSpellMarks();
+}
+
+void TQmRichEdit::DrawSpellMarks()
+{
+    QPainter painter(viewport());
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int bottom = viewport()->height();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+         block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block).translated(-scroll);
+        if (rect.top() > bottom) {
+            // The paragraphs of a table go row by row: one below the view
+            // may still be followed by one in sight in the same row.
+            if (!QTextCursor(block).currentTable())
+                break;
+            continue;
+        }
+        if (block.userData())
+            QmDrawSpellMarks(painter, block, rect.topLeft());
+    }
 }
 
 void TQmRichEdit::SetShowGrid(bool Show)

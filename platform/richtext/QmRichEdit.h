@@ -6,6 +6,7 @@
 // its target to the link handler. The clipboard carries our document stream
 // (under a MIME type of our own) beside HTML and plain text; pasting takes
 // our stream, HTML, a picture or plain text, the first the clipboard offers.
+// The marks of live spelling (TQmSpellHighlighter) are drawn over the text.
 // A right click outside the selection moves the caret to the click.
 
 #include "platform/richtext/QmRichDocument.h"
@@ -34,7 +35,8 @@ public:
     // The document shown; replaced by SetDocument.
     TQmRichDocument& Doc() { return *m_doc; }
     // Shows Doc instead of the document shown so far (which is freed), with
-    // the caret at its start, no undo steps and not modified.
+    // the caret at its start, no undo steps and not modified; its tables
+    // wider than the text are narrowed to it first (QmFitTablesToWidth).
     void SetDocument(std::unique_ptr<TQmRichDocument> Doc);
 
     // The whole document and the selection as document streams (the
@@ -72,6 +74,8 @@ protected:
 private:
     void DrawPageBreaks();
     void DrawGrid();
+    // The marks of live spelling kept with the paragraphs in sight.
+    void DrawSpellMarks();
 
     std::unique_ptr<TQmRichDocument> m_doc;
     TLinkHandler m_linkHandler;

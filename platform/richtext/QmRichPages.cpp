@@ -1,10 +1,18 @@
 #include "platform/richtext/QmRichPages.h"
 
+#include "platform/richtext/QmRichStyles.h"
+#include "platform/richtext/QmRichTable.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <climits>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -14,6 +22,46 @@ constexpr double MmPerInch = 25.4;
 double MmToLogical(double Mm)
 {
     return Mm / MmPerInch * TQmPaginator::LogicalDpi;
+}
+
+// Swallows the timer events of the document's layout, whose background
+// steps grow to 200,000 characters each and would hold the window for
+// seconds: the paginator lays out in steps of its own.
+class TLayoutTimerFilter : public QObject
+{
+public:
+    bool eventFilter(QObject* /*Watched*/, QEvent* Event) override
+    {
+        return Event->type() == QEvent::Timer;
+    }
+};
+
+// A table repeats its heading rows as one band: the band takes in every row
+// that a cell of a heading row spans into.
+void CloseHeadingRows(QTextTable& Table)
+{
+    QTextTableFormat format = Table.format();
+    const int marked = format.headerRowCount();
+    int heading = marked;
+    for (int row = 0; row < heading && row < Table.rows(); ++row)
+        for (int col = 0; col < Table.columns(); ++col) {
+            const QTextTableCell cell = Table.cellAt(row, col);
+            heading = std::max(heading, cell.row() + cell.rowSpan());
+        }
+    heading = std::min(heading, Table.rows());
+    if (heading == marked)
+        return;
+    format.setHeaderRowCount(heading);
+    Table.setFormat(format);
+}
+
+void CloseHeadingRows(QTextFrame& Frame)
+{
+    for (QTextFrame* child : Frame.childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child))
+            CloseHeadingRows(*table);
+        CloseHeadingRows(*child);
+    }
 }
 
 } // namespace
@@ -28,12 +76,44 @@ TQmPaginator::TQmPaginator(QTextDocument& Doc) : m_doc(Doc), m_metrics(1, 1, QIm
 TQmPaginator::~TQmPaginator()
 {
     // The document may outlive the paginator; its layout must not keep
-    // measuring on a device that is gone.
-    if (m_doc.documentLayout()->paintDevice() == &m_metrics)
-        m_doc.documentLayout()->setPaintDevice(nullptr);
+    // measuring on a device that is gone, nor wait for steps never taken.
+    QAbstractTextDocumentLayout* layout = m_doc.documentLayout();
+    if (m_timerFilter)
+        layout->removeEventFilter(m_timerFilter.get());
+    if (layout->paintDevice() == &m_metrics)
+        layout->setPaintDevice(nullptr);
 }
 
 void TQmPaginator::Format(const QPageLayout& Layout)
+{
+    Begin(Layout);
+    Finish();
+}
+
+void TQmPaginator::Prepare()
+{
+    if (!m_doc.pageSize().isNull())
+        m_doc.setPageSize(QSizeF(0, 0));
+    if (m_doc.isUndoRedoEnabled())
+        m_doc.setUndoRedoEnabled(false);
+    QAbstractTextDocumentLayout* layout = m_doc.documentLayout();
+    layout->setPaintDevice(&m_metrics);
+    if (!m_timerFilter) {
+        m_timerFilter = std::make_unique<TLayoutTimerFilter>();
+        layout->installEventFilter(m_timerFilter.get());
+    }
+    if (!m_doc.useDesignMetrics())
+        m_doc.setUseDesignMetrics(true);
+    // A word too long for its table cell breaks inside the word rather than
+    // widening the table beyond the page.
+    QTextOption option = m_doc.defaultTextOption();
+    if (option.wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere) {
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_doc.setDefaultTextOption(option);
+    }
+}
+
+void TQmPaginator::Begin(const QPageLayout& Layout)
 {
     m_layout = Layout;
     const QRectF paper = Layout.fullRect(QPageLayout::Millimeter);
@@ -43,8 +123,9 @@ void TQmPaginator::Format(const QPageLayout& Layout)
                          QPointF(m_pageSize.width() - MmToLogical(margins.right()),
                                  m_pageSize.height() - MmToLogical(margins.bottom())));
 
-    m_doc.documentLayout()->setPaintDevice(&m_metrics);
-    m_doc.setUseDesignMetrics(true);
+    // Without a page size the changes below lay nothing out; the new page
+    // size then starts one layout.
+    Prepare();
     // Every page holds the document's own margins: the layout keeps the
     // root frame's top and bottom margins free on each page.
     QTextFrameFormat root = m_doc.rootFrame()->frameFormat();
@@ -55,8 +136,167 @@ void TQmPaginator::Format(const QPageLayout& Layout)
     root.setRightMargin(m_pageSize.width() - m_printArea.right());
     root.setBottomMargin(m_pageSize.height() - m_printArea.bottom());
     m_doc.rootFrame()->setFrameFormat(root);
+    CloseHeadingRows(*m_doc.rootFrame());
+    QmFitTablesToWidth(m_doc, m_printArea.width());
     m_doc.setPageSize(m_pageSize);
-    m_pageCount = std::max(1, m_doc.pageCount());
+
+    m_next = m_doc.rootFrame()->begin();
+    m_pagesAbove = 0;
+    m_pageCount = 0;
+    m_finished = false;
+    LayOutMore(1);
+}
+
+bool TQmPaginator::LayOutMore(int Pages)
+{
+    const int wanted = m_pageCount + std::max(Pages, 1);
+    while (!m_finished && m_pagesAbove < wanted) {
+        if (!Step()) {
+            m_finished = true;
+            break;
+        }
+    }
+    m_pageCount = m_finished ? std::max(1, m_doc.pageCount()) : std::max(1, m_pagesAbove);
+    return !m_finished;
+}
+
+void TQmPaginator::Finish()
+{
+    while (LayOutMore(1000)) {
+    }
+}
+
+int TQmPaginator::PageOf(double Y) const
+{
+    return static_cast<int>(std::floor(Y / m_pageSize.height()));
+}
+
+bool TQmPaginator::Step()
+{
+    if (m_next.atEnd())
+        return false;
+    QAbstractTextDocumentLayout* layout = m_doc.documentLayout();
+    double top = 0;
+    if (QTextFrame* frame = m_next.currentFrame()) {
+        // A table is laid out whole: asking for its last paragraph lays it
+        // out through its end. Its first paragraph tells where it starts
+        // (the layout's frame rectangle would lay the whole document out).
+        const QTextBlock last = m_doc.findBlock(frame->lastPosition());
+        layout->blockBoundingRect(last);
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            for (int pass = 0; pass < 3 && TopAlignSplitCells(*table); ++pass)
+                layout->blockBoundingRect(last);
+        top = layout->blockBoundingRect(m_doc.findBlock(frame->firstPosition())).top();
+    } else {
+        const QTextBlock block = m_next.currentBlock();
+        KeepTogether(block);
+        top = layout->blockBoundingRect(block).top();
+    }
+    // Nothing from here on moves up: the pages above are final.
+    m_pagesAbove = std::max(m_pagesAbove, PageOf(top));
+    ++m_next;
+    return true;
+}
+
+bool TQmPaginator::LinePages(const QTextBlock& Block, int& First, int& Last) const
+{
+    // The layout's rectangle of a paragraph starts where the paragraph is
+    // placed; its lines lie below that (a page break moves them further).
+    const QTextLayout* lines = Block.layout();
+    const double base = m_doc.documentLayout()->blockBoundingRect(Block).top();
+    bool outside = false;
+    for (int i = 0; i < lines->lineCount(); ++i) {
+        const QTextLine line = lines->lineAt(i);
+        const double top = base + line.y();
+        const int page = PageOf(top);
+        const double pageTop = page * m_pageSize.height();
+        First = std::min(First, page);
+        Last = std::max(Last, page);
+        if (top < pageTop + m_printArea.top() - 0.5 ||
+            top + line.height() > pageTop + m_printArea.bottom() + 0.5)
+            outside = true;
+    }
+    return outside;
+}
+
+bool TQmPaginator::TopAlignSplitCells(QTextTable& Table)
+{
+    const int rows = Table.rows();
+    // The pages each row's own lines lie on, and the cells whose lines leave
+    // the print area.
+    std::vector<int> first(static_cast<size_t>(rows), INT_MAX);
+    std::vector<int> last(static_cast<size_t>(rows), INT_MIN);
+    std::vector<QTextTableCell> cells;
+    std::vector<bool> outside;
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < Table.columns(); ++col) {
+            const QTextTableCell cell = Table.cellAt(row, col);
+            if (cell.row() != row || cell.column() != col)
+                continue;
+            int from = INT_MAX;
+            int to = INT_MIN;
+            bool out = false;
+            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
+                if (it.currentBlock().isValid())
+                    out = LinePages(it.currentBlock(), from, to) || out;
+            if (cell.rowSpan() == 1) {
+                first[static_cast<size_t>(row)] = std::min(first[static_cast<size_t>(row)], from);
+                last[static_cast<size_t>(row)] = std::max(last[static_cast<size_t>(row)], to);
+            }
+            cells.push_back(cell);
+            outside.push_back(out || from != to);
+        }
+    std::vector<QTextTableCell> split;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QTextTableCell& cell = cells[i];
+        const auto align = cell.format().verticalAlignment();
+        if (align != QTextCharFormat::AlignMiddle && align != QTextCharFormat::AlignBottom)
+            continue;
+        bool rowSplit = outside[i];
+        for (int row = cell.row(); row < cell.row() + cell.rowSpan() && !rowSplit; ++row)
+            rowSplit = first[static_cast<size_t>(row)] != INT_MAX &&
+                       first[static_cast<size_t>(row)] != last[static_cast<size_t>(row)];
+        if (rowSplit)
+            split.push_back(cell);
+    }
+    if (split.empty())
+        return false;
+    QTextCursor edit(&m_doc);
+    edit.beginEditBlock();
+    for (QTextTableCell& cell : split) {
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.setVerticalAlignment(QTextCharFormat::AlignTop);
+        cell.setFormat(format);
+    }
+    edit.endEditBlock();
+    return true;
+}
+
+void TQmPaginator::KeepTogether(const QTextBlock& Block)
+{
+    const QTextBlockFormat format = Block.blockFormat();
+    if (!format.boolProperty(QmRichProperty::KeepLinesTogether) ||
+        (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+        return;
+    m_doc.documentLayout()->blockBoundingRect(Block);
+    const QTextLayout* lines = Block.layout();
+    const int count = lines->lineCount();
+    if (count < 2)
+        return;
+    const double y = lines->position().y();
+    const QTextLine first = lines->lineAt(0);
+    const QTextLine last = lines->lineAt(count - 1);
+    if (PageOf(y + first.y()) == PageOf(y + last.y() + last.height() - 0.5))
+        return;
+    // A paragraph taller than a page breaks where the pages end.
+    double height = 0;
+    for (int i = 0; i < count; ++i)
+        height += lines->lineAt(i).height();
+    if (height > m_printArea.height())
+        return;
+    QTextBlockFormat change;
+    change.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(Block).mergeBlockFormat(change);
 }
 
 QSizeF TQmPaginator::PageSizeOn(double DpiX, double DpiY) const
@@ -100,6 +340,10 @@ void TQmPaginator::DrawPage(int PageNo, QPainter& Painter, const QPointF& Origin
 bool TQmPaginator::Print(QPagedPaintDevice& Device, int From, int To, int Copies, bool Collate,
                          const TQmPagePaintCallback& OnPage, QString& Error) const
 {
+    if (!m_finished) {
+        Error = QStringLiteral("Страницы ещё не готовы");
+        return false;
+    }
     From = std::max(From, 1);
     To = std::min(To, m_pageCount);
     Copies = std::max(Copies, 1);

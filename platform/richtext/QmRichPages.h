@@ -6,8 +6,20 @@
 // pages of a page layout (paper, orientation, margins) at one logical
 // resolution (LogicalDpi) with design metrics, so every device that draws
 // the pages (screen, printer, PDF) gets the same lines on the same pages.
-// Page breaks are honoured; tables break between rows and repeat their
-// heading rows on every page. An empty document is one empty page.
+//
+// Before the layout the copy is made fit for paper: a table wider than the
+// print area is narrowed to it (QmFitTablesToWidth), and a table's heading
+// rows take in every row that a heading cell spans into. Page breaks are
+// honoured; tables break between rows and repeat all their heading rows on
+// every page they continue on, and a table whose first body row does not fit
+// below its heading rows starts on the next page; a paragraph whose lines
+// are kept together (its paragraph style says so) moves whole to the next
+// page when it would be split, unless it is taller than a page. An empty
+// document is one empty page.
+//
+// The pages can be laid out a few at a time (Begin, then LayOutMore): the
+// first ones can be shown while the rest is laid out, and a page, once
+// counted, never changes. Format lays them all out at once.
 //
 // A page is drawn on any painter, scaled to the painter's device, and then
 // handed to a per-page callback (headers and footers are drawn there).
@@ -17,11 +29,16 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QSizeF>
+#include <QTextFrame>
 #include <functional>
+#include <memory>
 
+class QObject;
 class QPagedPaintDevice;
 class QPainter;
+class QTextBlock;
 class QTextDocument;
+class QTextTable;
 
 // Called after a page is drawn: the page number (from 1), the painter in the
 // device's own pixels, the page rectangle and the print area (the page
@@ -36,7 +53,8 @@ public:
     static constexpr int LogicalDpi = 96;
 
     // Pages of Doc, borrowed for the paginator's lifetime. Formatting sets
-    // the document's page size, margins and layout resolution.
+    // the document's page size, margins and layout resolution, and changes
+    // it as said above (its undo steps are switched off).
     explicit TQmPaginator(QTextDocument& Doc);
     ~TQmPaginator();
     TQmPaginator(const TQmPaginator&) = delete;
@@ -44,10 +62,25 @@ public:
 
     QTextDocument& Document() { return m_doc; }
 
-    // Lays the document out in pages of Layout; the page count is known
-    // after. Run it again after every change of the document.
+    // Lays the whole document out in pages of Layout; the page count is
+    // known after. Run it again after every change of the document.
     void Format(const QPageLayout& Layout);
+    // Sets the document up for pages (no layout, no undo steps, the layout's
+    // resolution and wrapping) before it is filled: Begin would do it after,
+    // going over every paragraph once more for each setting.
+    void Prepare();
+    // Prepares the document for pages of Layout and lays out the first page
+    // (at least); LayOutMore lays out the rest.
+    void Begin(const QPageLayout& Layout);
+    // Lays out at least Pages more pages (fewer at the end of the document);
+    // false once every page is laid out.
+    bool LayOutMore(int Pages = 1);
+    // Lays out every page that is left.
+    void Finish();
+    bool Finished() const { return m_finished; }
+
     const QPageLayout& Layout() const { return m_layout; }
+    // The pages laid out so far: all of them once Finished.
     int PageCount() const { return m_pageCount; }
 
     // The page and its print area in logical units.
@@ -56,9 +89,10 @@ public:
     // The page in pixels of a device of DpiX x DpiY.
     QSizeF PageSizeOn(double DpiX, double DpiY) const;
 
-    // Draws page PageNo (from 1; nothing for a page that does not exist) with
-    // its top left corner at Origin (in the device's pixels), scaled to the
-    // resolution of Painter's device, clipped to the page; then calls OnPage.
+    // Draws page PageNo (from 1; nothing for a page that is not laid out)
+    // with its top left corner at Origin (in the device's pixels), scaled to
+    // the resolution of Painter's device, clipped to the page; then calls
+    // OnPage.
     void DrawPage(int PageNo, QPainter& Painter, const QPointF& Origin,
                   const TQmPagePaintCallback& OnPage = {}) const;
 
@@ -66,15 +100,42 @@ public:
     // Copies times (collated: whole runs of pages; else each page Copies
     // times before the next), each page on a sheet of the layout's paper and
     // orientation whose top left corner is the device's origin. False, with
-    // Error, when the device cannot be painted on.
+    // Error, when the pages are not all laid out (Finish first) or the
+    // device cannot be painted on.
     bool Print(QPagedPaintDevice& Device, int From, int To, int Copies, bool Collate,
                const TQmPagePaintCallback& OnPage, QString& Error) const;
 
 private:
+    // Looks at the next piece of the document's top level (a paragraph or a
+    // table), laying the document out as far as it reaches; false when
+    // there is none left.
+    bool Step();
+    int PageOf(double Y) const;
+    // A paragraph kept together that the page end splits moves to the next
+    // page.
+    void KeepTogether(const QTextBlock& Block);
+    // Widens First..Last (page indexes) to the pages of Block's lines (laid
+    // out); true when a line lies outside the print area of its page.
+    bool LinePages(const QTextBlock& Block, int& First, int& Last) const;
+    // The layout places the text of a centred (or bottom-aligned) cell after
+    // it has broken the cell's row across pages, and would push its lines
+    // over the page's margins or the heading rows repeated on the next page:
+    // such a cell, in a row the page end splits, is aligned to the top. True
+    // when any was.
+    bool TopAlignSplitCells(QTextTable& Table);
+
     QTextDocument& m_doc;
     QImage m_metrics; // the paint device of the layout, at LogicalDpi
+    // Holds back the layout's own background steps: the paginator lays the
+    // document out itself, a page at a time.
+    std::unique_ptr<QObject> m_timerFilter;
     QPageLayout m_layout;
     QSizeF m_pageSize;
     QRectF m_printArea;
     int m_pageCount = 1;
+    bool m_finished = true;
+    // The next top-level piece to look at, and the pages that lie wholly
+    // above the last one looked at.
+    QTextFrame::iterator m_next;
+    int m_pagesAbove = 0;
 };

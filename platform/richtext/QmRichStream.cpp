@@ -252,7 +252,11 @@ bool QmRichLoadDocument(QTextDocument& Doc, const QByteArray& Bytes)
             }
             QTextCursor cursor(&Doc);
             TQmRichWriter writer(Doc, content);
+            // One edit: the document tells its layout and its watchers of
+            // the change once, at the end, not after every cell.
+            cursor.beginEditBlock();
             writer.Write(cursor, content.Body, true);
+            cursor.endEditBlock();
             return true;
         }
     } catch (const EQmError& e) {

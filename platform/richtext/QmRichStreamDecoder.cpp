@@ -220,16 +220,7 @@ private:
                 }
             const QCborValue format = c.value(QStringLiteral("f"));
             DecodeProps(cell.Format, format, CellProps);
-            if (format.isMap()) {
-                QCborMap chars;
-                const QCborMap all = format.toMap();
-                for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
-                    const QString key = it.key().toString();
-                    if (key.startsWith(QStringLiteral("char.")))
-                        chars.insert(key.mid(5), it.value());
-                }
-                DecodeProps(cell.Format, QCborValue(chars), CellCharProps());
-            }
+            DecodeProps(cell.Format, format, StoredCellCharProps());
             cell.Body = Nodes(c.value(QStringLiteral("body")), Depth);
             table->Cells.push_back(std::move(cell));
         }

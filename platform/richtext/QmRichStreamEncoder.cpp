@@ -90,9 +90,9 @@ private:
             if (cell.ColSpan != 1)
                 c.insert(QStringLiteral("cs"), cell.ColSpan);
             QCborMap format = EncodeProps(cell.Format, CellProps);
-            const QCborMap chars = EncodeProps(cell.Format, CellCharProps());
+            const QCborMap chars = EncodeProps(cell.Format, StoredCellCharProps());
             for (auto it = chars.constBegin(); it != chars.constEnd(); ++it)
-                format.insert(QStringLiteral("char.") + it.key().toString(), it.value());
+                format.insert(it.key(), it.value());
             c.insert(QStringLiteral("f"), format);
             c.insert(QStringLiteral("body"), Nodes(cell.Body));
             cells.append(c);

@@ -11,6 +11,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace QmRichStreamDetail {
 
@@ -309,6 +310,23 @@ const std::vector<TProp>& CellCharProps()
     return props;
 }
 
+const std::vector<TProp>& StoredCellCharProps()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const TProp& prop : CellCharProps())
+            list.push_back(std::string(CellCharPrefix) + prop.Name);
+        return list;
+    }();
+    static const std::vector<TProp> props = [] {
+        std::vector<TProp> list = CellCharProps();
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i].Name = names[i].c_str();
+        return list;
+    }();
+    return props;
+}
+
 QCborMap EncodeProps(const QTextFormat& Format, TProps Props)
 {
     QCborMap map;
@@ -328,7 +346,7 @@ void DecodeProps(QTextFormat& Format, const QCborValue& Map, TProps Props)
         return;
     const QCborMap map = Map.toMap();
     for (const TProp& prop : Props) {
-        const QCborValue value = map.value(QString::fromLatin1(prop.Name));
+        const QCborValue value = map.value(QLatin1StringView(prop.Name));
         if (!value.isUndefined())
             DecodeValue(Format, prop, value);
     }

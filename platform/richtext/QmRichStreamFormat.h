@@ -48,8 +48,12 @@ extern const TProps TableProps;
 extern const TProps CellProps;
 extern const TProps RootProps;
 // The character look a table cell gives its first line: the character
-// properties the cell does not have a meaning of its own for.
+// properties the cell does not have a meaning of its own for. A cell's map
+// stores them beside its own, their names prefixed with CellCharPrefix
+// (StoredCellCharProps: the same properties under those names).
 const std::vector<TProp>& CellCharProps();
+inline constexpr char CellCharPrefix[] = "char.";
+const std::vector<TProp>& StoredCellCharProps();
 
 // The stored properties of Format as a map; values that cannot be stored (a
 // brush without a colour) are left out.

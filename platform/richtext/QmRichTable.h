@@ -154,3 +154,17 @@ private:
     QPointer<QTextTable> m_table;
     bool m_dirty = true;
 };
+
+// Fits the tables of Doc's top level to Width, the width the document gives
+// its top-level content (its text width without the root frame's margins).
+// A table whose columns ask for more than that is narrowed in proportion:
+// its fixed column widths become shares of the table's width (percentages,
+// so that it fits whatever width it is later laid out in), a share kept for
+// each column without a width of its own as large as the mean fixed width; a
+// table whose own fixed width is more than Width takes the full width. The
+// text of a table too wide even with one letter to a line shrinks, as far as
+// its words need to fit whole (to no less than 60 % of its size), or as far
+// as its letters need. Other tables are left as they are; the layout wraps
+// their text to fit, breaking words it must. Fonts are measured on the
+// paint device of Doc's layout. Returns how many tables changed.
+int QmFitTablesToWidth(QTextDocument& Doc, double Width);

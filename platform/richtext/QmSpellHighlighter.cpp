@@ -1,10 +1,45 @@
 #include "platform/richtext/QmSpellHighlighter.h"
 
-#include "platform/richtext/QmSpeller.h"
-
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+
+QList<TQmWordSpan> QmSpellMarks(const QTextBlock& Block)
+{
+    const auto* marks = dynamic_cast<const TQmSpellMarks*>(Block.userData());
+    return marks ? marks->Words : QList<TQmWordSpan>();
+}
+
+void QmDrawSpellMarks(QPainter& Painter, const QTextBlock& Block, const QPointF& Origin)
+{
+    const QList<TQmWordSpan> words = QmSpellMarks(Block);
+    const QTextLayout* layout = Block.layout();
+    if (words.isEmpty() || !layout)
+        return;
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.setPen(QPen(Qt::red, 1));
+    for (const TQmWordSpan& word : words)
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int from = std::max(word.Start, line.textStart());
+            const int to = std::min(word.Start + word.Length, line.textStart() + line.textLength());
+            if (from >= to)
+                continue;
+            const double left = Origin.x() + line.cursorToX(from);
+            const double right = Origin.x() + line.cursorToX(to);
+            const double y = Origin.y() + line.y() + line.ascent() + 2;
+            // A wave of 2 pixels up and down, every 4 pixels.
+            QPainterPath wave(QPointF(left, y));
+            for (double x = left + 2, up = -1; x < right + 2; x += 2, up = -up)
+                wave.lineTo(QPointF(std::min(x, right), y + up));
+            Painter.drawPath(wave);
+        }
+    Painter.restore();
+}
 
 TQmSpellHighlighter::TQmSpellHighlighter(TQmSpeller& Speller, QObject* Parent)
     : QObject(Parent), m_speller(Speller)
@@ -20,7 +55,7 @@ void TQmSpellHighlighter::SetDocumentChecked(QTextDocument* Doc)
     if (m_doc != Doc) {
         if (m_doc) {
             disconnect(m_changes);
-            MarkBlocks(0, m_doc->characterCount(), true);
+            MarkBlocks(0, m_doc->characterCount(), true, true);
         }
         m_doc = Doc;
         if (Doc)
@@ -33,49 +68,56 @@ void TQmSpellHighlighter::SetDocumentChecked(QTextDocument* Doc)
 void TQmSpellHighlighter::Refresh()
 {
     if (m_doc)
-        MarkBlocks(0, m_doc->characterCount(), false);
+        MarkBlocks(0, m_doc->characterCount(), false, true);
 }
 
 void TQmSpellHighlighter::ContentsChange(int From, int Removed, int Added)
 {
     Q_UNUSED(Removed);
-    if (!m_marking)
-        MarkBlocks(From, From + Added, false);
+    MarkBlocks(From, From + Added, false, false);
 }
 
-void TQmSpellHighlighter::MarkBlocks(int From, int To, bool Clear)
+void TQmSpellHighlighter::MarkBlocks(int From, int To, bool Clear, bool All)
 {
     QTextDocument* doc = m_doc;
     if (!doc)
         return;
-    QTextCharFormat mark;
-    mark.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    mark.setUnderlineColor(Qt::red);
-    int dirtyFrom = -1;
-    int dirtyTo = -1;
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    QRectF changed;
+    bool any = false;
+    QList<TQmWordSpan> words;
     for (QTextBlock block = doc->findBlock(From); block.isValid() && block.position() <= To;
          block = block.next()) {
-        QList<QTextLayout::FormatRange> ranges;
+        words.clear();
         if (!Clear) {
             const QString text = block.text();
             for (const TQmWordSpan& word : QmSpellWords(text))
                 if (!m_speller.IsAccepted(text.mid(word.Start, word.Length)))
-                    ranges.append({word.Start, word.Length, mark});
+                    words.append(word);
         }
-        QTextLayout* layout = block.layout();
-        if (layout->formats() == ranges)
+        auto* marks = dynamic_cast<TQmSpellMarks*>(block.userData());
+        if (marks ? marks->Words == words : words.isEmpty())
             continue;
-        layout->setFormats(ranges);
-        if (dirtyFrom < 0)
-            dirtyFrom = block.position();
-        dirtyTo = block.position() + block.length();
+        if (words.isEmpty()) {
+            block.setUserData(nullptr);
+        } else if (marks) {
+            marks->Words = words;
+        } else {
+            marks = new TQmSpellMarks;
+            marks->Words = words;
+            block.setUserData(marks);
+        }
+        any = true;
+        // A whole pass repaints everything at once: asking each paragraph
+        // where it lies would lay the whole document out.
+        if (!All)
+            changed |= layout->blockBoundingRect(block);
     }
-    // Laid out again once, from the first paragraph whose marks changed to
-    // the last.
-    if (dirtyFrom >= 0) {
-        m_marking = true;
-        doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
-        m_marking = false;
+    if (any) {
+        if (All)
+            Q_EMIT layout->update();
+        else
+            Q_EMIT layout->update(changed.adjusted(-1, -1, 1, 4));
     }
 }
 

@@ -1,22 +1,37 @@
 #pragma once
 
 // Live spelling: misspelled words of a document get a red wavy underline.
-// The marks live in the layout only (its paragraphs' extra formats): the
-// document's text and formats, its modified flag, its stream and what is
-// copied from it never carry them. Edited paragraphs are checked again as
-// they change.
+// The marks are kept with the paragraphs (their user data) and drawn over
+// the text by the editor: the document's text and formats, its layout, its
+// modified flag, its stream and what is copied or printed from it never
+// carry them. Edited paragraphs are checked again as they change; marking
+// and clearing only repaint, they lay nothing out again.
 
+#include "platform/richtext/QmSpeller.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTextCursor>
+#include <QTextObject>
 
+class QPainter;
 class QTextBlock;
 class QTextDocument;
-class TQmSpeller;
 
-// Works as a syntax highlighter does, with one difference that matters for
-// long reports: a whole pass marks the document dirty once, not paragraph by
-// paragraph (each of which would lay a large table out again).
+// The misspelled words of one paragraph while live spelling is on.
+class TQmSpellMarks : public QTextBlockUserData
+{
+public:
+    QList<TQmWordSpan> Words;
+};
+
+// The marked words of Block: none while live spelling is off.
+QList<TQmWordSpan> QmSpellMarks(const QTextBlock& Block);
+// Draws the marks of Block (laid out, its layout's origin at Origin in
+// Painter's coordinates) as red wavy lines under its misspelled words.
+void QmDrawSpellMarks(QPainter& Painter, const QTextBlock& Block, const QPointF& Origin);
+
 class TQmSpellHighlighter : public QObject
 {
     Q_OBJECT
@@ -40,14 +55,14 @@ public:
 
 private:
     // Marks the paragraphs from the one holding From to the one holding To
-    // (Clear: takes their marks away).
-    void MarkBlocks(int From, int To, bool Clear);
+    // (Clear: takes their marks away), and has the editors showing the
+    // document repaint those whose marks changed (All: everything).
+    void MarkBlocks(int From, int To, bool Clear, bool All);
     void ContentsChange(int From, int Removed, int Added);
 
     TQmSpeller& m_speller;
     QPointer<QTextDocument> m_doc;
     QMetaObject::Connection m_changes;
-    bool m_marking = false;
 };
 
 // The first misspelled word of Doc from position From on (selected by the

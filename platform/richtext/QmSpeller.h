@@ -36,6 +36,8 @@ struct TQmWordSpan
 {
     int Start = 0;
     int Length = 0;
+
+    bool operator==(const TQmWordSpan& Other) const = default;
 };
 
 // The words of Text a speller checks: runs of letters (with their combining

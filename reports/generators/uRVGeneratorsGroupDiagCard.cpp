@@ -127,8 +127,9 @@ void TGroupCard::AddQuality(TQmQuality& Quality, int Number)
                        StyleHeader, ParaLeft);
     MoveCaretToEnd(m_doc);
 
+    // Two heading rows: the criteria over the levels (Д1, Д2...) under them.
     TQmRichTable& table = m_doc.CreateTable(2, 2);
-    table.SetHeadingRowCount(1);
+    table.SetHeadingRowCount(2);
     SetupReportTable(table);
     SetTableCell(table, 0, 0, QStringLiteral("№ п/п"), StyleHeader, ParaReportCentred, -1,
                  NumberWidth, QmBtnFaceColor, TQmCellVAlign::Top);

@@ -30,17 +30,23 @@ std::vector<TColumn> Columns(const std::vector<TLevelEntry>& Levels)
     return columns;
 }
 
+// The best value a grade can reach, which its quality level is a share of.
+// A criterion's grade is the sum of the marks of its tasks, or with the
+// average-marks option their average: at best the sum of the tasks' best
+// marks, or the best mark of its tasks. A quality's value is the mean of its
+// checked criteria's grades: at best the mean of their best sums (never below
+// 1), or with averages the best mark of all its criteria's tasks.
 struct TCritColumns
 {
     TQmCrit* Crit = nullptr;
-    double BestMark = 0; // the largest answer mark of its tasks
+    double BestMark = 0;
     std::vector<TColumn> Levels;
 };
 
 struct TQualityColumns
 {
     TQmQuality* Quality = nullptr;
-    double BestMark = 1; // the largest answer mark over all its criteria
+    double BestMark = 1;
     std::vector<TCritColumns> Crits;
     std::vector<TColumn> Levels; // the quality's own column group
 };
@@ -67,7 +73,7 @@ int RowOf(const TGroupmentElement* Head)
     return Head->Data().GetAsInteger(KeyRow);
 }
 
-// The quality level of an average: percent of the best mark, rounded half to
+// The quality level of an average: percent of the best value, rounded half to
 // even, followed by " %".
 QString QualityLevelText(double Average, double BestMark)
 {
@@ -143,6 +149,7 @@ bool TGroupCardTable::ReadMissing()
 
 void TGroupCardTable::BuildColumns()
 {
+    const bool averages = TGeneratorUtils::UserFlag("AvgMarks");
     m_cols.Add(std::make_unique<TGroupmentElement>(QStringLiteral("Группа/класс"), nullptr));
     m_cols.Add(std::make_unique<TGroupmentElement>(QStringLiteral("ФИО"), nullptr));
     for (TQmObject* object : m_checkedQualities) {
@@ -151,15 +158,21 @@ void TGroupCardTable::BuildColumns()
             m_cols.Add(std::make_unique<TGroupmentElement>(*quality, nullptr));
         TQualityColumns columns;
         columns.Quality = quality;
-        columns.BestMark = TGeneratorUtils::QualityMaxMark(*quality);
+        double bestSums = 0;
         for (TQmCrit* crit : quality->Crits) {
             if (!TGeneratorUtils::IsChecked(*crit))
                 continue;
             TGroupmentElement* critHead = head->AddChild(*crit);
+            const double bestSum = crit->Quests.SumMaxMarks();
+            bestSums += bestSum;
             columns.Crits.push_back(
-                {crit, crit->Quests.MaxOfMaxMarks(),
+                {crit, averages ? crit->Quests.MaxOfMaxMarks() : bestSum,
                  Columns(BuildLevelTree(m_controls, *critHead, TLevelOwnColumns::Average))});
         }
+        columns.BestMark =
+            averages || columns.Crits.empty()
+                ? TGeneratorUtils::QualityMaxMark(*quality)
+                : std::max(1.0, bestSums / static_cast<double>(columns.Crits.size()));
         TGroupmentElement* own = head->AddChild(QStringLiteral("Уровень показателя \"") +
                                                 quality->GetAsString(KeyTitle) + QLatin1Char('"'));
         columns.Levels = Columns(BuildLevelTree(m_controls, *own, TLevelOwnColumns::Average));

@@ -287,6 +287,8 @@ bool TProfileCard::AddChildTable(const TQmProfile& Child, int Number, int FirstR
     MoveCaretToEnd(m_doc);
 
     TQmRichTable& table = m_doc.CreateTable(m_headerRows, 0);
+    // The heading rows repeat on every page the table continues on.
+    table.SetHeadingRowCount(m_headerRows);
     SetupReportTable(table);
     TGeneratorUtils::BuildColHeaders(m_header, table, m_headerRows);
     TakeColumns();

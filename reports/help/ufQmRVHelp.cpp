@@ -13,6 +13,7 @@
 #include "platform/tree/QmTreeView.h"
 #include "reports/help/ufQmRVHelpView.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -197,6 +199,19 @@ void TfQmRVHelp::OpenTopic(int Code)
     History.Clear();
     History.Push(Code);
     UpdateNavigation();
+    // Asked for from a modal window (the document window, a dialog), the
+    // help is that window's own and modal in its turn: every other window
+    // waits while a modal one is open, so the help comes up in front of it
+    // and takes the keyboard, and closing the help returns there.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != this) {
+        const Qt::WindowModality modality = modal ? Qt::ApplicationModal : Qt::NonModal;
+        if (windowModality() != modality) {
+            hide();
+            setWindowModality(modality);
+        }
+        winId();
+        windowHandle()->setTransientParent(modal ? modal->window()->windowHandle() : nullptr);
+    }
     show();
     CenterInRect(this, QmWorkArea());
     if (TopMost)

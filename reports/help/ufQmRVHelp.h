@@ -44,7 +44,9 @@ public:
     // entry of the table of contents per topic, in order.
     void SetContent(const QString& Folder, const QString& IniFile, const QString& Section);
     // Shows topic Code and, when it could be shown, starts the history there
-    // and shows the window centred in the work area.
+    // and shows the window centred in the work area. Asked for while a modal
+    // window is open, the window is modal in front of it (closing it returns
+    // there); else it is an ordinary window.
     void OpenTopic(int Code);
     // Shows the page of topic Code: caption "Справка. " + its title, its
     // background picture, its entry chosen in the contents. An unknown code

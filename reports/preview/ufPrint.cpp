@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,6 +37,12 @@ namespace {
 
 // The program passes level 7 for every error it logs.
 constexpr quint8 ErrorLevel = 7;
+
+// How long the preview lays out pages before it shows the first ones, and
+// how long each step in the background takes (the window answers between
+// steps).
+constexpr int FirstLayoutMs = 30;
+constexpr int LayoutStepMs = 40;
 
 const QString PageWidthText = QStringLiteral("По ширине страницы");
 const QString WholePageText = QStringLiteral("Страница целиком");
@@ -81,6 +89,10 @@ TfPrint::TfPrint(TQmMemoryStream* Stream, TQmMemoryStream* Selection)
     RVPP->setObjectName(QStringLiteral("RVPP"));
     connect(RVPP, &TQmPageView::CurrentPageChanged, this, [this] { UpdateControls(); });
 
+    m_layoutTimer = new QTimer(this);
+    m_layoutTimer->setSingleShot(true);
+    connect(m_layoutTimer, &QTimer::timeout, this, [this] { LayOutInBackground(); });
+
     btnExit = new QPushButton(QStringLiteral("Выход"), this);
     btnExit->setObjectName(QStringLiteral("btnExit"));
     btnExit->hide();
@@ -97,6 +109,7 @@ TfPrint::~TfPrint()
 {
     // The boxes lose the focus while the window's children go: their edits
     // no longer reach a window that is half gone.
+    m_layoutTimer->stop();
     cbZoom->lineEdit()->disconnect(this);
     sePageNo->findChild<QLineEdit*>()->disconnect(this);
     // The view goes with the window's children, after the pages it borrows.
@@ -157,7 +170,10 @@ void TfPrint::CreateActions()
     connect(actFirst, &QAction::triggered, this, [this] { GoToPage(1); });
     connect(actPrior, &QAction::triggered, this, [this] { GoToPage(CurrentPage() - 1); });
     connect(actNext, &QAction::triggered, this, [this] { GoToPage(CurrentPage() + 1); });
-    connect(actLast, &QAction::triggered, this, [this] { GoToPage(PageCount()); });
+    connect(actLast, &QAction::triggered, this, [this] {
+        FinishPages();
+        GoToPage(PageCount());
+    });
     connect(actHelp, &QAction::triggered, this, [this] { ShowHelpByTag(actHelp); });
 }
 
@@ -254,20 +270,67 @@ void TfPrint::FormatPreview(bool RefreshControls)
 {
     // A fresh copy each time: loading into a document laid out in pages
     // would lay every page out again after each paragraph read.
+    m_layoutTimer->stop();
     RVPP->SetPages(nullptr, {});
     m_pages.reset();
     m_copy = std::make_unique<TQmRichDocument>();
+    m_pages = std::make_unique<TQmPaginator>(m_copy->Document());
+    m_pages->Prepare();
     LoadRVFStream(*m_copy, m_stream, false);
     if (CopyHook())
         CopyHook()(m_copy->Document());
-    m_pages = std::make_unique<TQmPaginator>(m_copy->Document());
-    m_pages->Format(QmPrintSettings().PageLayout());
+    m_pages->Begin(QmPrintSettings().PageLayout());
+    LayOutFor(FirstLayoutMs);
     m_decoration = std::make_unique<TQmPageDecoration>(QmPrintSettings(), m_pages->PageCount());
     RVPP->SetPages(m_pages.get(), m_decoration->Callback());
+    if (!m_pages->Finished())
+        m_layoutTimer->start(0);
     if (RefreshControls) {
         UpdateControls();
         ApplyZoom();
     }
+}
+
+void TfPrint::LayOutFor(int Ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_pages->LayOutMore(1) && timer.elapsed() < Ms) {
+    }
+}
+
+void TfPrint::LayOutInBackground()
+{
+    LayOutFor(LayoutStepMs);
+    PagesGrew();
+    if (!m_pages->Finished())
+        m_layoutTimer->start(0);
+}
+
+void TfPrint::PagesGrew()
+{
+    m_decoration->SetPageCount(m_pages->PageCount());
+    if (m_pages->Finished())
+        // The pages drawn so far may show a page count ("&P") that was
+        // still growing.
+        RVPP->SetPages(m_pages.get(), m_decoration->Callback());
+    else
+        RVPP->PagesAdded();
+    UpdateControls();
+}
+
+void TfPrint::FinishPages()
+{
+    if (PagesFinished())
+        return;
+    m_layoutTimer->stop();
+    m_pages->Finish();
+    PagesGrew();
+}
+
+bool TfPrint::PagesFinished() const
+{
+    return m_pages->Finished();
 }
 
 int TfPrint::PageCount() const
@@ -379,6 +442,7 @@ bool TfPrint::HasSelection() const
 
 void TfPrint::actPrintExecute()
 {
+    FinishPages();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(QmPrintSettings().PageLayout());
     QPrintDialog dialog(&printer, this);
@@ -394,6 +458,7 @@ void TfPrint::actPrintExecute()
 
 bool TfPrint::PrintTo(QPrinter& Printer)
 {
+    FinishPages();
     QString error;
     bool ok = false;
     if (Printer.printRange() == QPrinter::Selection && HasSelection()) {
@@ -437,6 +502,7 @@ void TfPrint::actSavePdfExecute()
 
 bool TfPrint::SavePdf(const QString& FileName)
 {
+    FinishPages();
     QString error;
     const TQmPageDecoration decoration(QmPrintSettings(), PageCount());
     if (SavePagesAsPdf(FileName, *m_pages, decoration, error))

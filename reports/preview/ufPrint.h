@@ -6,7 +6,9 @@
 // PDF file. It keeps its own hidden copy of the document, loaded from the
 // caller's stream at every formatting and never written back; the header
 // and footer of the print settings are drawn on every page, on screen, on
-// paper and in the PDF alike.
+// paper and in the PDF alike. A long document shows its first pages at once
+// while the rest are laid out in the background, the page count growing;
+// printing, saving as PDF and going to the last page wait for all of them.
 
 #include "foundation/widgets/ufQmForm.h"
 #include "platform/richtext/QmRichDocument.h"
@@ -23,6 +25,7 @@ class QLabel;
 class QPrinter;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 class QToolBar;
 class TQmMemoryStream;
 class TQmPageView;
@@ -55,9 +58,13 @@ public:
     // nothing else (Ctrl+W does not close the preview).
     bool FormKeyDown(QKeyEvent* Key) override;
 
-    // Loads the copy from the stream and lays it out in pages of the print
-    // settings; with RefreshControls then UpdateControls and ApplyZoom.
+    // Loads the copy from the stream and lays out its first pages in pages
+    // of the print settings (the rest follow in the background); with
+    // RefreshControls then UpdateControls and ApplyZoom.
     void FormatPreview(bool RefreshControls);
+    // Lays out every page that is still to come.
+    void FinishPages();
+    bool PagesFinished() const;
     // Refreshes the actions (UpdateActions), shows the page count and the
     // page shown.
     void UpdateControls();
@@ -67,6 +74,7 @@ public:
     // Shows page PageNo (kept within the pages), then UpdateControls.
     void GoToPage(int PageNo);
 
+    // The pages laid out so far (all of them once PagesFinished).
     int PageCount() const;
     int CurrentPage() const;
 
@@ -99,6 +107,10 @@ private:
     void ShowZoom();
     bool HasSelection() const;
     void ReportFailure(const QString& Text);
+    // Lays out more pages for about Ms milliseconds (at least one page).
+    void LayOutFor(int Ms);
+    void LayOutInBackground();
+    void PagesGrew();
 
     TQmMemoryStream* m_stream;
     TQmMemoryStream* m_selection;
@@ -106,6 +118,7 @@ private:
     std::unique_ptr<TQmRichDocument> m_copy;
     std::unique_ptr<TQmPaginator> m_pages;
     std::unique_ptr<TQmPageDecoration> m_decoration;
+    QTimer* m_layoutTimer = nullptr;
 
     QToolBar* tbPreview = nullptr;
     TQmPageView* RVPP = nullptr;

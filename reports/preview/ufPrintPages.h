@@ -29,6 +29,9 @@ public:
     TQmPageDecoration(const TQmPrintSettings& Settings, int PageCount,
                       TDateTime Now = NowDateTime());
 
+    // The page count "&P" stands for (it grows while pages are laid out).
+    void SetPageCount(int PageCount) { m_pageCount = PageCount; }
+
     // The per-page callback of the paginator: the header above the print
     // area, then the footer below it.
     void PaintPage(int PageNo, QPainter& Painter, const QRectF& PageRect,

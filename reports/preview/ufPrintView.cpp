@@ -74,11 +74,8 @@ void TQmPageView::FitZoom()
     m_zoom = m_mode == FitToWidth ? toWidth : std::min(toWidth, toHeight);
 }
 
-void TQmPageView::Relayout()
+void TQmPageView::SetScrollRanges()
 {
-    const int current = CurrentPage();
-    FitZoom();
-    m_cache.clear();
     const QSize page = PagePixels();
     const int width = page.width() + 2 * Gap;
     const int height = PageCount() * (page.height() + Gap) + Gap;
@@ -86,7 +83,23 @@ void TQmPageView::Relayout()
     horizontalScrollBar()->setPageStep(viewport()->width());
     verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
+}
+
+void TQmPageView::Relayout()
+{
+    const int current = CurrentPage();
+    FitZoom();
+    m_cache.clear();
+    SetScrollRanges();
     SetCurrentPage(current);
+    viewport()->update();
+}
+
+void TQmPageView::PagesAdded()
+{
+    m_scrolling = true;
+    SetScrollRanges();
+    m_scrolling = false;
     viewport()->update();
 }
 

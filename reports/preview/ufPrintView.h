@@ -30,6 +30,9 @@ public:
     // each page after it (the header and the footer).
     void SetPages(const TQmPaginator* Pages, TQmPagePaintCallback OnPage);
     int PageCount() const;
+    // The pages laid out grew in number: the view reaches the new ones, and
+    // the pages in sight stay as drawn.
+    void PagesAdded();
 
     // 1 is the page's real size on the screen.
     void SetZoomFactor(double Factor);
@@ -61,6 +64,7 @@ private:
     int PageInSight() const;
     void FitZoom();
     void Relayout();
+    void SetScrollRanges();
     const QImage& PageImage(int PageNo);
 
     const TQmPaginator* m_pages = nullptr;

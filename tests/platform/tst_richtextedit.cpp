@@ -7,6 +7,7 @@
 #include "platform/richtext/QmRichHtml.h"
 #include "platform/richtext/QmRichLinks.h"
 #include "platform/richtext/QmRichStream.h"
+#include "platform/richtext/QmRichTable.h"
 #include "tests/platform/support/QmRichTestDocs.h"
 #include "tests/support/QmTestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextFrame>
 #include <QTextTable>
 
 namespace {
@@ -129,6 +131,44 @@ private Q_SLOTS:
         QCOMPARE(editor.toPlainText(), QStringLiteral("XТекст"));
         editor.undo();
         QCOMPARE(editor.toPlainText(), QStringLiteral("Текст"));
+    }
+
+    // A table wider than the text is shown narrowed to it (as on paper),
+    // in proportion, and the document opens at its top left; a table that
+    // fits keeps its widths.
+    void WideTableIsNarrowedToTheText()
+    {
+        TQmRichDocument doc;
+        doc.AddParagraph(QStringLiteral("Отчёт"), 0, 1);
+        for (const int cols : {3, 12}) {
+            TQmRichTable& table = doc.CreateTable(2, cols);
+            table.SetBestWidth(-100);
+            for (int c = 0; c < cols; ++c) {
+                table.SetCellBestWidth(0, c, (c == 0 ? 2 : 1) * (cols == 3 ? 100 : 200));
+                table.AddCellParagraph(1, c, QStringLiteral("оценка"), 0, 0);
+            }
+            doc.MoveCaretToEnd();
+            doc.InsertTable(table);
+        }
+        auto editor = QmEditorOn(doc.SaveToStream());
+        editor->resize(1000, 400);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        const QList<QTextFrame*> tables = editor->document()->rootFrame()->childFrames();
+        QCOMPARE(tables.size(), 2);
+        const auto lengths = [&](int Table) {
+            return qobject_cast<QTextTable*>(tables[Table])->format().columnWidthConstraints();
+        };
+        QCOMPARE(lengths(0).first(), QTextLength(QTextLength::FixedLength, 200));
+        const QList<QTextLength> wide = lengths(1);
+        QCOMPARE(wide.first().type(), QTextLength::PercentageLength);
+        QVERIFY(qAbs(wide.first().rawValue() - 2 * wide.last().rawValue()) < 0.01);
+        QVERIFY(editor->document()->documentLayout()->frameBoundingRect(tables[1]).width() <=
+                TQmRichEdit::TextWidth);
+        QCOMPARE(editor->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(editor->horizontalScrollBar()->value(), 0);
+        QVERIFY(!editor->document()->isModified());
+        QVERIFY(!editor->document()->isUndoAvailable());
     }
 
     void CopyCarriesStreamHtmlAndText()

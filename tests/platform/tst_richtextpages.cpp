@@ -1,15 +1,23 @@
 // Pages of a document: page count, page breaks, margins, tables broken
 // between rows with their heading rows repeated, the same lines on devices of
-// any resolution, and printing page ranges and copies.
+// any resolution, printing page ranges and copies; pages laid out a few at a
+// time, paragraphs kept together, the heading band of a table, tables fitted
+// to the print area and centred cells of a row split across pages.
 
 #include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichPages.h"
+#include "platform/richtext/QmRichStyles.h"
+#include "platform/richtext/QmRichTable.h"
 #include "tests/support/QmTestSupport.h"
 #include "tests/support/QmTextRecorder.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextTable>
+#include <set>
 
 namespace {
 
@@ -51,6 +59,57 @@ void AddNumberedTable(TQmRichDocument& Doc, int Rows)
     }
     Doc.MoveCaretToEnd();
     Doc.InsertTable(table);
+}
+
+// The pages (from 1) the lines of a top-level paragraph lie on.
+std::set<int> PagesOf(const TQmPaginator& Pages, const QTextBlock& Block)
+{
+    std::set<int> pages;
+    const QTextLayout* lines = Block.layout();
+    for (int i = 0; i < lines->lineCount(); ++i)
+        pages.insert(int((lines->position().y() + lines->lineAt(i).y()) / Pages.PageSize().height()) +
+                     1);
+    return pages;
+}
+
+// Whether every line of the table cells of Pages' document lies inside the
+// print area of its page.
+bool CellsInPrintArea(TQmPaginator& Pages)
+{
+    const QRectF area = Pages.PrintArea();
+    const double height = Pages.PageSize().height();
+    QAbstractTextDocumentLayout* layout = Pages.Document().documentLayout();
+    for (QTextBlock block = Pages.Document().begin(); block.isValid(); block = block.next()) {
+        if (!QTextCursor(block).currentTable())
+            continue;
+        const QPointF base = layout->blockBoundingRect(block).topLeft();
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            const double top = base.y() + line.y();
+            const double pageTop = std::floor(top / height) * height;
+            if (base.x() + line.x() < area.left() - 0.5 ||
+                base.x() + line.x() + line.naturalTextWidth() > area.right() + 0.5 ||
+                top < pageTop + area.top() - 0.5 ||
+                top + line.height() > pageTop + area.bottom() + 0.5)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A table of Rows rows of Cols cells, each Width pixels wide, numbered.
+TQmRichTable& AddWideTable(TQmRichDocument& Doc, int Rows, int Cols, int Width)
+{
+    TQmRichTable& table = Doc.CreateTable(Rows, Cols);
+    table.SetBestWidth(-100);
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) {
+            table.SetCellBestWidth(r, c, Width);
+            table.AddCellParagraph(r, c, QStringLiteral("ячейка %1").arg(r * Cols + c), 0, 0);
+        }
+    Doc.MoveCaretToEnd();
+    Doc.InsertTable(table);
+    return table;
 }
 
 } // namespace
@@ -235,6 +294,178 @@ private Q_SLOTS:
         // paper's corner, which is the device's origin.
         QVERIFY(qAbs(areas.first().left() - 20 / 25.4 * 300) < 0.01);
         QVERIFY(qAbs(areas.first().top() - 20 / 25.4 * 300) < 0.01);
+    }
+
+    // The first pages are there before the rest is laid out; pages once
+    // counted never change, and the whole count is the one of a layout at
+    // once.
+    void LaysOutAFewPagesAtATime()
+    {
+        TQmRichDocument doc;
+        for (int i = 1; i <= 1000; ++i)
+            doc.AddParagraph(QStringLiteral("Абзац %1 отчёта о диагностике").arg(i), 0, 0);
+        TQmPaginator pages(doc.Document());
+        pages.Begin(A4());
+        QVERIFY(!pages.Finished());
+        QVERIFY(pages.PageCount() >= 1);
+        QList<QStringList> seen;
+        for (int p = 1; p <= pages.PageCount(); ++p)
+            seen.append(Words(PageTexts(pages, p, 96)));
+        while (pages.LayOutMore(1)) {
+            QVERIFY(pages.PageCount() > int(seen.size()) - 1);
+            for (int p = int(seen.size()) + 1; p <= pages.PageCount(); ++p)
+                seen.append(Words(PageTexts(pages, p, 96)));
+        }
+        QVERIFY(pages.Finished());
+        for (int p = int(seen.size()) + 1; p <= pages.PageCount(); ++p)
+            seen.append(Words(PageTexts(pages, p, 96)));
+
+        TQmRichDocument again;
+        for (int i = 1; i <= 1000; ++i)
+            again.AddParagraph(QStringLiteral("Абзац %1 отчёта о диагностике").arg(i), 0, 0);
+        TQmPaginator whole(again.Document());
+        whole.Format(A4());
+        QCOMPARE(pages.PageCount(), whole.PageCount());
+        QVERIFY(whole.PageCount() > 10);
+        for (int p = 1; p <= whole.PageCount(); ++p)
+            QCOMPARE(seen[p - 1], Words(PageTexts(whole, p, 96)));
+    }
+
+    // A paragraph whose style keeps its lines together goes whole to the
+    // next page rather than be split; one taller than a page still breaks
+    // where the pages end, and one without the mark breaks as before.
+    void KeepsLinesTogether_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("kept together") << true << 60 << true;
+        QTest::newRow("taller than a page") << true << 1200 << false;
+        QTest::newRow("not kept") << false << 60 << false;
+    }
+    void KeepsLinesTogether()
+    {
+        QFETCH(bool, keep);
+        QFETCH(int, words);
+        QFETCH(bool, whole);
+        // Filler lines, then the paragraph (and a line after it): the pages
+        // its lines lie on.
+        const auto layOut = [&](int Fillers, bool Keep) {
+            TQmRichDocument doc;
+            TQmParaStyle kept;
+            kept.KeepLinesTogether = Keep;
+            const int style = doc.Style().AddParaStyle(kept);
+            for (int i = 0; i < Fillers; ++i)
+                doc.AddParagraph(QStringLiteral("строка %1").arg(i), 0, 0);
+            doc.AddParagraph(QStringLiteral("слово ").repeated(words).trimmed(), 0, style);
+            doc.AddParagraph(QStringLiteral("после"), 0, 0);
+            TQmPaginator pages(doc.Document());
+            pages.Format(A4());
+            return PagesOf(pages, doc.Document().lastBlock().previous());
+        };
+        // As many filler lines as bring the paragraph, laid out freely, to
+        // the end of the first page.
+        int fillers = 1;
+        while (fillers < 200 && *layOut(fillers, false).rbegin() < 2)
+            ++fillers;
+        QVERIFY(fillers < 200);
+        QCOMPARE(*layOut(fillers, false).begin(), 1);
+        const std::set<int> on = layOut(fillers, keep);
+        QCOMPARE(on.size() == 1, whole);
+        QCOMPARE(*on.begin(), whole ? 2 : 1);
+    }
+
+    // The heading band of a table takes in the rows a heading cell spans
+    // into, and every page the table continues on starts with all of it.
+    void HeadingBandTakesInSpannedRows()
+    {
+        TQmRichDocument doc;
+        TQmRichTable& table = doc.CreateTable(81, 3);
+        table.SetHeadingRowCount(1);
+        table.AddCellParagraph(0, 0, QStringLiteral("Номер"), 0, 0);
+        table.AddCellParagraph(0, 1, QStringLiteral("Срез"), 0, 0);
+        table.AddCellParagraph(1, 1, QStringLiteral("Начало"), 0, 0);
+        table.AddCellParagraph(1, 2, QStringLiteral("Конец"), 0, 0);
+        QVERIFY(table.MergeCells(0, 0, 1, 2));
+        QVERIFY(table.MergeCells(0, 1, 2, 1));
+        for (int r = 2; r < 81; ++r)
+            table.AddCellParagraph(r, 0, QStringLiteral("строка%1").arg(r), 0, 0);
+        doc.MoveCaretToEnd();
+        doc.InsertTable(table);
+        TQmPaginator pages(doc.Document());
+        pages.Format(A4());
+        QCOMPARE(table.Inserted()->format().headerRowCount(), 2);
+        QVERIFY(pages.PageCount() >= 2);
+        for (int p = 2; p <= pages.PageCount(); ++p) {
+            const QStringList words = Words(PageTexts(pages, p, 96));
+            QVERIFY2(words.mid(0, 4) == (QStringList{"Номер", "Срез", "Начало", "Конец"}),
+                     qPrintable(words.mid(0, 5).join(QLatin1Char(' '))));
+        }
+    }
+
+    // A table whose fixed column widths ask for more than the print area is
+    // narrowed to it in proportion, in portrait and in landscape; one that
+    // fits keeps its widths; one too wide even for a letter a column shrinks
+    // its text until it fits.
+    void WideTablesFitThePrintArea_data()
+    {
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("narrowed");
+        QTest::addColumn<bool>("shrunk");
+        QTest::newRow("fits") << 4 << 100 << false << false;
+        QTest::newRow("too wide") << 12 << 200 << true << false;
+        QTest::newRow("too many columns") << 90 << 200 << true << true;
+    }
+    void WideTablesFitThePrintArea()
+    {
+        QFETCH(int, cols);
+        QFETCH(int, width);
+        QFETCH(bool, narrowed);
+        QFETCH(bool, shrunk);
+        for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+            TQmRichDocument doc;
+            TQmRichTable& table = AddWideTable(doc, 3, cols, width);
+            QTextTable* qt = table.Inserted();
+            const double size = qt->cellAt(1, 1).firstCursorPosition().charFormat().fontPointSize();
+            TQmPaginator pages(doc.Document());
+            pages.Format(A4(orientation));
+            QVERIFY(CellsInPrintArea(pages));
+            const QList<QTextLength> lengths = qt->format().columnWidthConstraints();
+            double percent = 0;
+            for (const QTextLength& length : lengths) {
+                QCOMPARE(length.type(), narrowed ? QTextLength::PercentageLength
+                                                 : QTextLength::FixedLength);
+                percent += length.rawValue();
+            }
+            if (narrowed)
+                QVERIFY(qAbs(percent - 100) < 0.01);
+            const double now = qt->cellAt(1, 1).firstCursorPosition().charFormat().fontPointSize();
+            QCOMPARE(now < size, shrunk);
+        }
+    }
+
+    // The layout centres a cell's text after it has broken the row across
+    // pages, which would put the text of a short centred cell over the page
+    // end: such a cell is aligned to the top of its row instead.
+    void CentredCellsOfASplitRowStayInThePrintArea()
+    {
+        TQmRichDocument doc;
+        for (int i = 0; i < 50; ++i)
+            doc.AddParagraph(QStringLiteral("строка %1").arg(i), 0, 0);
+        TQmRichTable& table = doc.CreateTable(1, 2);
+        table.AddCellParagraph(0, 0, QStringLiteral("коротко"), 0, 0);
+        table.SetCellVAlign(0, 0, TQmCellVAlign::Middle);
+        table.AddCellParagraph(0, 1, QStringLiteral("длинная ячейка\n").repeated(20).trimmed(), 0,
+                               0);
+        doc.MoveCaretToEnd();
+        doc.InsertTable(table);
+        TQmPaginator pages(doc.Document());
+        pages.Format(A4());
+        QVERIFY(pages.PageCount() >= 2);
+        QVERIFY(CellsInPrintArea(pages));
+        QCOMPARE(table.Inserted()->cellAt(0, 0).format().verticalAlignment(),
+                 QTextCharFormat::AlignTop);
     }
 };
 

@@ -33,14 +33,27 @@ QByteArray FileBytes(const QString& Path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The marked stretches of a block: "start+length" each.
+// The marked words of a block.
 QStringList MarksOf(const QTextBlock& Block)
 {
     QStringList marks;
-    for (const QTextLayout::FormatRange& range : Block.layout()->formats())
-        if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-            marks.append(Block.text().mid(range.start, range.length));
+    for (const TQmWordSpan& word : QmSpellMarks(Block))
+        marks.append(Block.text().mid(word.Start, word.Length));
     return marks;
+}
+
+// The red pixels of what the editor shows.
+int RedPixels(QWidget& Viewport)
+{
+    const QImage image = Viewport.grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 110 && c.blue() < 110)
+                ++red;
+        }
+    return red;
 }
 
 } // namespace
@@ -225,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(QmReadUserWords(QmUserWordsBytes(words)), words);
     }
 
-    void LiveMarksInTheLayoutOnly()
+    void LiveMarksBesideTheText()
     {
         QTemporaryDir dir;
         CopyDictionaries(dir.path(), {QStringLiteral("ru_test")});
@@ -264,6 +277,28 @@ private Q_SLOTS:
         QVERIFY(marks.MisspelledWordAt(doc->begin().position() + 12).isNull());
         QCOMPARE(MarksOf(doc->begin()), QStringList{});
         QCOMPARE(MarksOf(doc->begin().next()), QStringList{});
+    }
+
+    // The editor draws the marks over the text; they never enter the
+    // layout's formats (whose change lays a paragraph out again), so marking
+    // and clearing only repaint.
+    void LiveMarksAreDrawnNotLaidOut()
+    {
+        QTemporaryDir dir;
+        CopyDictionaries(dir.path(), {QStringLiteral("ru_test")});
+        TQmSpeller speller;
+        speller.LoadDictionaries(dir.path());
+        auto editor = QmEditorOn(QmParagraphsStream({QStringLiteral("Мама мыла рамму.")}));
+        editor->resize(600, 200);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QCOMPARE(RedPixels(*editor->viewport()), 0);
+        TQmSpellHighlighter marks(speller);
+        marks.SetDocumentChecked(editor->document());
+        QVERIFY(editor->document()->begin().layout()->formats().isEmpty());
+        QTRY_VERIFY(RedPixels(*editor->viewport()) > 10);
+        marks.SetDocumentChecked(nullptr);
+        QTRY_COMPARE(RedPixels(*editor->viewport()), 0);
     }
 };
 

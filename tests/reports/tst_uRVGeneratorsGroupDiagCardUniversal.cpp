@@ -43,6 +43,7 @@
 #include "reports/generators/uRVGeneratorsGroupDiagCardUniversal.h"
 #include "reports/uQmRVUtils.h"
 #include "tests/reports/support/QmGroupCardsFixture.h"
+#include "tests/support/QmTestCatalogue.h"
 #include "tests/support/QmTestSupport.h"
 
 namespace {
@@ -64,6 +65,27 @@ QByteArray Generated(TQmGroupCardsFixture& Fixture, bool Expected = true)
     TRVGroupDiagCardGenUniversal generator(Fixture.Sections, Fixture.Groups, Fixture.Controls);
     if (generator.Generate() != Expected)
         throw EQmError(QStringLiteral("Generate gave an unexpected result"));
+    TQmMemoryStream stream;
+    generator.SaveToStream(stream);
+    return stream.Bytes();
+}
+
+// The card of the whole default database, everything checked, as a report
+// action reads it; Groups receives how many groups there are.
+QByteArray GeneratedFromDatabase(int* Groups = nullptr)
+{
+    TQmSectionList sections;
+    TQmGroupList groups;
+    TQmControlList controls;
+    if (!TDBSectionsReadCmd::Execute(&sections, nullptr) ||
+        !TDBGroupsReadCmd::Execute(&groups, true) || !TDBControlsReadCmd::Execute(&controls, 0))
+        throw EQmError(QStringLiteral("the lists were not read"));
+    QmCheckAll(sections, groups, controls);
+    TRVGroupDiagCardGenUniversal generator(sections, groups, controls);
+    if (!generator.Generate())
+        throw EQmError(QStringLiteral("no card"));
+    if (Groups)
+        *Groups = groups.Count();
     TQmMemoryStream stream;
     generator.SaveToStream(stream);
     return stream.Bytes();
@@ -263,6 +285,73 @@ private Q_SLOTS:
         QVERIFY(generator.Editor().IsEmpty());
     }
 
+    void qualityLevelIsAShareOfTheBestValue_data()
+    {
+        QTest::addColumn<bool>("avgMarks");
+        QTest::addColumn<QString>("expected");
+        // Q "Качество" of C1 (tasks with best marks 2, 3 and 1) and C2 (one
+        // task, best mark 4); one group of two children on one level:
+        //   P1 chose 2, 3, 1 in C1 and 4 in C2; P2 chose 1, 1, 0 and 1.
+        // Sums: C1 6 and 2, average 4, best 2 + 3 + 1 = 6: 66.67 -> 67 %;
+        //   C2 4 and 1, average 2.5, best 4: 62.5 -> 62 % (half to even);
+        //   Q per child (6 + 4) / 2 = 5 and (2 + 1) / 2 = 1.5, average 3.25,
+        //   best (6 + 4) / 2 = 5: 65 %. (A best mark of one task, 3 and 4,
+        //   would give 133 % and 81 %.)
+        // Averages (a criterion's marks over its tasks): C1 6 / 3 = 2 and
+        //   2 / 3, average 1.33, best mark 3: 44.4 -> 44 %; C2 as with sums,
+        //   62 %; Q (2 + 4) / 2 = 3 and (0.67 + 1) / 2 = 0.83, average 1.92,
+        //   best mark 4: 47.9 -> 48 %.
+        // The institution of one group has the same levels.
+        QTest::newRow("sums") << false << "67 %|62 %|65 %";
+        QTest::newRow("averages") << true << "44 %|62 %|48 %";
+    }
+
+    void qualityLevelIsAShareOfTheBestValue()
+    {
+        QFETCH(bool, avgMarks);
+        QFETCH(QString, expected);
+        TQmTestDatabase db;
+        TQmTestCatalogue()
+            .Section(1, QStringLiteral("Раздел"))
+            .Quality(1, QStringLiteral("Качество"))
+            .Crit(11, QStringLiteral("К1"))
+            .Quest(111, QStringLiteral("З1"))
+            .Answer(1110, QStringLiteral("0"), 0)
+            .Answer(1111, QStringLiteral("1"), 1)
+            .Answer(1112, QStringLiteral("2"), 2)
+            .Quest(112, QStringLiteral("З2"))
+            .Answer(1120, QStringLiteral("0"), 0)
+            .Answer(1121, QStringLiteral("1"), 1)
+            .Answer(1123, QStringLiteral("3"), 3)
+            .Quest(113, QStringLiteral("З3"))
+            .Answer(1130, QStringLiteral("0"), 0)
+            .Answer(1131, QStringLiteral("1"), 1)
+            .Crit(12, QStringLiteral("К2"))
+            .Quest(121, QStringLiteral("З4"))
+            .Answer(1211, QStringLiteral("1"), 1)
+            .Answer(1214, QStringLiteral("4"), 4)
+            .Group(1, QStringLiteral("Группа"))
+            .Child(101, QStringLiteral("Первый"), QStringLiteral("П"))
+            .Child(102, QStringLiteral("Второй"), QStringLiteral("В"))
+            .Level(201, QStringLiteral("Срез"))
+            .Answered(201, 101, 1112)
+            .Answered(201, 101, 1123)
+            .Answered(201, 101, 1131)
+            .Answered(201, 101, 1214)
+            .Answered(201, 102, 1111)
+            .Answered(201, 102, 1121)
+            .Answered(201, 102, 1130)
+            .Answered(201, 102, 1211);
+        TSettings settings(false, true);
+        settings.User.SetAsBoolean(QStringLiteral("AvgMarks"), avgMarks);
+        const QStringList table = QmDocContent(GeneratedFromDatabase()).Tables.value(0);
+        QStringList levels;
+        for (const QString& row : table)
+            if (row.startsWith(QStringLiteral("Уровень качества по ")))
+                levels.append(row.section(QLatin1Char('|'), 2));
+        QCOMPARE(levels, (QStringList{expected, expected}));
+    }
+
     void sampleInstallation()
     {
         // The sample installation compares two groups over the school year:
@@ -270,26 +359,16 @@ private Q_SLOTS:
         // sub-levels, so each group and the institution get a dynamics.
         const auto db = TQmTestDatabase::Sample();
         TSettings settings(true, true);
-        TQmSectionList sections;
-        TQmGroupList groups;
-        TQmControlList controls;
-        QVERIFY(TDBSectionsReadCmd::Execute(&sections, nullptr));
-        QVERIFY(TDBGroupsReadCmd::Execute(&groups, true));
-        QVERIFY(TDBControlsReadCmd::Execute(&controls, 0));
-        QVERIFY(groups.Count() >= 2);
-        QmCheckAll(sections, groups, controls);
-        TRVGroupDiagCardGenUniversal generator(sections, groups, controls);
-        QVERIFY(generator.Generate());
-        TQmMemoryStream stream;
-        generator.SaveToStream(stream);
-        const TQmDocContent doc = QmDocContent(stream.Bytes());
+        int groups = 0;
+        const TQmDocContent doc = QmDocContent(GeneratedFromDatabase(&groups));
+        QVERIFY(groups >= 2);
         QCOMPARE(doc.Tables.size(), 1);
         QStringList dynamics;
         for (const QString& row : doc.Tables[0])
             if (row.startsWith(QStringLiteral("Динамика по ")) &&
                 row.section(QLatin1Char('|'), 2).contains(QLatin1Char(',')))
                 dynamics.append(row.section(QLatin1Char('['), 0, 0));
-        QCOMPARE(dynamics.size(), groups.Count() + 1);
+        QCOMPARE(dynamics.size(), groups + 1);
         QCOMPARE(dynamics.last(), QStringLiteral("Динамика по \"ОУ\""));
     }
 };

@@ -413,6 +413,43 @@ private Q_SLOTS:
         QVERIFY(Presenter.Shown.isEmpty());
     }
 
+    // A long document shows its first pages while the rest are laid out in
+    // the background: the page count and the page box grow to the count of a
+    // layout at once; going to the last page, and the PDF, wait for all.
+    void LongDocumentShowsItsFirstPagesFirst()
+    {
+        TQmTestAppFolder folder;
+        const QByteArray stream = LongStream(8000);
+        TQmRichDocument whole;
+        QVERIFY(whole.LoadFromStream(stream));
+        TQmPaginator pages(whole.Document());
+        pages.Format(QmPrintSettings().PageLayout());
+        const int count = pages.PageCount();
+        QVERIFY(count > 100);
+
+        TOpenPreview preview(stream);
+        TQmPageView* view = preview.Find<TQmPageView>("RVPP");
+        QVERIFY(!preview.Form.PagesFinished());
+        const int first = preview.Form.PageCount();
+        QVERIFY(first >= 1 && first < count);
+        QCOMPARE(view->PageCount(), first);
+        QTRY_VERIFY_WITH_TIMEOUT(preview.Form.PagesFinished(), 120000);
+        QCOMPARE(preview.Form.PageCount(), count);
+        QCOMPARE(view->PageCount(), count);
+        QCOMPARE(preview.Find<QLabel>("lblPages")->text(), QStringLiteral("из %1").arg(count));
+
+        TOpenPreview again(stream);
+        QVERIFY(!again.Form.PagesFinished());
+        again.Action("actLast")->trigger();
+        QVERIFY(again.Form.PagesFinished());
+        QCOMPARE(again.Form.CurrentPage(), count);
+
+        TOpenPreview saved(stream);
+        const QString file = folder.File(QStringLiteral("длинный.pdf"));
+        QVERIFY(saved.Form.SavePdf(file));
+        QCOMPARE(QmPdfPageCount(FileBytes(file)), count);
+    }
+
     void PdfThatCannotBeWrittenLeavesNothing()
     {
         TQmTestAppFolder folder;

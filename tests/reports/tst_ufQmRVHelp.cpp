@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QWindow>
 
 namespace {
 
@@ -456,6 +457,36 @@ private Q_SLOTS:
         QTRY_VERIFY(f.Help.isActiveWindow());
         QTest::keyClick(f.View(), Qt::Key(Key), Qt::KeyboardModifiers(Modifiers));
         QCOMPARE(f.Help.isVisible(), !Hides);
+    }
+
+    // Asked for from a modal window, the help comes up modal in front of it
+    // and takes the keys; closed, it leaves the modal window in charge again.
+    // Asked for without one, it is an ordinary window.
+    void FromAModalWindowTheHelpIsInFront()
+    {
+        THelpFixture f;
+        QWidget editor;
+        editor.setWindowModality(Qt::ApplicationModal);
+        editor.show();
+        editor.activateWindow();
+        QTRY_VERIFY(editor.isActiveWindow());
+        QCOMPARE(QApplication::activeModalWidget(), &editor);
+
+        f.Help.OpenTopic(1);
+        QCOMPARE(QApplication::activeModalWidget(), &f.Help);
+        QCOMPARE(f.Help.windowHandle()->transientParent(), editor.windowHandle());
+        QTRY_VERIFY(f.Help.isActiveWindow());
+        // A key reaches the help through the window system (a window a
+        // modal one blocks gets none): Esc closes it.
+        QTest::keyClick(f.Help.windowHandle(), Qt::Key_Escape);
+        QVERIFY(!f.Help.isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), &editor);
+
+        editor.close();
+        f.Help.OpenTopic(2);
+        QCOMPARE(f.Help.windowModality(), Qt::NonModal);
+        QCOMPARE(f.Help.windowHandle()->transientParent(), nullptr);
+        QVERIFY(f.Help.isVisible());
     }
 
     void CopyLeavesTheSoftHyphensBehind()

@@ -62,9 +62,8 @@ QStringList MarkedWords(const QTextDocument& Doc)
 {
     QStringList marks;
     for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next())
-        for (const QTextLayout::FormatRange& range : block.layout()->formats())
-            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                marks.append(block.text().mid(range.start, range.length));
+        for (const TQmWordSpan& word : QmSpellMarks(block))
+            marks.append(block.text().mid(word.Start, word.Length));
     return marks;
 }
 
