@@ -1,5 +1,6 @@
 #include "foundation/uQmIBDatabase.h"
 
+#include "foundation/uDBUpgradeChoiceIndex.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmIniFile.h"
 
@@ -264,6 +265,9 @@ bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& 
         return false;
     }
     WarnWhenReadOnly(*Database);
+    // A database of an earlier version of the program is brought up to the
+    // present schema.
+    DropChoiceProfileIndex(Database);
     return true;
 }
 
