@@ -172,6 +172,12 @@ void TQmObject::Assign(const TQmObject& Source)
     }
 }
 
+void TQmObject::ReserveLines(int Count)
+{
+    if (Count > static_cast<int>(m_values.m_lines.capacity()))
+        m_values.m_lines.reserve(static_cast<size_t>(Count));
+}
+
 TQmAttached* TQmObject::AddObject(const QString& Name, std::unique_ptr<TQmAttached> Obj)
 {
     if (TQmAttached* existing = GetObject(Name))

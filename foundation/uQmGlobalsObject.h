@@ -127,6 +127,9 @@ public:
     TQmMemoryStream* GetStream(const QString& Name) const;
 
     bool HasName(const QString& Name) const { return m_values.IndexOfName(Name) >= 0; }
+    // Room for Count lines in all, so that a record about to be filled
+    // (a row read into it) is sized once.
+    void ReserveLines(int Count);
 
     QString GetAsString(const QString& Name) const;
     int GetAsInteger(const QString& Name) const;

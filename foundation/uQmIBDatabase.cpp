@@ -377,6 +377,9 @@ QString ExpandFields(const QString& Sql, const QString& Fields)
 
 void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField)
 {
+    // The record is sized once for the row, with room for the few lines the
+    // readers add after it.
+    Obj->ReserveLines(Obj->Values().Count() + Dataset->FieldCount() - FirstField + 2);
     for (int i = FirstField; i < Dataset->FieldCount(); ++i) {
         TFbField& field = Dataset->Fields(i);
         const QString& name = field.Name();
