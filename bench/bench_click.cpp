@@ -217,8 +217,7 @@ TClicks MeasureClicks(const QString& File)
             ++shown;
     Expect(shown == links, "the view shows what is stored");
     delete view;
-    return {Percentile(times, 0.5), Percentile(times, 0.95),
-            static_cast<double>(writes) / kClicks};
+    return {Percentile(times, 0.5), Percentile(times, 0.95), static_cast<double>(writes) / kClicks};
 }
 
 // Three runs, each on a fresh database in Folder; prints the min and median
@@ -243,8 +242,8 @@ void ReportClicks(TQmBenchContext& Context, const QString& Folder, const char* N
     const auto [medianMin, median] = stats(&TClicks::Median);
     const auto [p95Min, p95] = stats(&TClicks::P95);
     const auto [writesMin, writes] = stats(&TClicks::PageWrites);
-    std::printf("  %s, %d clicks per run, 3 runs (min / median of the runs)\n",
-                qPrintable(Folder), kClicks);
+    std::printf("  %s, %d clicks per run, 3 runs (min / median of the runs)\n", qPrintable(Folder),
+                kClicks);
     std::printf("    median per click      %8.2f / %8.2f ms\n", medianMin, median);
     std::printf("    95th percentile       %8.2f / %8.2f ms\n", p95Min, p95);
     std::printf("    pages written/click   %8.2f / %8.2f\n", writesMin, writes);

@@ -29,9 +29,8 @@ qint64 EngineCounter(TFbDatabase* Database, unsigned char Item)
     const unsigned char items[] = {Item, isc_info_end};
     std::vector<unsigned char> buffer(64 * 1024);
     QmFb::TStatus status;
-    Database->Impl()->Attachment.Get()->getInfo(status.Call(), sizeof items, items,
-                                                static_cast<unsigned>(buffer.size()),
-                                                buffer.data());
+    Database->Impl()->Attachment.Get()->getInfo(
+        status.Call(), sizeof items, items, static_cast<unsigned>(buffer.size()), buffer.data());
     status.Check();
     if (buffer[0] != Item)
         return -1;
@@ -70,9 +69,8 @@ QM_BENCHMARK(group_card_children)
             fixture.Read();
             bool ok = false;
             const qint64 fetchesBefore = EngineCounter(database.Get(), isc_info_fetches);
-            const qint64 recordsBefore =
-                EngineCounter(database.Get(), isc_info_read_idx_count) +
-                EngineCounter(database.Get(), isc_info_read_seq_count);
+            const qint64 recordsBefore = EngineCounter(database.Get(), isc_info_read_idx_count) +
+                                         EngineCounter(database.Get(), isc_info_read_seq_count);
             const double ms = Context.Time([&] {
                 const std::unique_ptr<TRVGenerator> generator = card.Generator(fixture.Inputs());
                 ok = generator->Generate();

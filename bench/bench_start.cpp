@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -90,15 +91,29 @@ std::pair<double, double> MinMedian(std::vector<double> Values)
     return {Values.front(), Values[Values.size() / 2]};
 }
 
-// A copy of the sample installation in Folder: the INI files of sample/ and
-// a database made from the schema and the sample rows.
+// A copy of the sample installation in Folder, as scripts/run.sh makes it:
+// the INI files of sample/, the Russian dictionary in Spell, and a database
+// made from the schema and the sample rows, with the catalogue's rich texts
+// when the build's qm_sampledoc is found (QM_SAMPLEDOC, else bin/ of the
+// build beside this executable).
 QString MakeInstallation(const QString& Folder)
 {
     const QDir sample(QStringLiteral(QM_SOURCE_DIR "/sample"));
     for (const QString& name : sample.entryList(QDir::Files))
         Expect(QFile::copy(sample.filePath(name), QDir(Folder).filePath(name)),
                QStringLiteral("copying ") + name);
+    QDir(Folder).mkpath(QStringLiteral("Spell"));
+    for (const char* name : {"ru_RU.aff", "ru_RU.dic"})
+        QFile::copy(QStringLiteral("/usr/share/hunspell/") + QLatin1String(name),
+                    QDir(Folder).filePath(QStringLiteral("Spell/") + QLatin1String(name)));
+    QString sampledoc = qEnvironmentVariable("QM_SAMPLEDOC");
+    if (sampledoc.isEmpty())
+        sampledoc = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/qm_sampledoc");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (QFile::exists(sampledoc))
+        environment.insert(QStringLiteral("QM_SAMPLEDOC"), QFileInfo(sampledoc).absoluteFilePath());
     QProcess make;
+    make.setProcessEnvironment(environment);
     make.setProcessChannelMode(QProcess::MergedChannels);
     make.start(QStringLiteral("bash"),
                {QStringLiteral(QM_SOURCE_DIR "/scripts/create-sample-db.sh"),
@@ -145,8 +160,8 @@ int QmBenchStartProbe(int argc, char** argv)
         QCoreApplication app(argc, argv);
         TFbDatabase database;
         database.DatabaseName = QString::fromLocal8Bit(argv[2]);
-        database.Params = QStringList{QStringLiteral("user_name=SYSDBA"),
-                                      QStringLiteral("lc_ctype=UTF8")};
+        database.Params =
+            QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
         QElapsedTimer attach;
         attach.start();
         database.Open();
@@ -192,8 +207,7 @@ QM_BENCHMARK(start_paint)
     std::printf("  %d starts on the sample installation, min / median\n", kStarts);
     std::printf("    start to first paint           %8.1f / %8.1f ms\n", paintMin, paintMedian);
     std::printf("    main() to main window shown    %8.1f / %8.1f ms\n", shownMin, shownMedian);
-    std::printf("    main() to first paint          %8.1f / %8.1f ms\n", insideMin,
-                insideMedian);
+    std::printf("    main() to first paint          %8.1f / %8.1f ms\n", insideMin, insideMedian);
     std::printf("start_paint: min_ms=%.1f median_ms=%.1f shown_median_ms=%.1f\n", paintMin,
                 paintMedian, shownMedian);
     std::fflush(stdout);

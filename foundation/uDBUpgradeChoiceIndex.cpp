@@ -33,8 +33,8 @@ bool DropChoiceProfileIndex(TFbDatabase* Database)
         if (!Database || !Database->Connected() || !HasIndex(Database))
             return Database && Database->Connected();
         TFbTransaction change(Database);
-        change.Params = QStringList{QStringLiteral("read_committed"),
-                                    QStringLiteral("rec_version"), QStringLiteral("nowait")};
+        change.Params = QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                    QStringLiteral("nowait")};
         try {
             TFbQuery query(&change);
             query.SetSQL(QStringLiteral("DROP INDEX ") + ChoiceProfileIndexName);
