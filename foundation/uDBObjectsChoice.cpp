@@ -50,6 +50,19 @@ bool TDBQuestChoiceSaveCmd::DoExecute()
         const int quest = Quest->GetAsInteger(KeyId);
 
         const int chosen = Answer->GetAsInteger(KeyId);
+        // A write of the task's link that meets the same link committed
+        // meanwhile (another workplace's choice, stored between the delete
+        // below and this write) is the same conflict as a link it meets
+        // being written: that workplace came first.
+        const auto write = [this] {
+            try {
+                Run();
+            } catch (const EFbError& e) {
+                if (FbWriteFailureOf(e) == TFbWriteFailure::DuplicateKey)
+                    throw EQmError(WriteConflictText);
+                throw;
+            }
+        };
         // The answer of the task chosen before, as this workplace knows it:
         // its link turns into the new one in place, where a delete and an
         // insert would write every index of the table twice over.
@@ -81,7 +94,7 @@ bool TDBQuestChoiceSaveCmd::DoExecute()
                 ParamByName(QStringLiteral("control_id")).SetAsInteger(control);
                 ParamByName(QStringLiteral("profile_id")).SetAsInteger(profile);
                 ParamByName(QStringLiteral("before")).SetAsInteger(before);
-                Run();
+                write();
                 moved = Query->RowsAffected();
             }
             if (moved == 0) {
@@ -91,7 +104,7 @@ bool TDBQuestChoiceSaveCmd::DoExecute()
                 ParamByName(QStringLiteral("control_id")).SetAsInteger(control);
                 ParamByName(QStringLiteral("profile_id")).SetAsInteger(profile);
                 ParamByName(QStringLiteral("answer_id")).SetAsInteger(chosen);
-                Run();
+                write();
             }
         }
 

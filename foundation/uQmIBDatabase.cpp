@@ -586,6 +586,7 @@ QString TDBCmd::FailureText(const EQmError& Error) const
     case TFbWriteFailure::MissingReference:
         text = MissingReferenceText;
         break;
+    case TFbWriteFailure::DuplicateKey:
     case TFbWriteFailure::Other:
         return Error.Message();
     }

@@ -86,8 +86,16 @@ TFbWriteFailure FbWriteFailureOf(const EFbError& Error)
     for (const long code : {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_lock_timeout})
         if (Error.HasCode(code))
             return TFbWriteFailure::Conflict;
+    // A row the statement changes was deleted by another transaction that
+    // committed meanwhile (read committed): the engine says so only in a
+    // text of its own, under the code of a free-form message.
+    if (Error.HasCode(isc_random) &&
+        Error.Arguments().contains(QLatin1String("cannot update erased record")))
+        return TFbWriteFailure::Conflict;
     if (Error.HasCode(isc_foreign_key))
         return TFbWriteFailure::MissingReference;
+    if (Error.HasCode(isc_unique_key_violation) || Error.HasCode(isc_no_dup))
+        return TFbWriteFailure::DuplicateKey;
     return TFbWriteFailure::Other;
 }
 

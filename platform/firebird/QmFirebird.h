@@ -79,10 +79,13 @@ TFbOpenFailure FbOpenFailureOf(const EFbError& Error);
 // What made a statement or a commit fail, as far as the library's codes tell.
 enum class TFbWriteFailure
 {
-    Other,           // anything else: the library's text says what
-    Conflict,        // another transaction changes or holds the same row (no
-                     // waiting: lock conflict, update conflict, deadlock)
-    MissingReference // a row the change refers to is gone (foreign key)
+    Other,            // anything else: the library's text says what
+    Conflict,         // another transaction changes or holds the same row (no
+                      // waiting: lock conflict, update conflict, deadlock), or
+                      // deleted it meanwhile
+    MissingReference, // a row the change refers to is gone (foreign key)
+    DuplicateKey      // a row with the same key or unique value is stored already
+                      // (primary or unique key): what it means is the caller's to say
 };
 TFbWriteFailure FbWriteFailureOf(const EFbError& Error);
 
