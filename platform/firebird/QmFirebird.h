@@ -243,6 +243,9 @@ class TFbField
 {
 public:
     const QString& Name() const { return m_name; }
+    // The name upper-cased (FieldByName ignores case), made once per
+    // statement.
+    const QString& Key() const { return m_key; }
     TFbFieldType DataType() const { return m_type; }
     // Decimals of a BCD field.
     int Scale() const { return m_scale; }
@@ -260,12 +263,14 @@ public:
 
 private:
     friend class TFbQuery;
-    TFbField(TFbQuery* Query, int Index, QString Name, TFbFieldType Type, int Scale)
-        : m_query(Query), m_index(Index), m_name(std::move(Name)), m_type(Type), m_scale(Scale)
+    TFbField(TFbQuery* Query, int Index, QString Name, QString Key, TFbFieldType Type, int Scale)
+        : m_query(Query), m_index(Index), m_name(std::move(Name)), m_key(std::move(Key)),
+          m_type(Type), m_scale(Scale)
     {}
     TFbQuery* m_query;
     int m_index;
     QString m_name;
+    QString m_key;
     TFbFieldType m_type;
     int m_scale;
 };
