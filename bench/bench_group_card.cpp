@@ -3,9 +3,9 @@
 // children, the card generated and saved from freshly read lists, as the
 // report action does. A card that reads what it needs child by child
 // directly grows with the children; one that scans the rows of other
-// children for each batch grows with their square. Prints the best of
-// Rounds runs at each size, the engine's page fetches and the records it
-// read from the chosen-answer table for one card, and one line for scripts:
+// children for each batch grows with their square. Prints the min and the
+// median of Rounds runs at each size, the engine's page fetches and the
+// records it read for one card, and one line for scripts with the medians:
 // "group_card_children: c30_ms=.. c120_ms=.. c480_ms=..".
 
 #include "bench/QmBench.h"
@@ -14,6 +14,7 @@
 #include "reports/uRVGenerators.h"
 #include "reports/uRVReports.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -62,7 +63,7 @@ QM_BENCHMARK(group_card_children)
         shape.Children = children;
         TQmReportFixture fixture(shape);
         fixture.Build();
-        double best = -1;
+        std::vector<double> times;
         qint64 fetches = 0;
         qint64 records = 0;
         for (int round = 0; round < Context.Rounds; ++round) {
@@ -82,14 +83,16 @@ QM_BENCHMARK(group_card_children)
             fetches = EngineCounter(database.Get(), isc_info_fetches) - fetchesBefore;
             records = EngineCounter(database.Get(), isc_info_read_idx_count) +
                       EngineCounter(database.Get(), isc_info_read_seq_count) - recordsBefore;
-            best = best < 0 ? ms : std::min(best, ms);
+            times.push_back(ms);
         }
-        std::printf("  %3d children, %6d chosen answers: %8.1f ms, %8lld page fetches, "
-                    "%8lld records read\n",
-                    children, fixture.AnswerCount(), best, static_cast<long long>(fetches),
-                    static_cast<long long>(records));
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        std::printf("  %3d children, %6d chosen answers: %8.1f / %8.1f ms (min / median of %d), "
+                    "%8lld page fetches, %8lld records read\n",
+                    children, fixture.AnswerCount(), times.front(), median, Context.Rounds,
+                    static_cast<long long>(fetches), static_cast<long long>(records));
         std::fflush(stdout);
-        line += QStringLiteral(" c%1_ms=%2").arg(children).arg(best, 0, 'f', 1);
+        line += QStringLiteral(" c%1_ms=%2").arg(children).arg(median, 0, 'f', 1);
     }
     std::printf("group_card_children:%s\n", qPrintable(line));
     std::fflush(stdout);

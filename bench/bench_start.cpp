@@ -9,7 +9,10 @@
 //                executable started again with "--start-probe": it runs
 //                the program's own start (RunProgram, as main.cpp does),
 //                notes when the main window is shown and when its first
-//                paint is done, and closes it.
+//                paint is done, and closes it. With QM_BENCH_APP_DIR set to
+//                an application folder (scripts/run.sh's build/run/app),
+//                the program starts on that installation instead (its INI
+//                files and database, which no other program may have open).
 //   attach       opens the sample database 10 times, each in a fresh
 //                process (the engine starts with the first attach of a
 //                process): the time of the attach alone.
@@ -187,7 +190,12 @@ QM_BENCHMARK(start_paint)
         return;
     }
     QTemporaryDir folder;
-    const QString exe = MakeInstallation(folder.path());
+    const QString appDir = qEnvironmentVariable("QM_BENCH_APP_DIR");
+    const QString exe = appDir.isEmpty()
+                            ? MakeInstallation(folder.path())
+                            : QDir(appDir).absoluteFilePath(QStringLiteral("diagnostika"));
+    if (!appDir.isEmpty())
+        std::printf("  the installation of %s\n", qPrintable(QDir(appDir).absolutePath()));
     std::vector<double> painted;
     std::vector<double> shown;
     std::vector<double> inside;
