@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 std::vector<TQmBenchmark>& QmBenchmarks()
@@ -87,6 +88,10 @@ public:
 
 int main(int argc, char** argv)
 {
+    // The program's start, run in a process of its own (bench_start.cpp).
+    if (argc >= 3 && (std::strcmp(argv[1], "--start-probe") == 0 ||
+                      std::strcmp(argv[1], "--attach-probe") == 0))
+        return QmBenchStartProbe(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -77,6 +77,11 @@ struct TQmBenchRegistrar
     }
 };
 
+// The body of "qm_bench --start-probe <program path>" (the program's start
+// in a process of its own) and "qm_bench --attach-probe <database file>"
+// (one attach in a fresh process), bench_start.cpp.
+int QmBenchStartProbe(int argc, char** argv);
+
 #define QM_BENCHMARK(Name)                                                                         \
     static void QmBench_##Name(TQmBenchContext& Context);                                          \
     static const TQmBenchRegistrar QmBenchRegistrar_##Name(#Name, &QmBench_##Name);                \

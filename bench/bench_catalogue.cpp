@@ -24,9 +24,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,8 +68,9 @@ QByteArray StoredDocument(const QString& Text)
     return stream.Bytes();
 }
 
-// The catalogue, with keys numbered from 1 in each table, in one transaction.
-void FillCatalogue(TFbDatabase* Database)
+// The catalogue of Sections sections, with keys numbered from 1 in each
+// table, in one transaction.
+void FillCatalogue(TFbDatabase* Database, int Sections)
 {
     const QByteArray questText = StoredDocument(QStringLiteral("Текст задания для ребёнка. "));
     const QByteArray answerText = StoredDocument(QStringLiteral("Ответ. "));
@@ -119,7 +123,7 @@ void FillCatalogue(TFbDatabase* Database)
     int crits = 0;
     int quests = 0;
     int answers = 0;
-    for (int s = 1; s <= kSections; ++s) {
+    for (int s = 1; s <= Sections; ++s) {
         insert(section, s, 0, QStringLiteral("Раздел "), s * 100);
         section.ExecSQL();
         for (int q = 1; q <= kQualitiesPerSection; ++q) {
@@ -300,25 +304,67 @@ TCounts ReportsBulk(TQmSectionList& Sections)
     return CountTasks(*crits);
 }
 
-// The generated catalogue, made once per run for every mode. With
-// QM_BENCH_CATALOGUE set to a file name, that file is used when it exists and
-// made there when not (for profiling the reads without the generation).
-QString CatalogueFile(TQmBenchContext& Context)
+// The generated catalogue (Scale times kSections sections), made once per
+// run for every mode. With QM_BENCH_CATALOGUE set to a file name, that file
+// is used for scale 1 when it exists and made there when not (for profiling
+// the reads without the generation); QM_BENCH_CATALOGUE_16X likewise for
+// scale 16.
+QString CatalogueFile(TQmBenchContext& Context, int Scale = 1)
 {
     static QTemporaryDir kept;
-    static QString file = qEnvironmentVariable("QM_BENCH_CATALOGUE");
+    static QHash<int, QString> files{{1, qEnvironmentVariable("QM_BENCH_CATALOGUE")},
+                                     {16, qEnvironmentVariable("QM_BENCH_CATALOGUE_16X")}};
+    QString& file = files[Scale];
     if (!file.isEmpty() && QFile::exists(file))
         return file;
     const QString made = Context.NewDatabase();
     {
         TQmBenchDatabase database(made);
         Context.Report(QStringLiteral("generating the catalogue"),
-                       Context.Time([&] { FillCatalogue(database.Get()); }));
+                       Context.Time([&] { FillCatalogue(database.Get(), kSections * Scale); }));
     }
     if (file.isEmpty())
-        file = kept.filePath(QStringLiteral("catalogue.fdb"));
+        file = kept.filePath(QStringLiteral("catalogue%1.fdb").arg(Scale));
     Expect(QFile::copy(made, file), QStringLiteral("the catalogue file is copied"));
     return file;
+}
+
+// The min and the median of Times.
+std::pair<double, double> MinMedian(std::vector<double> Times)
+{
+    std::sort(Times.begin(), Times.end());
+    return {Times.front(), Times[Times.size() / 2]};
+}
+
+// The whole catalogue at Scale times the sections, read in bulk and by the
+// bare interface in turn, Context.Rounds times each; prints the min and the
+// median of each and their ratios, and the line "Name: bulk_ms=.. floor_ms=..
+// ratio=.." (of the medians).
+void CompareWithFloor(TQmBenchContext& Context, int Scale, const char* Name)
+{
+    const QString file = CatalogueFile(Context, Scale);
+    TQmBenchDatabase database(file);
+    const int quests = kQuests * Scale;
+    std::vector<double> bulk;
+    std::vector<double> floor;
+    for (int round = 0; round < Context.Rounds; ++round) {
+        TQmSectionList sections;
+        TCounts counts;
+        bulk.push_back(Context.Time([&] { counts = WholeBulk(database.Get(), sections); }));
+        Expect(counts.Quests == quests && counts.Answers == quests * kAnswersPerQuest,
+               QStringLiteral("bulk read"));
+        floor.push_back(Context.Time([&] { WholeFloor(file); }));
+    }
+    const auto [bulkMin, bulkMedian] = MinMedian(bulk);
+    const auto [floorMin, floorMedian] = MinMedian(floor);
+    std::printf("  %dx: %d tasks, %d answers; min / median of %d\n", Scale, quests,
+                quests * kAnswersPerQuest, Context.Rounds);
+    std::printf("    bulk read   %9.1f / %9.1f ms\n", bulkMin, bulkMedian);
+    std::printf("    bare floor  %9.1f / %9.1f ms\n", floorMin, floorMedian);
+    std::printf("    ratio       %9.3f / %9.3f\n", bulkMin / floorMin, bulkMedian / floorMedian);
+    std::printf("%s: bulk_ms=%.0f floor_ms=%.0f ratio=%.3f min_ratio=%.3f\n", Name, bulkMedian,
+                floorMedian, bulkMedian / floorMedian, bulkMin / floorMin);
+    std::fflush(stdout);
 }
 
 void PrintSideBySide(const QString& Label, double PerObjectMs, double BulkMs)
@@ -386,6 +432,15 @@ QM_BENCHMARK(catalogue_read)
                 "reports_per_object_ms=%.0f reports_ms=%.0f\n",
                 perObject, bulk, floor, reportsPerObject, reports);
     std::fflush(stdout);
+}
+
+// The bulk read beside its floor on the catalogue and on one 16 times its
+// size (160 sections, 160,000 tasks, 640,000 answers).
+QM_BENCHMARK(catalogue_floor)
+{
+    const TCodecInstalled codec;
+    CompareWithFloor(Context, 1, "catalogue_floor_1x");
+    CompareWithFloor(Context, 16, "catalogue_floor_16x");
 }
 
 QM_BENCHMARK(results_quality)

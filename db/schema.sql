@@ -155,7 +155,11 @@ CREATE TABLE d_control (
 CREATE INDEX ix_d_control_parent ON d_control (idc_parent);
 CREATE INDEX ix_d_control_parent0 ON d_control COMPUTED BY (COALESCE(idc_parent, 0));
 
-/* The answers chosen: one row per level, child and answer. */
+/* The answers chosen: one row per level, child and answer. Reads find the
+   rows of a level, or of a level and a child, through the key; there is no
+   other index than the key's and the foreign key's, so that a choice writes
+   as few pages as it can. (A database made before had an index ix_d_ctrl_2_prof_2_answ_profile
+   on profile_id; the program removes it when it opens such a database.) */
 CREATE TABLE d_ctrl_2_prof_2_answ (
     control_id      INTEGER NOT NULL,
     profile_id      INTEGER NOT NULL,
@@ -164,7 +168,6 @@ CREATE TABLE d_ctrl_2_prof_2_answ (
     CONSTRAINT fk_d_ctrl_2_prof_2_answ_answer FOREIGN KEY (answer_id)
         REFERENCES d_quest_answer (idqa) ON DELETE CASCADE
 );
-CREATE INDEX ix_d_ctrl_2_prof_2_answ_profile ON d_ctrl_2_prof_2_answ (profile_id);
 
 /* The last selection of the results view (at most one row). */
 CREATE TABLE d_result_state (

@@ -15,12 +15,17 @@
 // failure leaves the task's old choice stored. Answer must be one of the
 // task's answers; the task and the three identifiers must read as keys.
 //
-// Several workplaces may record the same child at once: the child's row is
-// locked first, so their choices for that child follow one another (the
-// transactions never wait: the later one fails with WriteConflictText). The
-// child, its place in group GroupId (when above 0; that row locked too, so
-// the group cannot go while the choice is stored) and the level must still
-// exist; else nothing is written and the failure names what is missing.
+// Several workplaces may record the same child at once. The command's own
+// transaction reads no older version of a row that another transaction is
+// changing (read committed, no record versions, no waiting): after its
+// writes it reads the child, its place in group GroupId (when above 0), the
+// level and the task's links, and a row another workplace is changing or
+// deleting there fails the choice with WriteConflictText, as does a choice of
+// the task that another workplace stored meanwhile. So of two workplaces
+// choosing for one task at once, one gives way, and a choice is never stored
+// under a child, group place or level being deleted; a missing one fails it
+// with the text that names it. The guard only reads: the choice writes the
+// link rows and nothing else.
 //
 // Only after the change is stored do the answers in memory follow it: every
 // answer of the task loses its CHECKED, then Answer gets CHECKED = Choose.
@@ -29,7 +34,7 @@
 class TDBQuestChoiceSaveCmd : public TDBWriteCmd
 {
 public:
-    using TDBWriteCmd::TDBWriteCmd;
+    explicit TDBQuestChoiceSaveCmd(TFbTransaction* ATransaction);
     TQmQuest* Quest = nullptr;
     TQmQuestAnswer* Answer = nullptr;
     bool Choose = true;

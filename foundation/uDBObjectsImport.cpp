@@ -167,9 +167,7 @@ TFill FillObject(TQmKorvinetObject& Object, const THeader& Header, QStringView V
             QByteArray document;
             if (!DecodeDocument(field, document))
                 return TFill::TooLarge;
-            auto* stream = dynamic_cast<TQmMemoryStream*>(
-                Object.AddObject(name, std::make_unique<TQmMemoryStream>()));
-            if (stream)
+            if (TQmMemoryStream* stream = Object.Stream(name))
                 stream->SetBytes(document);
         } else {
             const QString text = Unquote(field);

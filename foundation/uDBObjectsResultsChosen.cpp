@@ -72,8 +72,6 @@ int TQmChosenAnswers::MarkChosen(const TQmQuestList& Quests, int ControlId, int 
 void ReadChosenAnswers(TDBCmd& Cmd, const QList<int>& ControlIds, const QList<int>& ProfileIds,
                        TQmChosenAnswers& Chosen, const QList<int>* AnswerIds)
 {
-    const QString select = QStringLiteral("SELECT control_id, profile_id, answer_id "
-                                          "FROM d_ctrl_2_prof_2_answ WHERE ");
     TFbQuery& query = *Cmd.Query;
     const auto run = [&] {
         for (bool row = Cmd.Run(); row; row = !query.Eof()) {
@@ -86,36 +84,41 @@ void ReadChosenAnswers(TDBCmd& Cmd, const QList<int>& ControlIds, const QList<in
     // A long list of answers is not worth its batches: then every answer of
     // the levels and children comes.
     const bool byAnswers = AnswerIds && AnswerIds->size() <= BulkWholeTableKeys;
-    ForEachBulkBatch(ControlIds, [&](int FirstControl, int Controls, int ControlSize) {
+    // Level by level, each child of a batch named with the level: the engine
+    // then finds each child's rows on the level through both columns of the
+    // key, where a list of levels and a list of children would let it use the
+    // level alone and read every child's rows on it, batch after batch.
+    for (const int control : ControlIds) {
         ForEachBulkBatch(ProfileIds, [&](int FirstProfile, int Profiles, int ProfileSize) {
-            const QString levelsAndChildren =
-                select +
-                BulkInList(QStringLiteral("control_id"), QStringLiteral("c"), ControlSize) +
-                QStringLiteral(" AND ") +
-                BulkInList(QStringLiteral("profile_id"), QStringLiteral("p"), ProfileSize);
+            QString sql = QStringLiteral("SELECT control_id, profile_id, answer_id FROM "
+                                         "d_ctrl_2_prof_2_answ WHERE (");
+            for (int i = 0; i < ProfileSize; ++i)
+                sql += (i > 0 ? QStringLiteral(" OR ") : QString()) +
+                       QStringLiteral("(control_id = :c AND profile_id = :p") +
+                       QString::number(i) + QLatin1Char(')');
+            sql += QLatin1Char(')');
             const auto bind = [&] {
-                BindBulkBatch(query, QStringLiteral("c"), ControlIds, FirstControl, Controls,
-                              ControlSize);
+                query.ParamByName(QStringLiteral("c")).SetAsInteger(control);
                 BindBulkBatch(query, QStringLiteral("p"), ProfileIds, FirstProfile, Profiles,
                               ProfileSize);
             };
             if (!byAnswers) {
-                Cmd.SetSQL(levelsAndChildren);
+                Cmd.SetSQL(sql);
                 bind();
                 run();
                 return;
             }
             ForEachBulkBatch(*AnswerIds, [&](int FirstAnswer, int Answers, int AnswerSize) {
-                Cmd.SetSQL(
-                    levelsAndChildren + QStringLiteral(" AND ") +
-                    BulkInList(QStringLiteral("answer_id"), QStringLiteral("a"), AnswerSize));
+                Cmd.SetSQL(sql + QStringLiteral(" AND ") +
+                           BulkInList(QStringLiteral("answer_id"), QStringLiteral("a"),
+                                      AnswerSize));
                 bind();
                 BindBulkBatch(query, QStringLiteral("a"), *AnswerIds, FirstAnswer, Answers,
                               AnswerSize);
                 run();
             });
         });
-    });
+    }
 }
 
 bool TDBChosenAnswersReadCmd::Execute(const QList<int>& ControlIds, const QList<int>& ProfileIds,

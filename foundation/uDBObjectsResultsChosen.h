@@ -39,8 +39,9 @@ private:
 };
 
 // Adds to Chosen every answer that a child of ProfileIds chose on a level of
-// ControlIds: one statement for up to 64 levels and 64 children (more run in
-// batches). Empty lists read nothing. Chosen is borrowed and not emptied.
+// ControlIds: one statement per level for up to 64 children (more run in
+// batches), each finding the rows of its children directly. Empty lists read
+// nothing. Chosen is borrowed and not emptied.
 class TDBChosenAnswersReadCmd : public TDBReadCmd
 {
 public:

@@ -59,11 +59,6 @@ const TQmKorvinetObjectClass& TQmKorvinetObject::ClassRef()
     return ref;
 }
 
-void TQmKorvinetObject::AttachEmptyStream(const QString& Name)
-{
-    AddObject(Name, std::make_unique<TQmMemoryStream>());
-}
-
 const TQmKorvinetObjectClass& TQmGroup::ClassRef()
 {
     static const TQmKorvinetObjectClass ref(QStringLiteral("TQmGroup"), QStringLiteral("D_GROUP"),
@@ -130,35 +125,6 @@ const TQmKorvinetObjectClass& TQmQuestAnswer::ClassRef()
         QStringLiteral("TQmQuestAnswer"), QStringLiteral("D_QUEST_ANSWER"),
         {KeyTitle, KeyMark, KeyOrderPosition, KeyDescription, KeyChecked, KeyRvTitle});
     return ref;
-}
-
-// Constructors: the empty documents of the rich-text properties ----------------
-
-TQmSection::TQmSection()
-{
-    AttachEmptyStream(KeyRvComment);
-}
-
-TQmQuality::TQmQuality()
-{
-    AttachEmptyStream(KeyRvComment);
-}
-
-TQmCrit::TQmCrit()
-{
-    AttachEmptyStream(KeyRvComment);
-}
-
-TQmQuest::TQmQuest()
-{
-    AttachEmptyStream(KeyRvTitle);
-    AttachEmptyStream(KeyRvProfileTitle);
-    AttachEmptyStream(KeyRvComment);
-}
-
-TQmQuestAnswer::TQmQuestAnswer()
-{
-    AttachEmptyStream(KeyRvTitle);
 }
 
 // Objects ----------------------------------------------------------------------

@@ -44,8 +44,12 @@ private:
 };
 
 // The base of every catalogue, group, profile and level object. TQmProfile and
-// TQmScale are built by its constructor alone: they have no child lists and no
-// rich-text properties.
+// TQmScale have no child lists and no rich-text properties.
+//
+// A rich-text property (a name with "RV_") holds its document as a stream
+// attached under its name, made when a document comes: read from the
+// database (a non-empty one), edited, pasted or copied. A property without a
+// stream is an empty document, and is stored as one.
 class TQmKorvinetObject : public TQmObject
 {
 public:
@@ -78,10 +82,6 @@ public:
     // attached when there is none), else the property's text on one line;
     // quoted by QuoteField.
     QString GetFieldText(const QString& Name, bool IsBlob);
-
-protected:
-    // Attaches an empty document stream under a rich-text property.
-    void AttachEmptyStream(const QString& Name);
 };
 
 // Declares the class reference of a model class.
@@ -238,7 +238,6 @@ class TQmSection : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
 public:
-    TQmSection();
     QString GetClipboardText(bool ACopy);
     TQmQualityList Qualities;
 };
@@ -262,7 +261,6 @@ class TQmQuality : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
 public:
-    TQmQuality();
     QString GetClipboardText(bool ACopy);
     TQualityReportData ReportData;
     TQmCritList Crits;
@@ -279,7 +277,6 @@ class TQmCrit : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
 public:
-    TQmCrit();
     QString GetClipboardText(bool ACopy);
     TQmQuestList Quests;
     // Gradations of the crit's scale (OWNER_KIND 1).
@@ -290,7 +287,6 @@ class TQmQuest : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
 public:
-    TQmQuest();
     QString GetClipboardText(bool ACopy);
     TQmQuestAnswerList Answers;
 };
@@ -298,8 +294,6 @@ public:
 class TQmQuestAnswer : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
-public:
-    TQmQuestAnswer();
 };
 
 #undef QM_MODEL_CLASS

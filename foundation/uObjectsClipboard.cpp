@@ -80,8 +80,7 @@ QString TQmKorvinetObject::GetFieldText(const QString& Name, bool IsBlob)
     if (IsBlob) {
         // The document stream as held in memory, from its first byte; Base64
         // has no line breaks, TABs or quotes, so quoting leaves it as it is.
-        const auto* stream =
-            dynamic_cast<TQmMemoryStream*>(AddObject(Name, std::make_unique<TQmMemoryStream>()));
+        const TQmMemoryStream* stream = Stream(Name);
         if (stream && stream->Size() > 0)
             text = QString::fromLatin1(stream->Bytes().toBase64());
     } else {

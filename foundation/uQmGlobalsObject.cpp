@@ -67,13 +67,17 @@ QString UpperKey(const QString& Name)
 
 int TQmValues::IndexOfName(const QString& Name) const
 {
-    const QString key = UpperKey(Name);
+    return IndexOfKey(UpperKey(Name));
+}
+
+int TQmValues::IndexOfKey(const QString& Key) const
+{
     if (!m_index.isEmpty()) {
-        const auto it = m_index.constFind(key);
+        const auto it = m_index.constFind(Key);
         return it == m_index.constEnd() ? -1 : it.value();
     }
     for (int i = static_cast<int>(m_lines.size()) - 1; i >= 0; --i)
-        if (m_lines[static_cast<size_t>(i)].Key == key)
+        if (m_lines[static_cast<size_t>(i)].Key == Key)
             return i;
     return -1;
 }
@@ -81,10 +85,16 @@ int TQmValues::IndexOfName(const QString& Name) const
 void TQmValues::Append(const QString& Name, const QString& Value,
                        std::unique_ptr<TQmAttached> Object)
 {
+    Append(Name, UpperKey(Name), Value, std::move(Object));
+}
+
+void TQmValues::Append(const QString& Name, const QString& Key, const QString& Value,
+                       std::unique_ptr<TQmAttached> Object)
+{
     // Room for the lines of a typical record at once, not line by line.
     if (m_lines.empty())
         m_lines.reserve(8);
-    m_lines.push_back({Name, UpperKey(Name), Value, std::move(Object)});
+    m_lines.push_back({Name, Key, Value, std::move(Object)});
     const int count = static_cast<int>(m_lines.size());
     if (count == IndexedLines)
         Reindex();
@@ -172,6 +182,12 @@ void TQmObject::Assign(const TQmObject& Source)
     }
 }
 
+void TQmObject::ReserveLines(int Count)
+{
+    if (Count > static_cast<int>(m_values.m_lines.capacity()))
+        m_values.m_lines.reserve(static_cast<size_t>(Count));
+}
+
 TQmAttached* TQmObject::AddObject(const QString& Name, std::unique_ptr<TQmAttached> Obj)
 {
     if (TQmAttached* existing = GetObject(Name))
@@ -203,6 +219,16 @@ TQmAttached* TQmObject::GetObject(const QString& Name) const
 TQmMemoryStream* TQmObject::GetStream(const QString& Name) const
 {
     return dynamic_cast<TQmMemoryStream*>(GetObject(Name));
+}
+
+TQmMemoryStream* TQmObject::Stream(const QString& Name)
+{
+    if (TQmAttached* existing = GetObject(Name))
+        return dynamic_cast<TQmMemoryStream*>(existing);
+    auto stream = std::make_unique<TQmMemoryStream>();
+    TQmMemoryStream* raw = stream.get();
+    SetObject(Name, std::move(stream));
+    return raw;
 }
 
 QString TQmObject::GetAsString(const QString& Name) const
@@ -246,7 +272,12 @@ TDateTime TQmObject::GetAsDateTime(const QString& Name) const
 
 void TQmObject::SetAsString(const QString& Name, const QString& Value)
 {
-    const int i = m_values.IndexOfName(Name);
+    SetKeyedString(Name, UpperKey(Name), Value);
+}
+
+void TQmObject::SetKeyedString(const QString& Name, const QString& Key, const QString& Value)
+{
+    const int i = m_values.IndexOfKey(Key);
     if (Value.isEmpty()) {
         if (i >= 0)
             Delete(Name);
@@ -256,7 +287,7 @@ void TQmObject::SetAsString(const QString& Name, const QString& Value)
         m_values.m_lines[i].Value = Value;
         return;
     }
-    m_values.Append(Name, Value, nullptr);
+    m_values.Append(Name, Key, Value, nullptr);
 }
 
 void TQmObject::SetAsInteger(const QString& Name, int Value)

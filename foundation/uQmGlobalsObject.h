@@ -64,6 +64,8 @@ public:
     TQmAttached* Objects(int Index) const { return m_lines.at(Index).Object.get(); }
     // Index of Name (case ignored), -1 when absent.
     int IndexOfName(const QString& Name) const;
+    // Index of the line whose name upper-cased is Key, -1 when absent.
+    int IndexOfKey(const QString& Key) const;
 
 private:
     friend class TQmObject;
@@ -80,6 +82,8 @@ private:
     static constexpr int IndexedLines = 16;
 
     void Append(const QString& Name, const QString& Value, std::unique_ptr<TQmAttached> Object);
+    void Append(const QString& Name, const QString& Key, const QString& Value,
+                std::unique_ptr<TQmAttached> Object);
     void RemoveAt(int Index);
     void Clear();
     void Reindex();
@@ -125,8 +129,14 @@ public:
     void SetObject(const QString& Name, std::unique_ptr<TQmAttached> Obj);
     TQmAttached* GetObject(const QString& Name) const;
     TQmMemoryStream* GetStream(const QString& Name) const;
+    // The stream under Name; an empty one is attached first when Name
+    // carries none (nullptr when Name carries another kind of object).
+    TQmMemoryStream* Stream(const QString& Name);
 
     bool HasName(const QString& Name) const { return m_values.IndexOfName(Name) >= 0; }
+    // Room for Count lines in all, so that a record about to be filled
+    // (a row read into it) is sized once.
+    void ReserveLines(int Count);
 
     QString GetAsString(const QString& Name) const;
     int GetAsInteger(const QString& Name) const;
@@ -136,6 +146,9 @@ public:
     TDateTime GetAsDateTime(const QString& Name) const;
 
     void SetAsString(const QString& Name, const QString& Value);
+    // SetAsString with Key, Name upper-cased, made by the caller: once for a
+    // column of a statement rather than once for every row it reads.
+    void SetKeyedString(const QString& Name, const QString& Key, const QString& Value);
     void SetAsInteger(const QString& Name, int Value);
     void SetAsInt64(const QString& Name, qint64 Value);
     void SetAsFloat(const QString& Name, double Value);

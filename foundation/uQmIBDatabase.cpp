@@ -1,5 +1,6 @@
 #include "foundation/uQmIBDatabase.h"
 
+#include "foundation/uDBUpgradeChoiceIndex.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmIniFile.h"
 
@@ -264,6 +265,9 @@ bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& 
         return false;
     }
     WarnWhenReadOnly(*Database);
+    // A database of an earlier version of the program is brought up to the
+    // present schema.
+    DropChoiceProfileIndex(Database);
     return true;
 }
 
@@ -371,25 +375,45 @@ QString ExpandFields(const QString& Sql, const QString& Fields)
     return Sql.left(star) + Fields + Sql.mid(star + 1);
 }
 
+namespace {
+
+// The bytes of a blob field, as read, into Stream, its position after them.
+void ReadBlobBytes(const TFbField& Field, const QByteArray& Bytes, TQmMemoryStream& Stream)
+{
+    // The bytes as they came (no copy), the position after them.
+    Stream.SetBytes(Bytes);
+    Stream.SetPosition(Stream.Size());
+    if (BlobReadHook)
+        BlobReadHook(Field.Name(), Stream);
+}
+
+} // namespace
+
 void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField)
 {
+    // The record is sized once for the row, with room for the few lines the
+    // readers add after it. Each line is found by its column's key, made
+    // once for the statement.
+    Obj->ReserveLines(Obj->Values().Count() + Dataset->FieldCount() - FirstField + 2);
     for (int i = FirstField; i < Dataset->FieldCount(); ++i) {
         TFbField& field = Dataset->Fields(i);
         const QString& name = field.Name();
+        const QString& key = field.Key();
         switch (field.DataType()) {
         case TFbFieldType::String:
             // An empty or NULL text removes the property.
-            Obj->SetAsString(name, field.AsString());
+            Obj->SetKeyedString(name, key, field.AsString());
             break;
         case TFbFieldType::SmallInt:
         case TFbFieldType::Integer:
         case TFbFieldType::Boolean:
-            Obj->SetAsInteger(name, field.AsInteger());
+            Obj->SetKeyedString(name, key, QString::number(field.AsInteger()));
             break;
         case TFbFieldType::Float:
         case TFbFieldType::BCD:
             // Read as a fixed-point value of four decimals (halves to even).
-            Obj->SetAsFloat(name, std::rint(field.AsDouble() * 10000.0) / 10000.0);
+            Obj->SetKeyedString(name, key,
+                                FloatToStr(std::rint(field.AsDouble() * 10000.0) / 10000.0));
             break;
         case TFbFieldType::Date:
         case TFbFieldType::Time:
@@ -399,20 +423,24 @@ void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField)
             if (field.IsNull())
                 Obj->Delete(name);
             else
-                Obj->SetAsDateTime(name, field.AsDateTime());
+                Obj->SetKeyedString(name, key, DateTimeToStr(field.AsDateTime()));
             break;
         case TFbFieldType::LargeInt:
-            Obj->SetAsInt64(name, field.AsInt64());
+            Obj->SetKeyedString(name, key, QString::number(field.AsInt64()));
             break;
         case TFbFieldType::Blob:
         case TFbFieldType::Memo: {
-            // Into the stream the object has under the name, else a new one.
-            TQmMemoryStream* stream = Obj->GetStream(name);
-            if (!stream && !Obj->GetObject(name))
-                stream = static_cast<TQmMemoryStream*>(
-                    Obj->AddObject(name, std::make_unique<TQmMemoryStream>()));
-            if (stream)
-                ReadBlobField(field, *stream);
+            // Into the stream the object has under the name; a new stream
+            // only for a document (an empty one reads as no stream at all),
+            // and none in place of another kind of object.
+            TQmAttached* attached = Obj->GetObject(name);
+            auto* stream = dynamic_cast<TQmMemoryStream*>(attached);
+            if (attached && !stream)
+                break;
+            const QByteArray bytes = field.AsBytes();
+            if (!stream && bytes.isEmpty())
+                break;
+            ReadBlobBytes(field, bytes, stream ? *stream : *Obj->Stream(name));
             break;
         }
         case TFbFieldType::Unknown:
@@ -423,11 +451,7 @@ void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField)
 
 void ReadBlobField(TFbField& Field, TQmMemoryStream& Stream)
 {
-    // The bytes as they came (no copy), the position after them.
-    Stream.SetBytes(Field.AsBytes());
-    Stream.SetPosition(Stream.Size());
-    if (BlobReadHook)
-        BlobReadHook(Field.Name(), Stream);
+    ReadBlobBytes(Field, Field.AsBytes(), Stream);
 }
 
 void WriteBlobParam(TFbParam& Param, TQmMemoryStream& Stream)
@@ -579,6 +603,7 @@ QString TDBCmd::FailureText(const EQmError& Error) const
     case TFbWriteFailure::MissingReference:
         text = MissingReferenceText;
         break;
+    case TFbWriteFailure::DuplicateKey:
     case TFbWriteFailure::Other:
         return Error.Message();
     }

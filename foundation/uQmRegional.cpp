@@ -84,6 +84,10 @@ QString FloatToStr(double Value)
         return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (Value == 0.0)
         return QStringLiteral("0");
+    // A whole number within the precision reads as its digits: the integer
+    // routine gives them at a fraction of the cost.
+    if (std::fabs(Value) < 1e15 && std::trunc(Value) == Value)
+        return QString::number(static_cast<qint64>(Value));
 
     QString digits;
     int exponent = 0;

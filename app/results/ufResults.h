@@ -105,6 +105,7 @@ public:
     // Reads the groups, the chosen group's children and the tasks again and
     // keeps the choice where its rows still exist: what the tab shows after
     // another workplace kept a change from being stored (ufResultsRefresh.cpp).
+    // It writes nothing: the remembered choice stays as it was.
     void ShowDatabaseState();
     // The deletion callback of the answers: removes the link of Item when it
     // is an answer whose Name reads true; raises when that fails, so the

@@ -10,6 +10,8 @@
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "platform/tree/QmTreeView.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 int IdOf(const TQmObject* Obj)
@@ -37,6 +39,13 @@ void TfResults::ShowDatabaseState()
     const int questId = IdOf(FocusedQuest());
     const int answerId = IdOf(dynamic_cast<TQmQuestAnswer*>(FocusedObject(vstQuest)));
     const bool answering = vstQuest->hasFocus();
+    // Showing what is stored is no choice of the teacher's: the remembered
+    // choice is left as it is. Two workplaces refused at the same moment
+    // would otherwise both store it at once, and the later one would meet the
+    // other's write and show a second message.
+    const bool remember = StateRestored;
+    StateRestored = false;
+    const auto restore = qScopeGuard([this, remember] { StateRestored = remember; });
 
     // The children's rows point into the group list: they go first.
     ClearTree(vstProfile);

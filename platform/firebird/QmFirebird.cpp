@@ -88,8 +88,16 @@ TFbWriteFailure FbWriteFailureOf(const EFbError& Error)
     for (const long code : {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_lock_timeout})
         if (Error.HasCode(code))
             return TFbWriteFailure::Conflict;
+    // A row the statement changes was deleted by another transaction that
+    // committed meanwhile (read committed): the engine says so only in a
+    // text of its own, under the code of a free-form message.
+    if (Error.HasCode(isc_random) &&
+        Error.Arguments().contains(QLatin1String("cannot update erased record")))
+        return TFbWriteFailure::Conflict;
     if (Error.HasCode(isc_foreign_key))
         return TFbWriteFailure::MissingReference;
+    if (Error.HasCode(isc_unique_key_violation) || Error.HasCode(isc_no_dup))
+        return TFbWriteFailure::DuplicateKey;
     return TFbWriteFailure::Other;
 }
 
@@ -288,6 +296,19 @@ const TXpbName kDpbNames[] = {
     {"sql_role_name", isc_dpb_sql_role_name},
 };
 
+// Whether Name opens a file with the embedded engine: a path, where a server
+// is named "host:path", "host/port:path" or by a protocol "xnet://...".
+bool IsLocalName(const QString& Name)
+{
+    return Name.startsWith(QLatin1Char('/')) || !Name.contains(QLatin1Char(':'));
+}
+
+// The embedded engine's settings for a database of this program (one
+// process at a time, one teacher): a transaction that meets the old versions
+// of rows removes them itself, on the pages it writes anyway, where a
+// background collector would write those pages once more after it.
+const char* const kEmbeddedConfig = "GCPolicy = cooperative";
+
 } // namespace
 
 TFbDatabase::TFbDatabase() : m_impl(std::make_unique<TImpl>())
@@ -354,6 +375,10 @@ void TFbDatabase::Open()
         if (!known)
             throw EQmError(QStringLiteral("Неизвестный параметр подключения: ") + name);
         dpb->insertString(st.Call(), known->Tag, value.toUtf8().constData());
+        st.Check();
+    }
+    if (IsLocalName(DatabaseName)) {
+        dpb->insertString(st.Call(), isc_dpb_config, kEmbeddedConfig);
         st.Check();
     }
     m_impl->SqlCharSet = kCsUtf8;

@@ -79,10 +79,13 @@ TFbOpenFailure FbOpenFailureOf(const EFbError& Error);
 // What made a statement or a commit fail, as far as the library's codes tell.
 enum class TFbWriteFailure
 {
-    Other,           // anything else: the library's text says what
-    Conflict,        // another transaction changes or holds the same row (no
-                     // waiting: lock conflict, update conflict, deadlock)
-    MissingReference // a row the change refers to is gone (foreign key)
+    Other,            // anything else: the library's text says what
+    Conflict,         // another transaction changes or holds the same row (no
+                      // waiting: lock conflict, update conflict, deadlock), or
+                      // deleted it meanwhile
+    MissingReference, // a row the change refers to is gone (foreign key)
+    DuplicateKey      // a row with the same key or unique value is stored already
+                      // (primary or unique key): what it means is the caller's to say
 };
 TFbWriteFailure FbWriteFailureOf(const EFbError& Error);
 
@@ -240,6 +243,9 @@ class TFbField
 {
 public:
     const QString& Name() const { return m_name; }
+    // The name upper-cased (FieldByName ignores case), made once per
+    // statement.
+    const QString& Key() const { return m_key; }
     TFbFieldType DataType() const { return m_type; }
     // Decimals of a BCD field.
     int Scale() const { return m_scale; }
@@ -257,12 +263,14 @@ public:
 
 private:
     friend class TFbQuery;
-    TFbField(TFbQuery* Query, int Index, QString Name, TFbFieldType Type, int Scale)
-        : m_query(Query), m_index(Index), m_name(std::move(Name)), m_type(Type), m_scale(Scale)
+    TFbField(TFbQuery* Query, int Index, QString Name, QString Key, TFbFieldType Type, int Scale)
+        : m_query(Query), m_index(Index), m_name(std::move(Name)), m_key(std::move(Key)),
+          m_type(Type), m_scale(Scale)
     {}
     TFbQuery* m_query;
     int m_index;
     QString m_name;
+    QString m_key;
     TFbFieldType m_type;
     int m_scale;
 };

@@ -657,9 +657,9 @@ void TFbQuery::TImpl::Run(bool WantRows)
         PreparedDb->Queries.insert(this);
         for (size_t i = 0; i < Prepared->Outputs.size(); ++i) {
             const TColumn& c = Prepared->Outputs[i];
-            Fields.push_back(std::unique_ptr<TFbField>(
-                new TFbField(Owner, static_cast<int>(i), c.Name, FieldTypeOf(c), -c.Scale)));
             const QString key = c.Name.toUpper();
+            Fields.push_back(std::unique_ptr<TFbField>(
+                new TFbField(Owner, static_cast<int>(i), c.Name, key, FieldTypeOf(c), -c.Scale)));
             if (!FieldIndex.contains(key))
                 FieldIndex.insert(key, static_cast<int>(i));
         }

@@ -347,8 +347,12 @@ private Q_SLOTS:
         const QStringList dump = Dump(expected);
         // The fixture holds what the comparison is about.
         QVERIFY(dump.filter(QStringLiteral("ORDER_POSITION=0")).size() > 3);
-        QVERIFY(dump.filter(QStringLiteral("RV_COMMENT= [0 ")).size() > 3);
-        QVERIFY(dump.filter(QRegularExpression(QStringLiteral("RV_COMMENT= \\[[1-9]"))).size() > 3);
+        // Comments, and objects without one (an empty document: no stream).
+        const qsizetype commented =
+            dump.filter(QRegularExpression(QStringLiteral("RV_COMMENT= \\[[1-9]"))).size();
+        QVERIFY(commented > 3);
+        const QRegularExpression commentable(QStringLiteral("^ *TQm(Section|Quality|Crit|Quest)$"));
+        QVERIFY(dump.filter(commentable).size() - commented > 3);
         QVERIFY(dump.filter(QStringLiteral("Scales:")).size() > 10);
         COMPARE_DUMPS(dump, Dump(actual));
     }

@@ -541,7 +541,7 @@ private Q_SLOTS:
         obj->SetAsInteger(ID, 50);
         SetValues(obj.get(), values);
         for (const QString& name : streams)
-            obj->GetStream(name)->SetBytes(QByteArray("документ ") + name.toUtf8());
+            obj->Stream(name)->SetBytes(QByteArray("документ ") + name.toUtf8());
         QVERIFY(Run(kind, TOp::Save, obj.get()));
         // The second save with a changed text updates the same row.
         const QString changed = values.contains("TITLE") ? "TITLE" : "DESCRIPTION";
@@ -562,7 +562,7 @@ private Q_SLOTS:
                 QCOMPARE(back->GetAsString(it.key()), it.value().toString());
         }
         for (const QString& name : streams)
-            QCOMPARE(back->GetStream(name)->Bytes(), QByteArray("документ ") + name.toUtf8());
+            QCOMPARE(back->Stream(name)->Bytes(), QByteArray("документ ") + name.toUtf8());
     }
 
     void textsAreCutToTheirColumns_data()
@@ -779,9 +779,9 @@ private Q_SLOTS:
         TQmQuest quest;
         quest.SetAsInteger(ID, 50);
         quest.SetAsInteger("CRIT_ID", 111);
-        quest.GetStream("RV_TITLE")->SetBytes(document);
+        quest.Stream("RV_TITLE")->SetBytes(document);
         QVERIFY(TDBQuestSaveCmd::Execute(&quest, nullptr));
-        QCOMPARE(quest.GetStream("RV_TITLE")->Bytes(), document);
+        QCOMPARE(quest.Stream("RV_TITLE")->Bytes(), document);
 
         const QByteArray stored =
             db.Value(QStringLiteral("SELECT rv_title FROM d_quest WHERE idq = 50")).toByteArray();
@@ -803,8 +803,8 @@ private Q_SLOTS:
         TQmQuest back;
         back.SetAsInteger(ID, 50);
         QVERIFY(TDBQuestReadCmd::Execute(&back, nullptr));
-        QCOMPARE(back.GetStream("RV_TITLE")->Bytes(), document);
-        QCOMPARE(back.GetStream("RV_COMMENT")->Size(), 0);
+        QCOMPARE(back.Stream("RV_TITLE")->Bytes(), document);
+        QCOMPARE(back.Stream("RV_COMMENT")->Size(), 0);
     }
 };
 

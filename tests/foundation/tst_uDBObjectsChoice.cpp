@@ -234,7 +234,7 @@ void TestDBObjectsChoice::conflictIsSaidInRussian()
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString logText = QString::fromUtf8(log.readAll());
     QVERIFY(logText.contains(WriteConflictText));
-    QVERIFY(logText.contains(QStringLiteral("update conflicts with concurrent update")));
+    QVERIFY(logText.contains(QStringLiteral("conflicts with concurrent update")));
 
     // Once the other is done, the same click is stored.
     lock.Close();

@@ -34,7 +34,7 @@ template <class TObj> std::unique_ptr<TObj> Make(const QVariantMap& Fields)
     auto object = std::make_unique<TObj>();
     for (auto it = Fields.begin(); it != Fields.end(); ++it) {
         if (it.value().typeId() == QMetaType::QByteArray)
-            object->GetStream(it.key())->SetBytes(it.value().toByteArray());
+            object->Stream(it.key())->SetBytes(it.value().toByteArray());
         else
             object->SetAsString(it.key(), it.value().toString());
     }
@@ -213,7 +213,7 @@ QString Fields(TQmKorvinetObject* Object)
     QStringList parts;
     for (const QString& name : Object->ClassType().FieldNameList()) {
         if (name.startsWith("RV_"))
-            parts << name + "=" + Object->GetStream(name)->Bytes().toHex();
+            parts << name + "=" + Object->Stream(name)->Bytes().toHex();
         else
             parts << name + "=" + Object->GetAsString(name);
     }
@@ -485,13 +485,13 @@ private Q_SLOTS:
         auto* copied = static_cast<TQmQuality*>(copy.get());
         QCOMPARE(copied->GetAsString(Title), "Качество \"А\" (копия)");
         QCOMPARE(copied->GetAsInteger("SECTION_ID"), 2);
-        QCOMPARE(copied->GetStream("RV_COMMENT")->Size(), 0);
+        QCOMPARE(copied->Stream("RV_COMMENT")->Size(), 0);
         QCOMPARE(copied->Crits.Count(), 2);
         for (TQmCrit* crit : copied->Crits) {
             QCOMPARE(crit->GetAsString("DESCRIPTION"), QString());
             QCOMPARE(crit->GetAsFloat("RECOM_BOUND"), 0.0);
             QCOMPARE(crit->GetAsInteger("RECOM_DIRECT"), 0);
-            QCOMPARE(crit->GetStream("RV_COMMENT")->Size(), 0);
+            QCOMPARE(crit->Stream("RV_COMMENT")->Size(), 0);
             for (TQmQuest* quest : crit->Quests)
                 QCOMPARE(quest->GetAsInteger("ORDER_IN_QUALITY"), 0);
         }

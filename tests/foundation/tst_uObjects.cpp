@@ -111,12 +111,19 @@ private Q_SLOTS:
         QCOMPARE(object->GetFieldNames(), fields);
         QTEST(ref.ClassName(), "className");
         QVERIFY(!object->FAsCopy);
-        // Each rich-text property starts with an empty document of its own.
-        QCOMPARE(StreamNames(*object), streams);
+        // A new object holds no line, not even a document: each rich-text
+        // property gets its stream when a document comes (Stream attaches an
+        // empty one of its own).
+        QCOMPARE(object->Values().Count(), 0);
         for (const QString& name : streams) {
-            QCOMPARE(object->GetStream(name)->Size(), 0);
+            QVERIFY(!object->GetStream(name));
+            TQmMemoryStream* document = object->Stream(name);
+            QVERIFY(document);
+            QCOMPARE(document->Size(), 0);
+            QCOMPARE(object->Stream(name), document);
             QCOMPARE(object->GetAsString(name), QString());
         }
+        QCOMPARE(StreamNames(*object), streams);
     }
 
     void ClassReferencesAreDistinct()

@@ -174,14 +174,14 @@ private Q_SLOTS:
         quest.SetAsString(Title, "Назови цвета");
         quest.SetAsInteger("ORDER_POSITION", 200);
         quest.SetAsInteger("ORDER_IN_QUALITY", 7);
-        quest.GetStream("RV_TITLE")
+        quest.Stream("RV_TITLE")
             ->SetBytes(QByteArray("\x00\xff\x10"
                                   "abc",
                                   6));
-        quest.GetStream("RV_COMMENT")->SetBytes(QByteArray("QMRT\x01"));
+        quest.Stream("RV_COMMENT")->SetBytes(QByteArray("QMRT\x01"));
         AddAnswer(quest, "Все", 2.5, 100, true);
         AddAnswer(quest, "Ни одного", 0, 200, false)
-            ->GetStream("RV_TITLE")
+            ->Stream("RV_TITLE")
             ->SetBytes(QByteArray("\xd0\x94\x00\r\n\t\"", 7));
 
         QCOMPARE(
@@ -199,7 +199,7 @@ private Q_SLOTS:
         crit.SetAsString(Title, "Внимание");
         crit.SetAsInteger("ORDER_POSITION", 100);
         crit.SetAsString("DESCRIPTION", "не копируется");
-        crit.GetStream("RV_COMMENT")->SetBytes("комментарий");
+        crit.Stream("RV_COMMENT")->SetBytes("комментарий");
         AddScale(crit.Scales, 3, 5, 1, "высокий", 255);
         AddScale(crit.Scales, -2, 2.5, 1, "низкий", 0);
         AddAnswer(*AddQuest(crit.Quests, "Первое", 100), "Да", 1, 100, false);
@@ -322,7 +322,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         TQmQuestAnswer answer;
-        answer.GetStream("RV_TITLE")->SetBytes(bytes);
+        answer.Stream("RV_TITLE")->SetBytes(bytes);
         const QString field = answer.GetFieldText("RV_TITLE", true);
         QCOMPARE(QByteArray::fromBase64(field.toLatin1(), QByteArray::AbortOnBase64DecodingErrors),
                  bytes);

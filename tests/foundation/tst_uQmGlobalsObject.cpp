@@ -170,6 +170,16 @@ private Q_SLOTS:
         target.Assign(o);
         QCOMPARE(target.GetStream(QStringLiteral("RV_TITLE")), copy);
         QCOMPARE(copy->Bytes(), QByteArray("changed"));
+
+        // Stream finds the stream there is, whatever the case of the name,
+        // and leaves another kind of object where it is.
+        QCOMPARE(o.Stream(QStringLiteral("rv_title")), o.GetStream(QStringLiteral("RV_TITLE")));
+        struct TOther : TQmAttached
+        {
+        };
+        TQmAttached* other = o.AddObject(QStringLiteral("X"), std::make_unique<TOther>());
+        QCOMPARE(o.Stream(QStringLiteral("x")), nullptr);
+        QCOMPARE(o.GetObject(QStringLiteral("X")), other);
     }
 
     void DeleteCallsTheCallbackOnlyForPresentNames()

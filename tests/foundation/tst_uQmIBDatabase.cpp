@@ -577,12 +577,15 @@ void TestIBDatabase::recordToObject()
         "CAST(NULL AS DOUBLE PRECISION) AS f_null, CAST(12345678901 AS BIGINT) AS big, "
         "CAST('2010-03-05' AS DATE) AS d, CAST('2010-03-05 18:00' AS TIMESTAMP) AS ts, "
         "CAST(NULL AS DATE) AS d_null, CAST('abc' AS BLOB SUB_TYPE 0) AS rv_title, "
-        "CAST(TRUE AS BOOLEAN) AS flag FROM rdb$database"));
+        "CAST(TRUE AS BOOLEAN) AS flag, CAST(NULL AS BLOB SUB_TYPE 0) AS rv_none, "
+        "CAST('x' AS BLOB SUB_TYPE 0) AS rv_new, CAST(NULL AS BLOB SUB_TYPE 0) AS rv_emptied "
+        "FROM rdb$database"));
     q.Open();
 
     TQmObject obj;
     auto* kept = new TQmMemoryStream(QByteArray("old"));
     obj.SetObject(QStringLiteral("RV_TITLE"), std::unique_ptr<TQmAttached>(kept));
+    obj.SetObject(QStringLiteral("RV_EMPTIED"), std::make_unique<TQmMemoryStream>("old"));
     obj.SetAsString(QStringLiteral("S_NULL"), QStringLiteral("before"));
     obj.SetAsDateTime(QStringLiteral("D_NULL"), 40000.0);
     RecordToObject(&obj, &q);
@@ -604,7 +607,13 @@ void TestIBDatabase::recordToObject()
     // The stream already attached is reused and filled through the hook.
     QCOMPARE(obj.GetStream(QStringLiteral("RV_TITLE")), kept);
     QCOMPARE(kept->Bytes(), QByteArray("ABC"));
-    QCOMPARE(senders, QStringList{QStringLiteral("RV_TITLE")});
+    // A document gets a stream when the object has none; an empty one gets
+    // none, and empties the stream there is.
+    QVERIFY(!obj.HasName(QStringLiteral("RV_NONE")));
+    QCOMPARE(obj.GetStream(QStringLiteral("RV_NEW"))->Bytes(), QByteArray("X"));
+    QCOMPARE(obj.GetStream(QStringLiteral("RV_EMPTIED"))->Size(), 0);
+    QCOMPARE(senders, (QStringList{QStringLiteral("RV_TITLE"), QStringLiteral("RV_NEW"),
+                                   QStringLiteral("RV_EMPTIED")}));
 }
 
 void TestIBDatabase::genId()

@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <cstdlib>
 #include <exception>
+#include <thread>
 
 namespace {
 
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void valuesOfAnotherTypeGoToTheServer_data();
     void valuesOfAnotherTypeGoToTheServer();
     void serverRefusalsRaiseItsText();
+    void writeFailuresAreToldApart();
+    void rowDeletedWhileWaitedForIsAConflict();
     void parameterNamesAndFields();
     void statementsArePreparedOncePerText();
     void transactionsSideBySide();
@@ -288,6 +291,101 @@ void TestFirebird::serverRefusalsRaiseItsText()
         t.Rollback();
     }
     QCOMPARE(db.Value(QStringLiteral("SELECT COUNT(*) FROM t_values")).toInt(), 0);
+}
+
+void TestFirebird::writeFailuresAreToldApart()
+{
+    TQmTestDatabase db;
+    db.Exec(kValuesTable);
+    db.Exec("CREATE TABLE t_refs (id INTEGER NOT NULL PRIMARY KEY, value_id INTEGER "
+            "REFERENCES t_values (id))");
+    db.Exec("INSERT INTO t_values (id) VALUES (1)");
+    db.Exec("INSERT INTO t_values (id) VALUES (3)");
+    // Another transaction, never waiting, holds row 1 changed.
+    const QStringList params = {"read_committed", "rec_version", "nowait"};
+    TFbTransaction other(db.Database());
+    other.Params = params;
+    TFbQuery holding(&other);
+    holding.SetSQL(QStringLiteral("UPDATE t_values SET i = 1 WHERE id = 1"));
+    holding.ExecSQL();
+
+    const struct
+    {
+        const char* Sql;
+        TFbWriteFailure Expected;
+    } cases[] = {
+        {"UPDATE t_values SET i = 2 WHERE id = 1", TFbWriteFailure::Conflict},
+        {"DELETE FROM t_values WHERE id = 1", TFbWriteFailure::Conflict},
+        {"INSERT INTO t_values (id) VALUES (3)", TFbWriteFailure::DuplicateKey},
+        {"INSERT INTO t_refs (id, value_id) VALUES (1, 99)", TFbWriteFailure::MissingReference},
+        {"INSERT INTO t_values (id, s) VALUES (2, 40000)", TFbWriteFailure::Other},
+    };
+    for (const auto& c : cases) {
+        TFbTransaction t(db.Database());
+        t.Params = params;
+        TFbQuery q(&t);
+        q.SetSQL(QString::fromLatin1(c.Sql));
+        try {
+            q.ExecSQL();
+            QFAIL(c.Sql);
+        } catch (const EFbError& e) {
+            QVERIFY2(FbWriteFailureOf(e) == c.Expected, qPrintable(e.Message()));
+        }
+        t.Rollback();
+    }
+    other.Rollback();
+}
+
+void TestFirebird::rowDeletedWhileWaitedForIsAConflict()
+{
+    TQmTestDatabase db;
+    db.Exec(kValuesTable);
+    db.Exec("INSERT INTO t_values (id) VALUES (1)");
+    TFbTransaction deleting(db.Database());
+    deleting.Params = QStringList{"read_committed", "rec_version", "nowait"};
+    TFbQuery erase(&deleting);
+    erase.SetSQL(QStringLiteral("DELETE FROM t_values WHERE id = 1"));
+    erase.ExecSQL();
+
+    // Another connection changes the same row, waiting for the delete to
+    // end; the delete is committed meanwhile.
+    QString failure;
+    TFbWriteFailure kind = TFbWriteFailure::Other;
+    std::thread other([&] {
+        try {
+            TFbDatabase database;
+            database.DatabaseName = db.ConnectionName();
+            database.Params = TQmTestDatabase::ConnectionParams();
+            database.Open();
+            TFbTransaction t(&database);
+            t.Params = QStringList{"read_committed", "rec_version", "wait"};
+            TFbQuery update(&t);
+            update.SetSQL(QStringLiteral("UPDATE t_values SET i = 2 WHERE id = 1"));
+            try {
+                update.ExecSQL();
+                failure = QStringLiteral("none");
+            } catch (const EFbError& e) {
+                failure = e.Message();
+                kind = FbWriteFailureOf(e);
+            }
+            t.Rollback();
+            database.Close();
+        } catch (const EQmError& e) {
+            failure = QStringLiteral("no connection: ") + e.Message();
+        }
+    });
+    const auto done = qScopeGuard([&] {
+        if (deleting.InTransaction())
+            deleting.Commit();
+        if (other.joinable())
+            other.join();
+    });
+    QTRY_VERIFY(db.Value("SELECT COUNT(*) FROM mon$statements WHERE mon$state = 1 AND "
+                         "mon$sql_text STARTING WITH 'UPDATE t_values'")
+                    .toInt() == 1);
+    deleting.Commit();
+    other.join();
+    QVERIFY2(kind == TFbWriteFailure::Conflict, qPrintable(failure));
 }
 
 void TestFirebird::parameterNamesAndFields()

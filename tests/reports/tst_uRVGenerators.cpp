@@ -329,7 +329,7 @@ private Q_SLOTS:
         TQmQuest quest;
         quest.SetAsInteger(ID, 111);
         quest.SetAsInteger(QStringLiteral("CRIT_ID"), 11);
-        quest.GetStream(QStringLiteral("RV_TITLE"))->SetBytes(stored);
+        quest.Stream(QStringLiteral("RV_TITLE"))->SetBytes(stored);
         QVERIFY(TDBQuestSaveCmd::Execute(&quest, nullptr));
 
         TQmCrit crit;

@@ -371,12 +371,20 @@ void TestWorkplaces::conflictShowsWhatIsStored()
     QVERIFY(TDBQuestChoiceSaveCmd::Execute(quest12, quest12->Answers.FindByValue(KeyId, "121"),
                                            true, 1, &open));
     QVERIFY(open.InTransaction());
+    // In the same transaction it replaces the remembered choice of the tab,
+    // as a workplace refused a moment ago does while it shows what is stored.
+    QCOMPARE(db.Value("SELECT COUNT(*) FROM d_result_state").toInt(), 1);
+    TFbQuery remembering(&open);
+    remembering.SetSQL(QStringLiteral("DELETE FROM d_result_state"));
+    remembering.ExecSQL();
     // This workplace still shows 111.
     QCOMPARE(ShownChosen(view), QList<int>{111});
 
     PressOn(view, 122);
 
-    // Said in Russian; nothing stored; the tree shows what is stored.
+    // Said in Russian, once: showing what is stored writes nothing, so it
+    // does not meet the other's change of the remembered choice; nothing
+    // stored; the tree shows what is stored.
     QCOMPARE(boxes.Texts(),
              QStringList{QStringLiteral("Ошибка в классе TDBQuestChoiceSaveCmd ") +
                          WriteConflictText});
