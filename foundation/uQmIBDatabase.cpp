@@ -45,8 +45,10 @@ void LogToFile(const QString& Text)
 
 const QStringList& ReadTransactionParams()
 {
-    static const QStringList params = {QStringLiteral("read_committed"),
-                                       QStringLiteral("rec_version"), QStringLiteral("nowait"),
+    // A snapshot: a read committed transaction keeps no older record
+    // version alive, so the blob of a row it has just fetched can be gone
+    // ("BLOB not found") when another workplace saves that row meanwhile.
+    static const QStringList params = {QStringLiteral("concurrency"), QStringLiteral("nowait"),
                                        QStringLiteral("read")};
     return params;
 }
@@ -322,6 +324,43 @@ std::unique_ptr<TFbTransaction> StartWriteTransaction()
     return transaction;
 }
 
+bool RunInOneTransaction(const QString& Who, const std::function<bool(TFbTransaction*)>& Body)
+{
+    const auto report = [&Who](const EQmError& Error) {
+        if (Logger)
+            Logger->LogTo(QStringLiteral("Ошибка в классе ") + Who + QLatin1Char(' ') +
+                              DBFailureText(Error, Who),
+                          7, ltFile | ltMessageBox);
+    };
+    std::unique_ptr<TFbTransaction> transaction;
+    try {
+        transaction = StartWriteTransaction();
+    } catch (const EQmError& e) {
+        report(e);
+        return false;
+    }
+    bool done = false;
+    try {
+        done = Body(transaction.get());
+        if (done)
+            transaction->Commit();
+    } catch (const EQmReported&) {
+        done = false;
+    } catch (const EQmError& e) {
+        report(e);
+        done = false;
+    }
+    // A transaction still active when it is freed would be committed.
+    if (transaction->InTransaction()) {
+        try {
+            transaction->Rollback();
+        } catch (const EQmError& e) {
+            LogToFile(QStringLiteral("Ошибка в классе ") + Who + QLatin1Char(' ') + e.Message());
+        }
+    }
+    return done;
+}
+
 bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction* Transaction)
 {
     std::unique_ptr<TFbTransaction> own;
@@ -373,6 +412,7 @@ QString ExpandFields(const QString& Sql, const QString& Fields)
 
 void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField)
 {
+    Obj->StoredRow = Dataset->RowDigest(FirstField);
     for (int i = FirstField; i < Dataset->FieldCount(); ++i) {
         TFbField& field = Dataset->Fields(i);
         const QString& name = field.Name();
@@ -570,6 +610,11 @@ bool TDBCmd::Run()
 
 QString TDBCmd::FailureText(const EQmError& Error) const
 {
+    return DBFailureText(Error, ClassName());
+}
+
+QString DBFailureText(const EQmError& Error, const QString& Who)
+{
     const auto* fbError = dynamic_cast<const EFbError*>(&Error);
     QString text;
     switch (fbError ? FbWriteFailureOf(*fbError) : TFbWriteFailure::Other) {
@@ -583,7 +628,7 @@ QString TDBCmd::FailureText(const EQmError& Error) const
         return Error.Message();
     }
     // The engine's own words stay in the log file for whoever looks into it.
-    LogToFile(ClassName() + QStringLiteral(": ") + Error.Message());
+    LogToFile(Who + QStringLiteral(": ") + Error.Message());
     return text;
 }
 
@@ -592,6 +637,8 @@ bool TDBCmd::RunProtected(const std::function<void()>& Body)
     try {
         Body();
         return Commit();
+    } catch (const EQmReported&) {
+        return Rollback();
     } catch (const EQmError& e) {
         return RollbackAndLog(FailureText(e));
     } catch (const std::exception& e) {

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -235,15 +236,29 @@ TQmControl* TfControls::LevelOf(const TQmTreeNode* Node) const
     return Node ? static_cast<TQmControl*>(Node->Object()) : nullptr;
 }
 
-bool TfControls::Renumber(TQmTreeNode* ParentNode, const TQmControl* Watched)
+bool TfControls::Renumber(TQmTreeNode* ParentNode)
 {
-    bool watchedSaved = true;
-    RenumberChildren(ParentNode, vst, [&](TQmObject* Obj) {
-        auto* level = static_cast<TQmControl*>(Obj);
-        if (!TDBControlSaveCmd::Execute(level) && level == Watched)
-            watchedSaved = false;
-    });
-    return watchedSaved;
+    return RenumberAndSave(ParentNode, vst, QStringLiteral("TfControls"),
+                           [](TQmObject* Obj, TFbTransaction* Transaction) {
+                               return TDBControlSaveCmd::Execute(static_cast<TQmControl*>(Obj),
+                                                                 Transaction);
+                           });
+}
+
+void TfControls::ShowStored()
+{
+    const TQmControl* focused = LevelOf(vst->FocusedNode());
+    const int focusedId = focused ? focused->GetAsInteger(KeyId) : 0;
+    vst->BeginUpdate();
+    ClearTree(vst, false);
+    ControlList.Clear();
+    TDBControlsReadCmd::Execute(&ControlList, 0);
+    for (TQmControl* level : ControlList)
+        AddLevelNodes(level, nullptr);
+    vst->EndUpdate();
+    vst->FullExpand();
+    TQmTreeNode* node = FindNodeOfKey(vst, typeid(TQmControl), focusedId);
+    SelectNode(vst, node ? node : vst->GetFirst(), true);
 }
 
 // Operations ------------------------------------------------------------------------------
@@ -277,10 +292,8 @@ void TfControls::AddLevel(bool Descendant)
         vst->SetExpanded(parentNode, true);
 
     // The new level has no position yet: the renumbering stores it.
-    if (!Renumber(nullptr, level)) {
-        vst->DeleteNode(node);
-        ListOf(level).Remove(level);
-        SelectNode(vst, focused);
+    if (!Renumber(nullptr)) {
+        ShowStored();
         return;
     }
     SelectNode(vst, node, true);
@@ -292,7 +305,10 @@ void TfControls::actCtrlEditExecute()
     TQmControl* level = LevelOf(vst->FocusedNode());
     if (!level || EditLevel(level) != mrOk)
         return;
-    TDBControlSaveCmd::Execute(level);
+    if (!TDBControlSaveCmd::Execute(level)) {
+        ShowStored();
+        return;
+    }
     vst->Repaint();
 }
 
@@ -303,8 +319,10 @@ void TfControls::actCtrlDelExecute()
     if (!level || !ConfirmDelete(level->GetAsString(KeyTitle), QString()))
         return;
     // A level the database kept stays in the window too.
-    if (!TDBControlDelCmd::Execute(level))
+    if (!TDBControlDelCmd::Execute(level)) {
+        ShowStored();
         return;
+    }
     vst->DeleteNode(node);
     ListOf(level).Remove(level);
 }
@@ -321,7 +339,8 @@ void TfControls::DoMoveNode(int Direction)
     TQmControlList& list = ListOf(level);
     list.Exchange(list.IndexOf(level), list.IndexOf(LevelOf(sibling)));
     MoveNode(vst, Direction);
-    Renumber(node->Parent());
+    if (!Renumber(node->Parent()))
+        ShowStored();
 }
 
 bool TfControls::CanDrop(const TQmTreeNode* Target, TQmDropMode Mode) const
@@ -349,7 +368,17 @@ void TfControls::DropLevel(TQmTreeNode* Target, TQmDropMode Mode)
     for (TQmControl* sibling : list) {
         position += PositionStep;
         sibling->SetAsInteger(KeyOrderPosition, position);
-        TDBControlSaveCmd::Execute(sibling);
+    }
+    // The move and the new numbers of the sibling set are one action.
+    const bool stored = RunInOneTransaction(QStringLiteral("TfControls"), [&](TFbTransaction* T) {
+        for (TQmControl* sibling : list)
+            if (!TDBControlSaveCmd::Execute(sibling, T))
+                return false;
+        return true;
+    });
+    if (!stored) {
+        ShowStored();
+        return;
     }
     vst->MoveTo(node, Target, before ? TQmAttachMode::InsertBefore : TQmAttachMode::InsertAfter);
     SelectNode(vst, node, true);

@@ -315,6 +315,13 @@ public:
     // EQmError when the row has no such field (names ignore case).
     TFbField& FieldByName(const QString& Name);
     TFbField* FindField(const QString& Name);
+    // A digest of the current row's values from field FirstField on, as the
+    // engine gives them: texts, numbers and dates by their bytes, blobs by
+    // their identifiers (a stored blob keeps its identifier until its row is
+    // written again), NULL apart from every value. Two reads of a row that
+    // nobody wrote in between give the same digest, whatever the transaction
+    // or the connection; 0 when there is no current row.
+    quint64 RowDigest(int FirstField = 0) const;
 
     struct TImpl;
     TImpl* Impl() const { return m_impl.get(); }
