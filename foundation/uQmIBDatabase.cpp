@@ -25,6 +25,8 @@ std::unique_ptr<TQmIBDatabaseList> g_databaseList = [] {
 }();
 
 bool g_postRoutineAdded = false;
+bool g_damaged = false;
+std::function<void()> g_damageHandler;
 
 const QStringList& WriteTransactionParams()
 {
@@ -40,6 +42,40 @@ void LogToFile(const QString& Text)
 }
 
 } // namespace
+
+// A damaged database ----------------------------------------------------------------
+
+bool NoteDatabaseDamage(const std::exception& Error)
+{
+    const auto* fbError = dynamic_cast<const EFbError*>(&Error);
+    if (!fbError || !FbIsDamage(*fbError))
+        return false;
+    if (g_damaged)
+        return true;
+    g_damaged = true;
+    LogToFile(QStringLiteral("База данных повреждена: ") + fbError->Message());
+    if (g_damageHandler)
+        g_damageHandler();
+    else
+        QmMessageDlg(DamagedDatabaseText, mtError, mbOK);
+    return true;
+}
+
+bool DatabaseDamaged()
+{
+    return g_damaged;
+}
+
+std::function<void()> SetDatabaseDamageHandler(std::function<void()> Handler)
+{
+    std::swap(Handler, g_damageHandler);
+    return Handler;
+}
+
+void ResetDatabaseDamage()
+{
+    g_damaged = false;
+}
 
 // Transactions ----------------------------------------------------------------------
 
@@ -277,6 +313,8 @@ int GenId(const QString& GeneratorName, TFbTransaction* Transaction)
                                       GEN_D_QUEST_ID,   GEN_D_QUEST_ANSWER_ID, GEN_D_SCALE_ID,
                                       GEN_D_GROUP_ID,   GEN_D_PROFILE_ID,      GEN_D_CONTROL_ID};
     QString error;
+    if (DatabaseDamaged())
+        throw EQmReported(GeneratorName);
     if (!known.contains(GeneratorName)) {
         error = QStringLiteral("неизвестный генератор");
     } else {
@@ -307,6 +345,8 @@ int GenId(const QString& GeneratorName, TFbTransaction* Transaction)
                 } catch (const EQmError&) {
                 }
             }
+            if (NoteDatabaseDamage(e))
+                throw EQmReported(GeneratorName);
         }
     }
     const QString message = QStringLiteral("Не удалось получить новый идентификатор (") +
@@ -326,7 +366,11 @@ std::unique_ptr<TFbTransaction> StartWriteTransaction()
 
 bool RunInOneTransaction(const QString& Who, const std::function<bool(TFbTransaction*)>& Body)
 {
+    if (DatabaseDamaged())
+        return false;
     const auto report = [&Who](const EQmError& Error) {
+        if (NoteDatabaseDamage(Error))
+            return;
         if (Logger)
             Logger->LogTo(QStringLiteral("Ошибка в классе ") + Who + QLatin1Char(' ') +
                               DBFailureText(Error, Who),
@@ -363,6 +407,8 @@ bool RunInOneTransaction(const QString& Who, const std::function<bool(TFbTransac
 
 bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction* Transaction)
 {
+    if (DatabaseDamaged())
+        return false;
     std::unique_ptr<TFbTransaction> own;
     try {
         TFbTransaction* transaction = Transaction;
@@ -385,13 +431,14 @@ bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction
         if (own)
             own->Commit();
         return hasRows;
-    } catch (const EQmError&) {
+    } catch (const EQmError& e) {
         if (own && own->InTransaction()) {
             try {
                 own->Rollback();
             } catch (const EQmError&) {
             }
         }
+        NoteDatabaseDamage(e);
         return false;
     }
 }
@@ -505,7 +552,8 @@ TDBCmd::~TDBCmd()
         try {
             m_ownTransaction->Commit();
         } catch (const EQmError& e) {
-            LogToFile(QStringLiteral("Ошибка в классе TDBCmd ") + e.Message());
+            if (!NoteDatabaseDamage(e))
+                LogToFile(QStringLiteral("Ошибка в классе TDBCmd ") + e.Message());
             try {
                 m_ownTransaction->Rollback();
             } catch (const EQmError&) {
@@ -640,6 +688,8 @@ bool TDBCmd::RunProtected(const std::function<void()>& Body)
     } catch (const EQmReported&) {
         return Rollback();
     } catch (const EQmError& e) {
+        if (NoteDatabaseDamage(e))
+            return Rollback();
         return RollbackAndLog(FailureText(e));
     } catch (const std::exception& e) {
         return RollbackAndLog(QString::fromLocal8Bit(e.what()));
@@ -664,6 +714,8 @@ bool TDBCmd::FinishOwnTransaction()
         Transaction->Commit();
         return true;
     } catch (const EQmError& e) {
+        if (NoteDatabaseDamage(e))
+            return Rollback();
         return RollbackAndLog(FailureText(e));
     }
 }

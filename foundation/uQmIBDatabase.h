@@ -104,6 +104,27 @@ inline const QString MissingReferenceText = QStringLiteral(
     "Данные, к которым относится изменение, удалены на другом рабочем месте, изменение не "
     "сохранено.");
 
+// The one box of a database the engine has found damaged while the program
+// works with it.
+inline const QString DamagedDatabaseText = QStringLiteral(
+    "База данных повреждена, работа с ней прекращена. Программа будет закрыта.\r\n\r\n"
+    "Восстановите базу данных из последней резервной копии. Если копии нет, попросите "
+    "специалиста проверить и исправить базу данных средствами Firebird (gfix, gbak).");
+
+// The first failure of the engine that says the database is damaged
+// (FbIsDamage) ends all work on it: its text goes to the log file, the
+// damage handler runs once (the program's shows DamagedDatabaseText and
+// closes the program; without one, the box is shown), and from then on no
+// command, GenId or QueryHasRows touches the database: each gives up at once
+// without a word. True when Error is such a failure (then or before).
+bool NoteDatabaseDamage(const std::exception& Error);
+// Whether such a failure has been met.
+bool DatabaseDamaged();
+// Installs the damage handler (empty: the box only) and returns the previous.
+std::function<void()> SetDatabaseDamageHandler(std::function<void()> Handler);
+// Forgets a damage met (the tests' next database).
+void ResetDatabaseDamage();
+
 // The last line of the box of a database that did not open: "Причина: " and,
 // in Russian, the common causes (another copy of the program has it open;
 // the file is damaged or no database; no permission to write the file or its
@@ -247,6 +268,9 @@ protected:
     template <class TCmd, class TSetup>
     static bool ExecuteCmd(TFbTransaction* Transaction, TSetup&& Setup)
     {
+        // A damaged database is touched no more.
+        if (DatabaseDamaged())
+            return false;
         TCmd cmd(Transaction);
         Setup(cmd);
         bool result = static_cast<TDBCmd&>(cmd).DoExecute();

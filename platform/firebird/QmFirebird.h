@@ -86,6 +86,12 @@ enum class TFbWriteFailure
 };
 TFbWriteFailure FbWriteFailureOf(const EFbError& Error);
 
+// Whether the engine says the database itself is damaged: a consistency
+// check failed, a page is corrupt or of the wrong type, a checksum is wrong,
+// the file cannot be read or is no database. No statement can be trusted to
+// work on it any more.
+bool FbIsDamage(const EFbError& Error);
+
 // Closes every open connection. Runs by itself on every way out of a process
 // that opened one (a normal end, exit(), std::terminate), before the embedded
 // engine's own shutdown, which would otherwise wait for minutes on an
