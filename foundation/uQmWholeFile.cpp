@@ -16,9 +16,23 @@ bool Fail(QString* Error, const QString& Why)
     return false;
 }
 
+// The reason of a failed step: a full disk in Russian, else the system's
+// own text (never a blank or "Unknown error").
 QString SystemError(int Code)
 {
-    return QString::fromLocal8Bit(std::strerror(Code));
+    if (Code == ENOSPC || Code == EDQUOT)
+        return QStringLiteral("Нет места на диске");
+    return QString::fromLocal8Bit(std::strerror(Code != 0 ? Code : EIO));
+}
+
+// The reason Qt gives for a failed step, unless it has none to give.
+QString QtError(const QFileDevice& File, int Code)
+{
+    if (Code == ENOSPC || Code == EDQUOT || File.error() == QFileDevice::NoError ||
+        File.error() == QFileDevice::UnspecifiedError)
+        return SystemError(Code);
+    const QString text = File.errorString();
+    return text.isEmpty() || text == QLatin1String("Unknown error") ? SystemError(Code) : text;
 }
 
 // Makes the rename that put the new file in place last across a power cut;
@@ -40,24 +54,30 @@ bool WriteWholeFile(const QString& FileName, const QByteArray& Data, QString* Er
     // QSaveFile::commit() alone is not enough: it ignores a failure of the
     // last flush and of the sync to disk, and then puts a cut file in place.
     // Every step is checked here before the commit.
+    // The bytes go to the temporary file by the system's own writes, so that
+    // a write cut short by a full disk gives its reason (Qt's buffered write
+    // reports such a cut as "Unknown error").
     QSaveFile file(FileName);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return Fail(Error, file.errorString());
+        return Fail(Error, QtError(file, errno));
     const char* data = Data.constData();
     qint64 left = Data.size();
     while (left > 0) {
-        const qint64 written = file.write(data, left);
+        const ssize_t written = ::write(file.handle(), data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
         if (written <= 0)
-            return Fail(Error, file.errorString()); // the temporary file is removed
+            return Fail(Error,
+                        SystemError(written < 0 ? errno : ENOSPC)); // the temporary file goes
         data += written;
         left -= written;
     }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        return Fail(Error, file.errorString());
     if (::fsync(file.handle()) != 0)
         return Fail(Error, SystemError(errno));
+    errno = 0;
     if (!file.commit())
-        return Fail(Error, file.errorString());
+        return Fail(Error, QtError(file, errno));
     SyncFolder(FileName);
     return true;
 }
