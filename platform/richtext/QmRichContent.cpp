@@ -1,6 +1,7 @@
 #include "platform/richtext/QmRichContent.h"
 
 #include "platform/QmError.h"
+#include "platform/richtext/QmRichStream.h"
 #include "platform/richtext/QmRichStyles.h"
 
 #include <QCryptographicHash>
@@ -28,6 +29,8 @@ QString QmRichAddImage(QTextDocument& Doc, const QByteArray& Bytes)
 {
     if (QmRichImageKind(Bytes).isEmpty())
         throw EQmError(QStringLiteral("Рисунок не в формате PNG или JPEG"));
+    if (!QmRichImageUsable(Bytes))
+        throw EQmError(QStringLiteral("Рисунок повреждён или слишком велик"));
     const QString name =
         QStringLiteral("qmimg:") +
         QString::fromLatin1(QCryptographicHash::hash(Bytes, QCryptographicHash::Sha1).toHex());

@@ -157,6 +157,20 @@ private Q_SLOTS:
         QVERIFY(!editor->document()->isModified());
     }
 
+    void HtmlWithABadPictureOpens()
+    {
+        // An HTML file whose picture has a PNG signature and nothing behind
+        // it opens, without that picture.
+        const QByteArray bad = QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(64, '\0');
+        const QByteArray html = "<html><body><p>Отчёт <img src=\"data:image/png;base64," +
+                                bad.toBase64() + "\"> группы</p></body></html>";
+        const QByteArray stream = QmRVEBytesToStream(html, true);
+        QTextDocument doc;
+        QVERIFY(QmRichLoadDocument(doc, stream));
+        QCOMPARE(doc.toPlainText().remove(QChar::ObjectReplacementCharacter),
+                 QStringLiteral("Отчёт  группы"));
+    }
+
     void FullDiskNamesTheReasonInEveryFormat_data()
     {
         QTest::addColumn<int>("format");
