@@ -1,5 +1,7 @@
 #include "foundation/uQmWholeFile.h"
 
+#include "platform/QmFileError.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
@@ -16,13 +18,9 @@ bool Fail(QString* Error, const QString& Why)
     return false;
 }
 
-// The reason of a failed step: a full disk in Russian, else the system's
-// own text (never a blank or "Unknown error").
 QString SystemError(int Code)
 {
-    if (Code == ENOSPC || Code == EDQUOT)
-        return QStringLiteral("Нет места на диске");
-    return QString::fromLocal8Bit(std::strerror(Code != 0 ? Code : EIO));
+    return QmFileErrorText(Code);
 }
 
 // The reason Qt gives for a failed step, unless it has none to give.
@@ -61,18 +59,8 @@ bool WriteWholeFile(const QString& FileName, const QByteArray& Data, QString* Er
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         return Fail(Error, QtError(file, errno));
-    const char* data = Data.constData();
-    qint64 left = Data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(file.handle(), data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return Fail(Error,
-                        SystemError(written < 0 ? errno : ENOSPC)); // the temporary file goes
-        data += written;
-        left -= written;
-    }
+    if (const int failed = QmWriteAll(file.handle(), Data))
+        return Fail(Error, SystemError(failed)); // the temporary file goes
     if (::fsync(file.handle()) != 0)
         return Fail(Error, SystemError(errno));
     errno = 0;

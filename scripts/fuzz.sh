@@ -24,6 +24,10 @@ TARGETS=(
     "QmFuzzClipboardImport import"
     "QmFuzzQuickAnswers quick"
     "QmFuzzZipDirect zipdirect"
+    "QmFuzzDocumentFiles docfiles"
+    "QmFuzzNewsFeed news"
+    "QmFuzzHelp help"
+    "QmFuzzUserWords words"
 )
 
 cmake -S . -B "$BUILD_DIR" -G Ninja \
