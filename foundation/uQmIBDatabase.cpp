@@ -399,7 +399,9 @@ bool RunInOneTransaction(const QString& Who, const std::function<bool(TFbTransac
         try {
             transaction->Rollback();
         } catch (const EQmError& e) {
-            LogToFile(QStringLiteral("Ошибка в классе ") + Who + QLatin1Char(' ') + e.Message());
+            if (!DatabaseDamaged())
+                LogToFile(QStringLiteral("Ошибка в классе ") + Who + QLatin1Char(' ') +
+                          e.Message());
         }
     }
     return done;
@@ -605,8 +607,10 @@ bool TDBCmd::Rollback()
         try {
             Transaction->Rollback();
         } catch (const EQmError& e) {
-            LogToFile(QStringLiteral("Ошибка в классе ") + ClassName() + QLatin1Char(' ') +
-                      e.Message());
+            // A damaged database refuses every call: said once already.
+            if (!DatabaseDamaged())
+                LogToFile(QStringLiteral("Ошибка в классе ") + ClassName() + QLatin1Char(' ') +
+                          e.Message());
         }
     }
     return false;
