@@ -38,10 +38,12 @@ namespace {
 // A new object of class T shown in its dialog; on OK it gets the key
 // ParentKey of Parent (when given) and the next "ID" of Generator and is
 // saved. The saved object, or nullptr (freed) when the dialog was not
-// confirmed or the database did not take it (the failure has been shown).
+// confirmed or the database did not take it (the failure has been shown;
+// Refused is set when the save itself was refused, the parent perhaps
+// deleted on another workplace).
 template <class T, class TSaveCmd>
 std::unique_ptr<T> NewSavedObject(int (*Dialog)(T*), const QString& ParentKey,
-                                  const TQmObject* Parent, const QString& Generator)
+                                  const TQmObject* Parent, const QString& Generator, bool* Refused)
 {
     auto obj = std::make_unique<T>();
     if (Dialog(obj.get()) != mrOk)
@@ -53,8 +55,10 @@ std::unique_ptr<T> NewSavedObject(int (*Dialog)(T*), const QString& ParentKey,
     } catch (const EQmError&) {
         return nullptr; // GenId has said why
     }
-    if (!TSaveCmd::Execute(obj.get()))
+    if (!TSaveCmd::Execute(obj.get())) {
+        *Refused = true;
         return nullptr;
+    }
     return obj;
 }
 
@@ -70,42 +74,48 @@ int NewQuestDialog(TQmQuest* Quest)
 void TfQuality::DoAddExecute(QAction* Sender)
 {
     TQmTreeNode* focusedQuality = vstQuality->FocusedNode();
+    bool refused = false;
     switch (QmTag(Sender)) {
     case 0:
         if (auto section = NewSavedObject<TQmSection, TDBSectionSaveCmd>(
-                &TfSectionParams::Execute, QString(), nullptr, GEN_D_SECTION_ID))
+                &TfSectionParams::Execute, QString(), nullptr, GEN_D_SECTION_ID, &refused))
             ShowAddedNode(vstQuality, Sections.Add(std::move(section)), nullptr);
         break;
     case 1:
         if (TQmSection* section = CurrentSection())
             if (auto quality = NewSavedObject<TQmQuality, TDBQualitySaveCmd>(
-                    &TfQualityParams::Execute, KeySectionId, section, GEN_D_QUALITY_ID))
+                    &TfQualityParams::Execute, KeySectionId, section, GEN_D_QUALITY_ID, &refused))
                 ShowAddedNode(vstQuality, section->Qualities.Add(std::move(quality)),
                               FindParentOfClass<TQmSection>(vstQuality, focusedQuality));
         break;
     case 2:
         if (TQmQuality* quality = CurrentQuality())
             if (auto crit = NewSavedObject<TQmCrit, TDBCritSaveCmd>(
-                    &TfCritParams::Execute, KeyQualityId, quality, GEN_D_CRIT_ID))
+                    &TfCritParams::Execute, KeyQualityId, quality, GEN_D_CRIT_ID, &refused))
                 ShowAddedNode(vstQuality, quality->Crits.Add(std::move(crit)),
                               FindParentOfClass<TQmQuality>(vstQuality, focusedQuality));
         break;
     case 3:
         if (TQmCrit* crit = CurrentCrit())
-            if (auto quest = NewSavedObject<TQmQuest, TDBQuestSaveCmd>(&NewQuestDialog, KeyCritId,
-                                                                       crit, GEN_D_QUEST_ID))
+            if (auto quest = NewSavedObject<TQmQuest, TDBQuestSaveCmd>(
+                    &NewQuestDialog, KeyCritId, crit, GEN_D_QUEST_ID, &refused))
                 ShowAddedNode(vstQuest, crit->Quests.Add(std::move(quest)), nullptr);
         break;
     case 4:
         if (TQmQuest* quest = CurrentQuest())
             if (auto answer = NewSavedObject<TQmQuestAnswer, TDBQuestAnswerSaveCmd>(
-                    &TfQuestAnswerParams::Execute, KeyQuestId, quest, GEN_D_QUEST_ANSWER_ID))
+                    &TfQuestAnswerParams::Execute, KeyQuestId, quest, GEN_D_QUEST_ANSWER_ID,
+                    &refused))
                 ShowAddedNode(vstQuest, quest->Answers.Add(std::move(answer)),
                               FindParentOfClass<TQmQuest>(vstQuest, vstQuest->FocusedNode()));
         break;
     default:
         break;
     }
+    // What the database refused is shown as stored (a parent deleted on
+    // another workplace is gone from the tab).
+    if (refused)
+        ShowStored();
 }
 
 void TfQuality::ShowAddedNode(TQmTreeView* Tree, TQmObject* Obj, TQmTreeNode* ParentNode)

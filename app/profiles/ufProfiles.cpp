@@ -527,8 +527,12 @@ void TfProfiles::actProfileAddExecute()
     } catch (const EQmError&) {
         return; // GenId has said why; the child is not stored, so not listed
     }
-    if (!TDBProfileSaveCmd::Execute(created.get()))
+    if (!TDBProfileSaveCmd::Execute(created.get())) {
+        // The group may be gone on another workplace: the tab shows what is
+        // stored.
+        ShowStored();
         return;
+    }
     TQmProfile* profile = group->Profiles.Add(std::move(created));
     vstProfile->Sort(nullptr, 1, Qt::AscendingOrder);
     SelectAndFocus(vstProfile, AddNode(vstProfile, profile));

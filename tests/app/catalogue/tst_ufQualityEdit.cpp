@@ -456,12 +456,15 @@ void TestQualityEdit::refusedCommandsLeaveWhatIsStored()
     TQmSection* section = view->CurrentSection();
     const QStringList before = f.Texts("vstQuality");
 
-    // A refused add: no row, no node, nothing appended.
+    // A refused add: no row, no node, nothing appended; the catalogue is
+    // read again, the same row focused.
     AnswerDialogWith(QStringLiteral("Отказ"));
     view->ExecuteAction(qaQualityAdd);
     QCOMPARE(f.Presenter.Shown.size(), 1);
+    section = view->CurrentSection();
     QCOMPARE(section->Qualities.Count(), 2);
     QCOMPARE(f.Texts("vstQuality"), before);
+    QCOMPARE(FocusedTitle(f, "vstQuality"), QStringLiteral("Качество 2"));
 
     // A refused edit: the catalogue is read again and shows the stored
     // title, the same row focused.
