@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "foundation/uDBObjectsBulk.h"
+#include "foundation/uDBObjectsStoredRow.h"
 // SaveObjectByClass saves a level through the level commands.
 #include "foundation/uDBObjectsGroups.h"
 #include "foundation/uQmGlobals.h"
@@ -250,44 +251,56 @@ bool TDBScaleReadCmd::DoExecute()
 
 bool TDBSectionSaveCmd::DoExecute()
 {
-    return RunProtected([this] {
+    TStoredRowsGuard guard(Object);
+    return guard.KeepIf(RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBSectionSaveCmd") + NoIdText);
-        SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_section (ids, title, order_position, "
-                              "rv_comment) VALUES (:ids, :title, :order_position, :rv_comment) "
-                              "MATCHING (ids)"));
+        const TStoredTable& table = *StoredTableOf(Object);
+        SetSQL(RowWriteSql(table,
+                           {QStringLiteral("ids"), QStringLiteral("title"),
+                            QStringLiteral("order_position"), QStringLiteral("rv_comment")},
+                           LockStoredRow(*this, Object, table)));
         BindInteger(*this, QStringLiteral("ids"), Object, KeyId);
         BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
         BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
         BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
         Run();
-    });
+        NoteStoredRow(*this, Object, table);
+    }));
 }
 
 bool TDBQualitySaveCmd::DoExecute()
 {
-    return RunProtected([this] {
+    TStoredRowsGuard guard(Object);
+    return guard.KeepIf(RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBQualitySaveCmd") + NoIdText);
-        SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_quality (idq, title, order_position, "
-                              "section_id, rv_comment) VALUES (:idq, :title, :order_position, "
-                              ":section_id, :rv_comment) MATCHING (idq)"));
+        const TStoredTable& table = *StoredTableOf(Object);
+        SetSQL(RowWriteSql(table,
+                           {QStringLiteral("idq"), QStringLiteral("title"),
+                            QStringLiteral("order_position"), QStringLiteral("section_id"),
+                            QStringLiteral("rv_comment")},
+                           LockStoredRow(*this, Object, table)));
         BindInteger(*this, QStringLiteral("idq"), Object, KeyId);
         BindInteger(*this, QStringLiteral("section_id"), Object, KeySectionId);
         BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
         BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
         BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
         Run();
-    });
+        NoteStoredRow(*this, Object, table);
+    }));
 }
 
 bool TDBCritSaveCmd::DoExecute()
 {
-    return RunProtected([this] {
+    TStoredRowsGuard guard(Object);
+    return guard.KeepIf(RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBCritSaveCmd") + NoIdForObjectText);
-        SetSQL(QStringLiteral(
-            "UPDATE OR INSERT INTO d_crit (idc, quality_id, title, description, order_position, "
-            "rv_comment, recom_bound, recom_direct) VALUES (:idc, :quality_id, :title, "
-            ":description, :order_position, :rv_comment, :recom_bound, :recom_direct) "
-            "MATCHING (idc)"));
+        const TStoredTable& table = *StoredTableOf(Object);
+        SetSQL(RowWriteSql(table,
+                           {QStringLiteral("idc"), QStringLiteral("quality_id"),
+                            QStringLiteral("title"), QStringLiteral("description"),
+                            QStringLiteral("order_position"), QStringLiteral("rv_comment"),
+                            QStringLiteral("recom_bound"), QStringLiteral("recom_direct")},
+                           LockStoredRow(*this, Object, table)));
         BindInteger(*this, QStringLiteral("idc"), Object, KeyId);
         BindInteger(*this, QStringLiteral("quality_id"), Object, KeyQualityId);
         BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
@@ -298,19 +311,23 @@ bool TDBCritSaveCmd::DoExecute()
         BindFloat(*this, QStringLiteral("recom_bound"), Object, KeyRecomBound);
         BindInteger(*this, QStringLiteral("recom_direct"), Object, KeyRecomDirect);
         Run();
-    });
+        NoteStoredRow(*this, Object, table);
+    }));
 }
 
 bool TDBQuestSaveCmd::DoExecute()
 {
-    return RunProtected([this] {
+    TStoredRowsGuard guard(Object);
+    return guard.KeepIf(RunProtected([this] {
         // A task without a key would be stored under 0, which is no task.
         Check(HasId(Object), QStringLiteral("TDBQuestSaveCmd") + NoIdText);
-        SetSQL(QStringLiteral(
-            "UPDATE OR INSERT INTO d_quest (idq, crit_id, title, rv_title, rv_profile_title, "
-            "order_position, order_in_quality, rv_comment) VALUES (:idq, :crit_id, :title, "
-            ":rv_title, :rv_profile_title, :order_position, :order_in_quality, :rv_comment) "
-            "MATCHING (idq)"));
+        const TStoredTable& table = *StoredTableOf(Object);
+        SetSQL(RowWriteSql(table,
+                           {QStringLiteral("idq"), QStringLiteral("crit_id"),
+                            QStringLiteral("title"), QStringLiteral("rv_title"),
+                            QStringLiteral("rv_profile_title"), QStringLiteral("order_position"),
+                            QStringLiteral("order_in_quality"), QStringLiteral("rv_comment")},
+                           LockStoredRow(*this, Object, table)));
         BindInteger(*this, QStringLiteral("idq"), Object, KeyId);
         BindInteger(*this, QStringLiteral("crit_id"), Object, KeyCritId);
         BindText(*this, QStringLiteral("title"), Object, KeyTitle, QuestTitleLimit);
@@ -320,17 +337,22 @@ bool TDBQuestSaveCmd::DoExecute()
         BindStream(*this, QStringLiteral("rv_profile_title"), Object, KeyRvProfileTitle);
         BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
         Run();
-    });
+        NoteStoredRow(*this, Object, table);
+    }));
 }
 
 bool TDBQuestAnswerSaveCmd::DoExecute()
 {
-    return RunProtected([this] {
+    TStoredRowsGuard guard(Object);
+    return guard.KeepIf(RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBQuestAnswerSaveCmd") + NoIdText);
-        SetSQL(QStringLiteral(
-            "UPDATE OR INSERT INTO d_quest_answer (idqa, quest_id, title, rv_title, mark, "
-            "description, order_position) VALUES (:idqa, :quest_id, :title, :rv_title, :mark, "
-            ":description, :order_position) MATCHING (idqa)"));
+        const TStoredTable& table = *StoredTableOf(Object);
+        SetSQL(RowWriteSql(table,
+                           {QStringLiteral("idqa"), QStringLiteral("quest_id"),
+                            QStringLiteral("title"), QStringLiteral("rv_title"),
+                            QStringLiteral("mark"), QStringLiteral("description"),
+                            QStringLiteral("order_position")},
+                           LockStoredRow(*this, Object, table)));
         BindInteger(*this, QStringLiteral("idqa"), Object, KeyId);
         BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
         BindText(*this, QStringLiteral("description"), Object, KeyDescription, DescriptionLimit);
@@ -339,17 +361,22 @@ bool TDBQuestAnswerSaveCmd::DoExecute()
         BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
         BindStream(*this, QStringLiteral("rv_title"), Object, KeyRvTitle);
         Run();
-    });
+        NoteStoredRow(*this, Object, table);
+    }));
 }
 
 bool TDBScaleSaveCmd::DoExecute()
 {
-    return RunProtected([this] {
+    TStoredRowsGuard guard(Object);
+    return guard.KeepIf(RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBScaleSaveCmd") + NoIdText);
-        SetSQL(QStringLiteral(
-            "UPDATE OR INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, "
-            "description) VALUES (:ids, :owner_id, :owner_kind, :mark_from, :mark_to, :color, "
-            ":description) MATCHING (ids)"));
+        const TStoredTable& table = *StoredTableOf(Object);
+        SetSQL(RowWriteSql(table,
+                           {QStringLiteral("ids"), QStringLiteral("owner_id"),
+                            QStringLiteral("owner_kind"), QStringLiteral("mark_from"),
+                            QStringLiteral("mark_to"), QStringLiteral("color"),
+                            QStringLiteral("description")},
+                           LockStoredRow(*this, Object, table)));
         BindInteger(*this, QStringLiteral("ids"), Object, KeyId);
         BindInteger(*this, QStringLiteral("owner_id"), Object, KeyOwnerId);
         BindInteger(*this, QStringLiteral("owner_kind"), Object, KeyOwnerKind);
@@ -358,15 +385,19 @@ bool TDBScaleSaveCmd::DoExecute()
         BindInteger(*this, QStringLiteral("color"), Object, KeyColor);
         BindText(*this, QStringLiteral("description"), Object, KeyDescription, DescriptionLimit);
         Run();
-    });
+        NoteStoredRow(*this, Object, table);
+    }));
 }
 
 // Deletes -----------------------------------------------------------------------
 
 namespace {
 
-void RunDelete(TDBCmd& Cmd, const TQmObject* Obj, const QString& Sql)
+// Deletes Obj's row (the schema removes what lies below it) while it is what
+// was read.
+void RunDelete(TDBCmd& Cmd, TQmObject* Obj, const QString& Sql)
 {
+    LockRowToDelete(Cmd, Obj, *StoredTableOf(Obj));
     Cmd.SetSQL(Sql);
     BindInteger(Cmd, QStringLiteral("id"), Obj, KeyId);
     Cmd.Run();
@@ -423,22 +454,23 @@ bool TDBScaleDelCmd::DoExecute()
 
 // Save by class -------------------------------------------------------------------
 
-void SaveObjectByClass(TQmObject* Obj)
+bool SaveObjectByClass(TQmObject* Obj, TFbTransaction* Transaction)
 {
     if (!Obj)
-        return;
+        return true;
     // The exact class: a class derived from one of these is left alone.
     const std::type_info& cls = typeid(*Obj);
     if (cls == typeid(TQmQuest))
-        TDBQuestSaveCmd::Execute(static_cast<TQmQuest*>(Obj), nullptr);
-    else if (cls == typeid(TQmQuestAnswer))
-        TDBQuestAnswerSaveCmd::Execute(static_cast<TQmQuestAnswer*>(Obj), nullptr);
-    else if (cls == typeid(TQmQuality))
-        TDBQualitySaveCmd::Execute(static_cast<TQmQuality*>(Obj), nullptr);
-    else if (cls == typeid(TQmCrit))
-        TDBCritSaveCmd::Execute(static_cast<TQmCrit*>(Obj), nullptr);
-    else if (cls == typeid(TQmSection))
-        TDBSectionSaveCmd::Execute(static_cast<TQmSection*>(Obj), nullptr);
-    else if (cls == typeid(TQmControl))
-        TDBControlSaveCmd::Execute(static_cast<TQmControl*>(Obj), nullptr);
+        return TDBQuestSaveCmd::Execute(static_cast<TQmQuest*>(Obj), Transaction);
+    if (cls == typeid(TQmQuestAnswer))
+        return TDBQuestAnswerSaveCmd::Execute(static_cast<TQmQuestAnswer*>(Obj), Transaction);
+    if (cls == typeid(TQmQuality))
+        return TDBQualitySaveCmd::Execute(static_cast<TQmQuality*>(Obj), Transaction);
+    if (cls == typeid(TQmCrit))
+        return TDBCritSaveCmd::Execute(static_cast<TQmCrit*>(Obj), Transaction);
+    if (cls == typeid(TQmSection))
+        return TDBSectionSaveCmd::Execute(static_cast<TQmSection*>(Obj), Transaction);
+    if (cls == typeid(TQmControl))
+        return TDBControlSaveCmd::Execute(static_cast<TQmControl*>(Obj), Transaction);
+    return true;
 }

@@ -31,12 +31,15 @@
 //                               to every task and answer; with both, an answer
 //                               the child chose on that level gets CHECKED
 //
-// Saves are UPDATE OR INSERT statements matching the key the program draws
-// from a generator; texts are cut to their column's limit, rich-text
-// properties go through the blob codec (on a copy: the object's own stream
-// stays as it is). Every save and delete except the answer delete refuses an
-// object without ID before any statement. A delete removes its own row; the
-// schema removes what lies below it.
+// A save inserts a new object under the key the program draws from a
+// generator, and updates an object read from the database only while its row
+// is still what was read; a delete likewise (uDBObjectsStoredRow.h: another
+// workplace's change or delete meanwhile refuses it with a message). Texts
+// are cut to their column's limit, rich-text properties go through the blob
+// codec (on a copy: the object's own stream stays as it is). Every save and
+// delete except the answer delete refuses an object without ID before any
+// statement. A delete removes its own row; the schema removes what lies
+// below it.
 
 #include "foundation/uObjects.h"
 #include "foundation/uQmIBDatabase.h"
@@ -254,9 +257,9 @@ void SetUpNewCrit(TQmCrit* Crit, const TQmQuality* Quality, int Id);
 void SetUpNewQuest(TQmQuest* Quest, const TQmCrit* Crit, int Id);
 void SetUpNewAnswer(TQmQuestAnswer* Answer, const TQmQuest* Quest, int Id);
 
-// Saves Obj, in a transaction of its own, through the save command of its exact
-// class (a task, answer, quality, criterion, section or level); any other
-// object is left alone. The renumbering of ordered siblings calls it for every
-// object whose position changed; a failed save has been reported by its
-// command.
-void SaveObjectByClass(TQmObject* Obj);
+// Saves Obj, in Transaction (nullptr: one of its own), through the save
+// command of its exact class (a task, answer, quality, criterion, section or
+// level); any other object is left alone (true). The renumbering of ordered
+// siblings calls it for every object whose position changed; a failed save
+// has been reported by its command and gives false.
+bool SaveObjectByClass(TQmObject* Obj, TFbTransaction* Transaction = nullptr);

@@ -1,8 +1,11 @@
 #include "foundation/uDBObjectsGroups.h"
 
 #include "foundation/uDBObjectsResults.h"
+#include "foundation/uDBObjectsStoredRow.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmKeys.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +58,7 @@ bool TDBGroupReadCmd::DoExecute()
             TQmProfile* profile = Object->Profiles.Add(std::make_unique<TQmProfile>());
             profile->SetAsInteger(KeyId, FieldByName(KeyProfileId).AsInteger());
             profile->SetAsString(KeyGroupId, Object->GetAsString(KeyId));
+            profile->LinkedGroup = Object->GetAsInteger(KeyId);
             TDBProfileReadCmd::Execute(profile, Transaction);
             Query->Next();
         }
@@ -63,24 +67,27 @@ bool TDBGroupReadCmd::DoExecute()
 
 bool TDBGroupSaveCmd::DoExecute()
 {
-    const bool saved = RunProtected([this] {
+    TStoredRowsGuard guard(Object);
+    for (TQmProfile* profile : Object->Profiles)
+        guard.Add(profile);
+    return guard.KeepIf(RunProtected([this] {
         Check(!Object->GetAsString(KeyId).isEmpty(),
               QStringLiteral("TDBGroupSaveCmd. Не определен ID для группы"));
-        SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_group (idg, title) VALUES (:idg, :title) "
-                              "MATCHING (idg)"));
+        const TStoredTable& table = *StoredTableOf(Object);
+        SetSQL(RowWriteSql(table, {QStringLiteral("idg"), QStringLiteral("title")},
+                           LockStoredRow(*this, Object, table)));
         ParamByName(QStringLiteral("idg")).SetAsInteger(Object->GetAsInteger(KeyId));
         ParamByName(QStringLiteral("title")).SetAsString(CutText(Object, KeyTitle, 2500));
         Run();
-    });
-    if (saved && Object->GetAsBoolean(KeySaveProfiles)) {
-        // In the caller's transaction the children belong to the caller's unit
-        // of work; otherwise each child is saved with its link in a unit of its
-        // own, so a failing child keeps no half-saved rows and the others go on.
-        TFbTransaction* transaction = OwnsTransaction ? nullptr : Transaction;
+        NoteStoredRow(*this, Object, table);
+        if (!Object->GetAsBoolean(KeySaveProfiles))
+            return;
+        // The children belong to the same action: stored with the group or,
+        // when one of them fails (its save has said why), not at all.
         for (TQmProfile* profile : Object->Profiles)
-            TDBProfileSaveCmd::Execute(profile, transaction);
-    }
-    return saved;
+            if (!TDBProfileSaveCmd::Execute(profile, Transaction))
+                throw EQmReported(ClassName());
+    }));
 }
 
 bool TDBGroupDelCmd::DoExecute()
@@ -88,6 +95,7 @@ bool TDBGroupDelCmd::DoExecute()
     return RunProtected([this] {
         Check(!Object->GetAsString(KeyId).isEmpty(),
               QStringLiteral("TDBGroupDelCmd. Не определен ID для группы"));
+        LockRowToDelete(*this, Object, *StoredTableOf(Object));
         SetSQL(QStringLiteral("DELETE FROM d_group WHERE idg = :id"));
         ParamByName(QStringLiteral("id")).SetAsInteger(Object->GetAsInteger(KeyId));
         Run();
@@ -109,18 +117,47 @@ bool TDBProfileReadCmd::DoExecute()
     });
 }
 
+namespace {
+
+// Locks the link of the child Profile to the group GroupId; false when there
+// is none.
+bool LockLink(TDBCmd& Cmd, int GroupId, int ProfileId)
+{
+    Cmd.SetSQL(QStringLiteral("SELECT profile_id FROM d_group_2_profile WHERE (group_id = "
+                              ":group_id) AND (profile_id = :profile_id) WITH LOCK"));
+    Cmd.ParamByName(QStringLiteral("group_id")).SetAsInteger(GroupId);
+    Cmd.ParamByName(QStringLiteral("profile_id")).SetAsInteger(ProfileId);
+    const bool linked = Cmd.Run();
+    Cmd.Query->Close();
+    return linked;
+}
+
+} // namespace
+
 bool TDBProfileSaveCmd::DoExecute()
 {
     // The profile row and its link are committed together: a child whose link
     // fails is not left stored without being listed in any group.
-    return RunProtected([this] {
+    TStoredRowsGuard guard(Object);
+    return guard.KeepIf(RunProtected([this] {
         Check(!Object->GetAsString(KeyId).isEmpty(),
               ClassName() + QStringLiteral(". Не задан ID для профайла"));
-        SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_profile (idp, first_name, middle_name, "
-                              "last_name, born, info, secret_key) VALUES (:idp, :first_name, "
-                              ":middle_name, :last_name, :born, :info, :secret_key) MATCHING "
-                              "(idp)"));
-        ParamByName(QStringLiteral("idp")).SetAsInteger(Object->GetAsInteger(KeyId));
+        const int id = Object->GetAsInteger(KeyId);
+        const int group = Object->GetAsInteger(KeyGroupId);
+        const TStoredTable& table = *StoredTableOf(Object);
+        const bool isNew = LockStoredRow(*this, Object, table);
+        // A child shown in the group it was read from is saved there only
+        // while another workplace has not taken it out of that group.
+        const bool linkRead = !isNew && group > 0 && Object->LinkedGroup == group;
+        if (linkRead && !LockLink(*this, group, id))
+            throw EQmError(DeletedElsewhereText);
+        SetSQL(RowWriteSql(table,
+                           {QStringLiteral("idp"), QStringLiteral("first_name"),
+                            QStringLiteral("middle_name"), QStringLiteral("last_name"),
+                            QStringLiteral("born"), QStringLiteral("info"),
+                            QStringLiteral("secret_key")},
+                           isNew));
+        ParamByName(QStringLiteral("idp")).SetAsInteger(id);
         for (const char* name : {"first_name", "middle_name", "last_name"}) {
             const QString param = QString::fromLatin1(name);
             ParamByName(param).SetAsString(CutText(Object, param.toUpper(), 50));
@@ -129,15 +166,17 @@ bool TDBProfileSaveCmd::DoExecute()
         ParamByName(QStringLiteral("secret_key")).SetAsString(CutText(Object, KeySecretKey, 10));
         ParamByName(QStringLiteral("born")).SetAsDate(Object->GetAsDateTime(KeyBorn));
         Run();
-        if (Object->GetAsString(KeyGroupId).isEmpty())
+        NoteStoredRow(*this, Object, table);
+        if (Object->GetAsString(KeyGroupId).isEmpty() || linkRead)
             return;
         SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_group_2_profile (group_id, profile_id) "
                               "VALUES (:group_id, :profile_id) MATCHING (group_id, "
                               "profile_id)"));
-        ParamByName(QStringLiteral("group_id")).SetAsInteger(Object->GetAsInteger(KeyGroupId));
-        ParamByName(QStringLiteral("profile_id")).SetAsInteger(Object->GetAsInteger(KeyId));
+        ParamByName(QStringLiteral("group_id")).SetAsInteger(group);
+        ParamByName(QStringLiteral("profile_id")).SetAsInteger(id);
         Run();
-    });
+        Object->LinkedGroup = group;
+    }));
 }
 
 bool TDBProfileDelCmd::DoExecute()
@@ -147,11 +186,17 @@ bool TDBProfileDelCmd::DoExecute()
               QStringLiteral("TDBProfileDelCmd. Не задан ID для профайла"));
         Check(!Object->GetAsString(KeyGroupId).isEmpty(),
               QStringLiteral("TDBProfileDelCmd. Не задан GROUP_ID"));
+        const int group = Object->GetAsInteger(KeyGroupId);
+        LockRowToDelete(*this, Object, *StoredTableOf(Object));
         SetSQL(QStringLiteral("DELETE FROM d_group_2_profile WHERE (group_id = :group_id) AND "
                               "(profile_id = :profile_id)"));
-        ParamByName(QStringLiteral("group_id")).SetAsInteger(Object->GetAsInteger(KeyGroupId));
+        ParamByName(QStringLiteral("group_id")).SetAsInteger(group);
         ParamByName(QStringLiteral("profile_id")).SetAsInteger(Object->GetAsInteger(KeyId));
         Run();
+        // A child read through this link that another workplace took out of
+        // the group meanwhile.
+        if (Query->RowsAffected() == 0 && Object->LinkedGroup == group)
+            throw EQmError(DeletedElsewhereText);
     });
 }
 
@@ -195,14 +240,60 @@ bool TDBControlReadCmd::DoExecute()
     });
 }
 
+namespace {
+
+// The level ParentId (above 0) locked in Cmd's transaction, so that it
+// cannot go while a child level is written under it.
+void LockParentLevel(TDBCmd& Cmd, int ParentId)
+{
+    if (ParentId <= 0)
+        return;
+    Cmd.SetSQL(QStringLiteral("SELECT idc FROM d_control WHERE idc = :idc WITH LOCK"));
+    Cmd.ParamByName(QStringLiteral("idc")).SetAsInteger(ParentId);
+    const bool stored = Cmd.Run();
+    Cmd.Query->Close();
+    if (!stored)
+        throw EQmError(DeletedElsewhereText);
+}
+
+// Whether the child levels stored under Level are exactly those it holds.
+bool SameStoredChildren(TDBCmd& Cmd, const TQmControl* Level)
+{
+    QList<int> held;
+    for (const TQmControl* child : Level->Controls)
+        held << child->GetAsInteger(KeyId);
+    QList<int> stored;
+    Cmd.SetSQL(QStringLiteral("SELECT idc FROM d_control WHERE idc_parent = :idc"));
+    Cmd.ParamByName(QStringLiteral("idc")).SetAsInteger(Level->GetAsInteger(KeyId));
+    for (bool row = Cmd.Run(); row; row = !Cmd.Query->Eof()) {
+        stored << Cmd.Query->Fields(0).AsInteger();
+        Cmd.Query->Next();
+    }
+    Cmd.Query->Close();
+    std::sort(held.begin(), held.end());
+    std::sort(stored.begin(), stored.end());
+    return held == stored;
+}
+
+} // namespace
+
 bool TDBControlSaveCmd::DoExecute()
 {
-    return RunProtected([this] {
+    // The level and its whole subtree are one unit of work: stored whole or,
+    // when any level of it fails (its save has said why), not at all.
+    TStoredRowsGuard guard;
+    guard.AddLevelTree(Object);
+    return guard.KeepIf(RunProtected([this] {
         // A level is never stored under key 0.
         Check(Object->GetAsInteger(KeyId) > 0, ClassName() + QStringLiteral(". Не определен ID"));
-        SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_control (idc, title, description, "
-                              "order_position, idc_parent) VALUES (:idc, :title, :description, "
-                              ":order_position, :idc_parent) MATCHING (idc)"));
+        const TStoredTable& table = *StoredTableOf(Object);
+        const bool isNew = LockStoredRow(*this, Object, table);
+        LockParentLevel(*this, Object->GetAsInteger(KeyIdcParent));
+        SetSQL(RowWriteSql(table,
+                           {QStringLiteral("idc"), QStringLiteral("title"),
+                            QStringLiteral("description"), QStringLiteral("order_position"),
+                            QStringLiteral("idc_parent")},
+                           isNew));
         ParamByName(QStringLiteral("idc")).SetAsInteger(Object->GetAsInteger(KeyId));
         ParamByName(QStringLiteral("title")).SetAsString(CutText(Object, KeyTitle, 2500));
         ParamByName(QStringLiteral("description"))
@@ -211,19 +302,28 @@ bool TDBControlSaveCmd::DoExecute()
             .SetAsInteger(Object->GetAsInteger(KeyOrderPosition));
         ParamByName(QStringLiteral("idc_parent")).SetAsInteger(Object->GetAsInteger(KeyIdcParent));
         Run();
+        NoteStoredRow(*this, Object, table);
         for (TQmControl* child : Object->Controls)
-            TDBControlSaveCmd::Execute(child, nullptr);
+            if (!TDBControlSaveCmd::Execute(child, Transaction))
+                throw EQmReported(ClassName());
         // Answers are recorded only on levels without child levels.
-        if (!Object->Controls.IsEmpty())
-            TDBControlDelGrades::Execute(Object, nullptr);
-    });
+        if (!Object->Controls.IsEmpty() && !TDBControlDelGrades::Execute(Object, Transaction))
+            throw EQmReported(ClassName());
+    }));
 }
 
 bool TDBControlDelCmd::DoExecute()
 {
+    // The level and its whole subtree go together or not at all; a child
+    // level that another workplace added meanwhile is never left without its
+    // parent: the delete is refused.
     return RunProtected([this] {
+        LockRowToDelete(*this, Object, *StoredTableOf(Object));
+        if (!SameStoredChildren(*this, Object))
+            throw EQmError(ChangedElsewhereText);
         for (TQmControl* child : Object->Controls)
-            TDBControlDelCmd::Execute(child, nullptr);
+            if (!TDBControlDelCmd::Execute(child, Transaction))
+                throw EQmReported(ClassName());
         SetSQL(QStringLiteral("DElETE FROM d_control WHERE idc = :id"));
         ParamByName(QStringLiteral("id")).SetAsInteger(Object->GetAsInteger(KeyId));
         Run();

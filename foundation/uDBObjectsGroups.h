@@ -10,6 +10,10 @@
 // Control properties the callers set: READ_PROFILES (group: read its children),
 // SAVE_PROFILES (group: save its children with it), GROUP_ID (profile: the group
 // it is linked to), IDC_PARENT (level: the parent level, 0 at the top).
+//
+// Saves and deletes change a row only while it is what this workplace read
+// (uDBObjectsStoredRow.h): another workplace's change or delete meanwhile
+// refuses them, nothing written, with a message.
 
 #include "foundation/uObjects.h"
 #include "foundation/uQmIBDatabase.h"
@@ -43,11 +47,9 @@ protected:
     bool DoExecute() override;
 };
 
-// Saves the group row and commits it; with SAVE_PROFILES then saves each child
-// of Profiles (with its link to the group its GROUP_ID names). In the caller's
-// transaction the children join the caller's unit of work; otherwise each child
-// is saved in a transaction of its own. A failing child save is reported by
-// that save and the others go on: the result is the group row's.
+// Saves the group row; with SAVE_PROFILES also each child of Profiles (with its
+// link to the group its GROUP_ID names), all in one unit of work: when a
+// child's save fails (it has said why) nothing of the group is stored.
 class TDBGroupSaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmGroup, TDBGroupSaveCmd>
 {
 public:
@@ -57,7 +59,7 @@ protected:
     bool DoExecute() override;
 };
 
-// Deletes the group row (the children's profiles stay).
+// Deletes the group row (the children's profiles stay; their links go).
 class TDBGroupDelCmd : public TDBObjectCmd<TDBWriteCmd, TQmGroup, TDBGroupDelCmd>
 {
 public:
@@ -82,8 +84,10 @@ protected:
 
 // Saves the profile row and, when GROUP_ID is set, its link to that group, as
 // one unit of work: a profile is never stored without the link it was saved
-// with. Texts are cut to their columns; a missing birth date is stored as
-// NoDate.
+// with. A child saved into the group it was read from (LinkedGroup) needs
+// that link still stored: another workplace that took the child out of the
+// group meanwhile refuses the save. Texts are cut to their columns; a missing
+// birth date is stored as NoDate.
 class TDBProfileSaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmProfile, TDBProfileSaveCmd>
 {
 public:
@@ -94,7 +98,8 @@ protected:
 };
 
 // Removes the child from the group GROUP_ID: only the link row goes; the
-// profile and its chosen answers stay.
+// profile and its chosen answers stay. A child read through that link whose
+// link is gone already is refused (taken out on another workplace).
 class TDBProfileDelCmd : public TDBObjectCmd<TDBWriteCmd, TQmProfile, TDBProfileDelCmd>
 {
 public:
@@ -134,9 +139,11 @@ protected:
     bool DoExecute() override;
 };
 
-// Saves the level row, then each child level with its subtree (each in a
-// transaction of its own). A level that has child levels holds no chosen
-// answers: those recorded on it are deleted. Refuses a level without ID.
+// Saves the level row, then each child level with its subtree, all in one
+// unit of work (a failure anywhere stores nothing of it). The parent level
+// (IDC_PARENT) must still be stored and stays locked meanwhile. A level that
+// has child levels holds no chosen answers: those recorded on it are
+// deleted. Refuses a level without ID.
 class TDBControlSaveCmd : public TDBObjectCmd<TDBWriteCmd, TQmControl, TDBControlSaveCmd>
 {
 public:
@@ -146,8 +153,10 @@ protected:
     bool DoExecute() override;
 };
 
-// Deletes the child levels with their subtrees (each in a transaction of its
-// own), then the level row. The chosen answers recorded on them stay.
+// Deletes the child levels with their subtrees, then the level row, all in
+// one unit of work. Refused when a level's stored child levels are not those
+// it holds (another workplace added or moved one): no level is ever left
+// without its parent. The chosen answers recorded on them stay.
 class TDBControlDelCmd : public TDBObjectCmd<TDBWriteCmd, TQmControl, TDBControlDelCmd>
 {
 public:

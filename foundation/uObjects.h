@@ -203,6 +203,11 @@ class TQmProfile : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
 public:
+    // The group whose link row this child was read through or last saved
+    // with (0: none). A save into that group needs the link still stored;
+    // a save into another group links the child to it. Assign leaves it.
+    int LinkedGroup = 0;
+
     QString GetClipboardText(bool ACopy);
     // "LAST FIRST MIDDLE"; the blanks stay when a part is empty.
     QString FullName() const;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 
 TQmLogger* Logger = nullptr;
@@ -76,17 +77,48 @@ TMsgDlgType TQmLogger::LevelToDlgType(quint8 Level)
     return mtCustom;
 }
 
+namespace {
+
+// Where the whole lines of File end: after its last line end. A line a full
+// disk cut short (in this run or an earlier one) lies after it.
+qint64 WholeLinesEnd(QFile& File)
+{
+    constexpr qint64 Chunk = 4096;
+    qint64 end = File.size();
+    while (end > 0) {
+        const qint64 from = std::max<qint64>(0, end - Chunk);
+        if (!File.seek(from))
+            return -1;
+        const QByteArray bytes = File.read(end - from);
+        if (bytes.size() != end - from)
+            return -1;
+        const qsizetype newline = bytes.lastIndexOf('\n');
+        if (newline >= 0)
+            return from + newline + 1;
+        end = from;
+    }
+    return 0;
+}
+
+} // namespace
+
 void TQmLogger::WriteToFile(const QString& Line)
 {
     // A log that cannot be written must not break the caller's own error
-    // handling: the line goes to standard error instead.
+    // handling: the line goes to standard error instead. A line is written
+    // whole or not at all: one that a full disk cuts is taken back, and a cut
+    // line left before is removed before the next one is written.
     const QFileInfo info(m_fileName);
     QDir().mkpath(info.absolutePath());
     QFile file(m_fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        const QByteArray bytes = (Line + QStringLiteral("\r\n")).toUtf8();
-        if (file.write(bytes) == bytes.size() && file.flush())
-            return;
+    if (file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        const qint64 end = WholeLinesEnd(file);
+        if (end >= 0 && (end == file.size() || file.resize(end)) && file.seek(end)) {
+            const QByteArray bytes = (Line + QStringLiteral("\r\n")).toUtf8();
+            if (file.write(bytes) == bytes.size())
+                return;
+            file.resize(end);
+        }
     }
     WriteToStdErr(Line);
 }

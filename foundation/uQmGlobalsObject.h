@@ -109,6 +109,11 @@ public:
 
     // The record frees its attached objects; nothing in the program changes it.
     bool OwnsObjects = true;
+    // The digest of the database row the record was last read from or
+    // written to (TFbQuery::RowDigest), 0 when none: a save or a delete
+    // changes that row only while it still holds exactly what was read
+    // (uDBObjectsStoredRow.h). Clone and Assign leave it alone.
+    quint64 StoredRow = 0;
 
     const TQmValues& Values() const { return m_values; }
 

@@ -26,6 +26,8 @@ std::unique_ptr<TQmIBDatabaseList> g_databaseList = [] {
 }();
 
 bool g_postRoutineAdded = false;
+bool g_damaged = false;
+std::function<void()> g_damageHandler;
 
 const QStringList& WriteTransactionParams()
 {
@@ -42,12 +44,48 @@ void LogToFile(const QString& Text)
 
 } // namespace
 
+// A damaged database ----------------------------------------------------------------
+
+bool NoteDatabaseDamage(const std::exception& Error)
+{
+    const auto* fbError = dynamic_cast<const EFbError*>(&Error);
+    if (!fbError || !FbIsDamage(*fbError))
+        return false;
+    if (g_damaged)
+        return true;
+    g_damaged = true;
+    LogToFile(QStringLiteral("База данных повреждена: ") + fbError->Message());
+    if (g_damageHandler)
+        g_damageHandler();
+    else
+        QmMessageDlg(DamagedDatabaseText, mtError, mbOK);
+    return true;
+}
+
+bool DatabaseDamaged()
+{
+    return g_damaged;
+}
+
+std::function<void()> SetDatabaseDamageHandler(std::function<void()> Handler)
+{
+    std::swap(Handler, g_damageHandler);
+    return Handler;
+}
+
+void ResetDatabaseDamage()
+{
+    g_damaged = false;
+}
+
 // Transactions ----------------------------------------------------------------------
 
 const QStringList& ReadTransactionParams()
 {
-    static const QStringList params = {QStringLiteral("read_committed"),
-                                       QStringLiteral("rec_version"), QStringLiteral("nowait"),
+    // A snapshot: a read committed transaction keeps no older record
+    // version alive, so the blob of a row it has just fetched can be gone
+    // ("BLOB not found") when another workplace saves that row meanwhile.
+    static const QStringList params = {QStringLiteral("concurrency"), QStringLiteral("nowait"),
                                        QStringLiteral("read")};
     return params;
 }
@@ -279,6 +317,8 @@ int GenId(const QString& GeneratorName, TFbTransaction* Transaction)
                                       GEN_D_QUEST_ID,   GEN_D_QUEST_ANSWER_ID, GEN_D_SCALE_ID,
                                       GEN_D_GROUP_ID,   GEN_D_PROFILE_ID,      GEN_D_CONTROL_ID};
     QString error;
+    if (DatabaseDamaged())
+        throw EQmReported(GeneratorName);
     if (!known.contains(GeneratorName)) {
         error = QStringLiteral("неизвестный генератор");
     } else {
@@ -309,6 +349,8 @@ int GenId(const QString& GeneratorName, TFbTransaction* Transaction)
                 } catch (const EQmError&) {
                 }
             }
+            if (NoteDatabaseDamage(e))
+                throw EQmReported(GeneratorName);
         }
     }
     const QString message = QStringLiteral("Не удалось получить новый идентификатор (") +
@@ -326,8 +368,53 @@ std::unique_ptr<TFbTransaction> StartWriteTransaction()
     return transaction;
 }
 
+bool RunInOneTransaction(const QString& Who, const std::function<bool(TFbTransaction*)>& Body)
+{
+    if (DatabaseDamaged())
+        return false;
+    const auto report = [&Who](const EQmError& Error) {
+        if (NoteDatabaseDamage(Error))
+            return;
+        if (Logger)
+            Logger->LogTo(QStringLiteral("Ошибка в классе ") + Who + QLatin1Char(' ') +
+                              DBFailureText(Error, Who),
+                          7, ltFile | ltMessageBox);
+    };
+    std::unique_ptr<TFbTransaction> transaction;
+    try {
+        transaction = StartWriteTransaction();
+    } catch (const EQmError& e) {
+        report(e);
+        return false;
+    }
+    bool done = false;
+    try {
+        done = Body(transaction.get());
+        if (done)
+            transaction->Commit();
+    } catch (const EQmReported&) {
+        done = false;
+    } catch (const EQmError& e) {
+        report(e);
+        done = false;
+    }
+    // A transaction still active when it is freed would be committed.
+    if (transaction->InTransaction()) {
+        try {
+            transaction->Rollback();
+        } catch (const EQmError& e) {
+            if (!DatabaseDamaged())
+                LogToFile(QStringLiteral("Ошибка в классе ") + Who + QLatin1Char(' ') +
+                          e.Message());
+        }
+    }
+    return done;
+}
+
 bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction* Transaction)
 {
+    if (DatabaseDamaged())
+        return false;
     std::unique_ptr<TFbTransaction> own;
     try {
         TFbTransaction* transaction = Transaction;
@@ -350,13 +437,14 @@ bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction
         if (own)
             own->Commit();
         return hasRows;
-    } catch (const EQmError&) {
+    } catch (const EQmError& e) {
         if (own && own->InTransaction()) {
             try {
                 own->Rollback();
             } catch (const EQmError&) {
             }
         }
+        NoteDatabaseDamage(e);
         return false;
     }
 }
@@ -395,6 +483,7 @@ void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField)
     // readers add after it. Each line is found by its column's key, made
     // once for the statement.
     Obj->ReserveLines(Obj->Values().Count() + Dataset->FieldCount() - FirstField + 2);
+    Obj->StoredRow = Dataset->RowDigest(FirstField);
     for (int i = FirstField; i < Dataset->FieldCount(); ++i) {
         TFbField& field = Dataset->Fields(i);
         const QString& name = field.Name();
@@ -489,7 +578,8 @@ TDBCmd::~TDBCmd()
         try {
             m_ownTransaction->Commit();
         } catch (const EQmError& e) {
-            LogToFile(QStringLiteral("Ошибка в классе TDBCmd ") + e.Message());
+            if (!NoteDatabaseDamage(e))
+                LogToFile(QStringLiteral("Ошибка в классе TDBCmd ") + e.Message());
             try {
                 m_ownTransaction->Rollback();
             } catch (const EQmError&) {
@@ -541,8 +631,10 @@ bool TDBCmd::Rollback()
         try {
             Transaction->Rollback();
         } catch (const EQmError& e) {
-            LogToFile(QStringLiteral("Ошибка в классе ") + ClassName() + QLatin1Char(' ') +
-                      e.Message());
+            // A damaged database refuses every call: said once already.
+            if (!DatabaseDamaged())
+                LogToFile(QStringLiteral("Ошибка в классе ") + ClassName() + QLatin1Char(' ') +
+                          e.Message());
         }
     }
     return false;
@@ -594,6 +686,11 @@ bool TDBCmd::Run()
 
 QString TDBCmd::FailureText(const EQmError& Error) const
 {
+    return DBFailureText(Error, ClassName());
+}
+
+QString DBFailureText(const EQmError& Error, const QString& Who)
+{
     const auto* fbError = dynamic_cast<const EFbError*>(&Error);
     QString text;
     switch (fbError ? FbWriteFailureOf(*fbError) : TFbWriteFailure::Other) {
@@ -608,7 +705,7 @@ QString TDBCmd::FailureText(const EQmError& Error) const
         return Error.Message();
     }
     // The engine's own words stay in the log file for whoever looks into it.
-    LogToFile(ClassName() + QStringLiteral(": ") + Error.Message());
+    LogToFile(Who + QStringLiteral(": ") + Error.Message());
     return text;
 }
 
@@ -617,7 +714,11 @@ bool TDBCmd::RunProtected(const std::function<void()>& Body)
     try {
         Body();
         return Commit();
+    } catch (const EQmReported&) {
+        return Rollback();
     } catch (const EQmError& e) {
+        if (NoteDatabaseDamage(e))
+            return Rollback();
         return RollbackAndLog(FailureText(e));
     } catch (const std::exception& e) {
         return RollbackAndLog(QString::fromLocal8Bit(e.what()));
@@ -642,6 +743,8 @@ bool TDBCmd::FinishOwnTransaction()
         Transaction->Commit();
         return true;
     } catch (const EQmError& e) {
+        if (NoteDatabaseDamage(e))
+            return Rollback();
         return RollbackAndLog(FailureText(e));
     }
 }

@@ -104,6 +104,27 @@ inline const QString MissingReferenceText = QStringLiteral(
     "Данные, к которым относится изменение, удалены на другом рабочем месте, изменение не "
     "сохранено.");
 
+// The one box of a database the engine has found damaged while the program
+// works with it.
+inline const QString DamagedDatabaseText = QStringLiteral(
+    "База данных повреждена, работа с ней прекращена. Программа будет закрыта.\r\n\r\n"
+    "Восстановите базу данных из последней резервной копии. Если копии нет, попросите "
+    "специалиста проверить и исправить базу данных средствами Firebird (gfix, gbak).");
+
+// The first failure of the engine that says the database is damaged
+// (FbIsDamage) ends all work on it: its text goes to the log file, the
+// damage handler runs once (the program's shows DamagedDatabaseText and
+// closes the program; without one, the box is shown), and from then on no
+// command, GenId or QueryHasRows touches the database: each gives up at once
+// without a word. True when Error is such a failure (then or before).
+bool NoteDatabaseDamage(const std::exception& Error);
+// Whether such a failure has been met.
+bool DatabaseDamaged();
+// Installs the damage handler (empty: the box only) and returns the previous.
+std::function<void()> SetDatabaseDamageHandler(std::function<void()> Handler);
+// Forgets a damage met (the tests' next database).
+void ResetDatabaseDamage();
+
 // The last line of the box of a database that did not open: "Причина: " and,
 // in Russian, the common causes (another copy of the program has it open;
 // the file is damaged or no database; no permission to write the file or its
@@ -133,6 +154,28 @@ int GenId(const QString& GeneratorName, TFbTransaction* Transaction = nullptr);
 // when it cannot be started.
 std::unique_ptr<TFbTransaction> StartWriteTransaction();
 
+// A failure that a command run inside another one has reported already: the
+// outer command rolls back and says nothing more.
+class EQmReported : public EQmError
+{
+public:
+    using EQmError::EQmError;
+};
+
+// One teacher's action that writes several rows: Body runs in one write
+// transaction of its own on DefaultDatabase, whose commands it runs with
+// that transaction; true from Body commits, false (the failing command has
+// reported why) or any failure rolls back, so the action is stored whole or
+// not at all. A failure of Body, of the start or of the commit is reported
+// in the message box as a command's failure is, with Who in place of the
+// class name.
+bool RunInOneTransaction(const QString& Who, const std::function<bool(TFbTransaction*)>& Body);
+
+// The text a failure is reported with: WriteConflictText or
+// MissingReferenceText for those failures of the engine (whose own text then
+// goes to the log file, after Who), else the failure's message.
+QString DBFailureText(const EQmError& Error, const QString& Who);
+
 // Runs the SELECT Sql, its parameters bound in order of first appearance to
 // Values, in Transaction or (when empty) in a read transaction of its own on
 // DefaultDatabase; true when a row came back. Any failure gives false and is
@@ -145,8 +188,9 @@ bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction
 QString ExpandFields(const QString& Sql, const QString& Fields);
 
 // Copies every field of the current row of Dataset into Obj, under the
-// field's name, by field type (see the implementation for the rules). The
-// fields before FirstField are left out (a bulk read's routing columns).
+// field's name, by field type (see the implementation for the rules), and
+// notes the row's digest in Obj's StoredRow. The fields before FirstField are
+// left out (a bulk read's routing columns).
 void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField = 0);
 
 // The blob Field into Stream, decoded by BlobReadHook when one is installed.
@@ -208,7 +252,8 @@ public:
 
 protected:
     // The body of DoExecute: runs Body; then Commit's result. Any failure is
-    // caught: RollbackAndLog of its message, false. A command that checks its
+    // caught: RollbackAndLog of its message, false (EQmReported: rolled back
+    // without a word, its command has spoken). A command that checks its
     // input raises through Check first.
     bool RunProtected(const std::function<void()>& Body);
     // Raises Message through the log (level 7, exception) when Condition is
@@ -223,6 +268,9 @@ protected:
     template <class TCmd, class TSetup>
     static bool ExecuteCmd(TFbTransaction* Transaction, TSetup&& Setup)
     {
+        // A damaged database is touched no more.
+        if (DatabaseDamaged())
+            return false;
         TCmd cmd(Transaction);
         Setup(cmd);
         bool result = static_cast<TDBCmd&>(cmd).DoExecute();
@@ -236,8 +284,9 @@ private:
     std::unique_ptr<TFbTransaction> m_ownTransaction;
 };
 
-// Base of every command that only reads: read committed, record versions,
-// no waiting, read only.
+// Base of every command that only reads: a snapshot (what one read sees
+// holds together, and a row's blobs stay readable while another workplace
+// saves the row), no waiting, read only.
 class TDBReadCmd : public TDBCmd
 {
 public:

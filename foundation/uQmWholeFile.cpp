@@ -1,5 +1,7 @@
 #include "foundation/uQmWholeFile.h"
 
+#include "platform/QmFileError.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
@@ -18,7 +20,17 @@ bool Fail(QString* Error, const QString& Why)
 
 QString SystemError(int Code)
 {
-    return QString::fromLocal8Bit(std::strerror(Code));
+    return QmFileErrorText(Code);
+}
+
+// The reason Qt gives for a failed step, unless it has none to give.
+QString QtError(const QFileDevice& File, int Code)
+{
+    if (Code == ENOSPC || Code == EDQUOT || File.error() == QFileDevice::NoError ||
+        File.error() == QFileDevice::UnspecifiedError)
+        return SystemError(Code);
+    const QString text = File.errorString();
+    return text.isEmpty() || text == QLatin1String("Unknown error") ? SystemError(Code) : text;
 }
 
 // Makes the rename that put the new file in place last across a power cut;
@@ -40,24 +52,20 @@ bool WriteWholeFile(const QString& FileName, const QByteArray& Data, QString* Er
     // QSaveFile::commit() alone is not enough: it ignores a failure of the
     // last flush and of the sync to disk, and then puts a cut file in place.
     // Every step is checked here before the commit.
+    // The bytes go to the temporary file by the system's own writes, so that
+    // a write cut short by a full disk gives its reason (Qt's buffered write
+    // reports such a cut as "Unknown error").
     QSaveFile file(FileName);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return Fail(Error, file.errorString());
-    const char* data = Data.constData();
-    qint64 left = Data.size();
-    while (left > 0) {
-        const qint64 written = file.write(data, left);
-        if (written <= 0)
-            return Fail(Error, file.errorString()); // the temporary file is removed
-        data += written;
-        left -= written;
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        return Fail(Error, file.errorString());
+        return Fail(Error, QtError(file, errno));
+    if (const int failed = QmWriteAll(file.handle(), Data))
+        return Fail(Error, SystemError(failed)); // the temporary file goes
     if (::fsync(file.handle()) != 0)
         return Fail(Error, SystemError(errno));
+    errno = 0;
     if (!file.commit())
-        return Fail(Error, file.errorString());
+        return Fail(Error, QtError(file, errno));
     SyncFolder(FileName);
     return true;
 }

@@ -12,5 +12,6 @@
 // beside it, each write checked, flushed and synced to the disk, then put in
 // the old file's place in one step. On any failure the old file stays whole
 // (a missing one stays missing), the result is false and Error, when given,
-// holds the reason.
+// holds the reason: "Нет места на диске" for a full disk, else the
+// system's text.
 bool WriteWholeFile(const QString& FileName, const QByteArray& Data, QString* Error = nullptr);

@@ -6,13 +6,14 @@
 //
 //     qm_fuzz_seeds <output folder>     (one subfolder per target)
 
-#include "tests/platform/support/QmRichTestDocs.h"
 #include "foundation/uDBObjectsCodec.h"
 #include "foundation/uObjects.h"
+#include "foundation/uObjectsClipboard.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmRegional.h"
 #include "platform/richtext/QmRichDocument.h"
 #include "platform/zip/QmZip.h"
+#include "tests/platform/support/QmRichTestDocs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,9 +81,15 @@ void Clipboard()
     }
     auto* scale = static_cast<TQmScale*>(crit.Scales.Add(std::make_unique<TQmScale>()));
     scale->SetAsString(QStringLiteral("DESCRIPTION"), QStringLiteral("низкий"));
-    Seed(QStringLiteral("import"), QStringLiteral("crit"), crit.GetClipboardText(true).toUtf8());
+    // Each text begins with its marker line, as the clipboard holds it: the
+    // import reads nothing else.
+    const auto clip = [](const QString& Marker, const QString& Text) {
+        return (Marker + ClipboardLineEnd + Text).toUtf8();
+    };
+    Seed(QStringLiteral("import"), QStringLiteral("crit"),
+         clip(SClipboardCrit, crit.GetClipboardText(true)));
     Seed(QStringLiteral("import"), QStringLiteral("quest"),
-         crit.Quests.Items(0)->GetClipboardText(true).toUtf8());
+         clip(SClipboardQuest, crit.Quests.Items(0)->GetClipboardText(true)));
 
     TQmGroup group;
     group.SetAsString(QStringLiteral("TITLE"), QStringLiteral("Старшая"));
@@ -91,7 +98,58 @@ void Clipboard()
         child->SetAsString(QStringLiteral("LAST_NAME"), QString::fromUtf8(name));
         child->SetAsString(QStringLiteral("BORN"), QStringLiteral("01.02.2019"));
     }
-    Seed(QStringLiteral("import"), QStringLiteral("group"), group.GetClipboardText(true).toUtf8());
+    Seed(QStringLiteral("import"), QStringLiteral("group"),
+         clip(SClipboardGroup, group.GetClipboardText(true)));
+    Seed(QStringLiteral("import"), QStringLiteral("profile"),
+         clip(SClipboardProfile, group.GetClipboardText(false)));
+}
+
+// The document window's outside inputs; the first byte picks the way in
+// (QmFuzzDocumentFiles): 0 HTML file, 1 text file, 2 pasted HTML, 3 picture.
+void DocumentFiles()
+{
+    const QByteArray png = QmTestPng(Qt::red, 4);
+    const QByteArray html =
+        "<html><body><h1>Отчёт</h1><p>Группа <b>Солнышко</b> <img src=\"data:image/png;base64," +
+        png.toBase64() +
+        "\"></p><table border=1><tr><td>1</td><td colspan=2>2</td></tr></table>"
+        "<ul><li>один</li><li>два</li></ul></body></html>";
+    Seed(QStringLiteral("docfiles"), QStringLiteral("html"), '\0' + html);
+    Seed(QStringLiteral("docfiles"), QStringLiteral("pasted"), '\2' + html);
+    Seed(QStringLiteral("docfiles"), QStringLiteral("text-utf8"),
+         '\1' + QStringLiteral("Строка первая\r\nвторая").toUtf8());
+    Seed(QStringLiteral("docfiles"), QStringLiteral("text-utf16"),
+         '\1' + QByteArray("\xFF\xFE\x1F\x04\x40\x04\x0D\x00\x0A\x00", 10));
+    Seed(QStringLiteral("docfiles"), QStringLiteral("picture"), '\3' + png);
+    Seed(QStringLiteral("docfiles"), QStringLiteral("stream"), '\1' + TableDocument());
+}
+
+void NewsAndHelp(const QString& SampleFolder)
+{
+    const QByteArray feed =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss><channel><title>Новости</title>"
+        "<item><title>Первая &amp; главная</title><link>https://example.org/1</link></item>"
+        "<item><title>Вторая</title><link>javascript:alert(1)</link></item>"
+        "</channel></rss>";
+    Seed(QStringLiteral("news"), QStringLiteral("utf8"), '\0' + feed);
+    Seed(QStringLiteral("news"), QStringLiteral("cp1251"),
+         '\1' + QByteArray("<title>\xcd\xee\xe2\xee\xf1\xf2\xfc</title><link>http://x.ru</link>"));
+    QFile rss(QDir(SampleFolder).filePath(QStringLiteral("rss.xml")));
+    if (rss.open(QIODevice::ReadOnly))
+        Seed(QStringLiteral("news"), QStringLiteral("sample"),
+             '\0' + rss.readAll().left(64 * 1024));
+    QFile help(QDir(SampleFolder).filePath(QStringLiteral("Help.ini")));
+    if (help.open(QIODevice::ReadOnly))
+        Seed(QStringLiteral("help"), QStringLiteral("Help.ini"), help.readAll().left(64 * 1024));
+    Seed(QStringLiteral("help"), QStringLiteral("links"),
+         "[Content]\n1=page.rvf;Начало\nHelpFile://1\nhttp://example.org\nwww.example.org\n"
+         "Help/page.rvf\nfile:///etc/passwd\n../out/passwd\nrun.sh\nmailto:a@b.ru\n");
+    Seed(QStringLiteral("words"), QStringLiteral("utf16"),
+         QByteArray("\xFF\xFE", 2) +
+             QByteArray(
+                 reinterpret_cast<const char*>(QStringLiteral("дошкольник\r\nЁлка\r\n").utf16()),
+                 2 * 14));
+    Seed(QStringLiteral("words"), QStringLiteral("utf8"), "слово\nещё\r\n\xEF\xBB\xBF\n");
 }
 
 void Texts()
@@ -130,5 +188,7 @@ int main(int argc, char* argv[])
     Clipboard();
     Texts();
     IniFiles(QString::fromLocal8Bit(argv[2]));
+    DocumentFiles();
+    NewsAndHelp(QString::fromLocal8Bit(argv[2]));
     return 0;
 }

@@ -26,6 +26,10 @@ TARGETS=(
     "QmFuzzClipboardImport import"
     "QmFuzzQuickAnswers quick"
     "QmFuzzZipDirect zipdirect"
+    "QmFuzzDocumentFiles docfiles"
+    "QmFuzzNewsFeed news"
+    "QmFuzzHelp help"
+    "QmFuzzUserWords words"
 )
 
 # Line tables are all the debug information a crash report needs.

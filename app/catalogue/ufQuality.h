@@ -192,9 +192,12 @@ private:
     // Deletes the focused node's object Obj of exactly its class from Tree
     // and from List (which frees it); the row after it gets the focus.
     void DeleteFocused(TQmTreeView* Tree, TQmObject* Obj, TQmObjectList& List);
-    // Deletes the answers of Quest from the last; false at the first that
-    // could not be deleted.
-    bool DeleteAnswers(TQmQuest* Quest);
+    // Deletes every answer of Quests in one transaction; when one cannot be
+    // deleted none is and the tab shows what is stored (false).
+    bool DeleteAnswers(const QList<TQmQuest*>& Quests);
+    // Reads the catalogue again and shows what is stored, the same rows
+    // focused where they still are: after a change the database refused.
+    void ShowStored();
     // The scale tree of Tag (0 the quality's, 1 the criterion's) and its
     // owner; nullptr for any other Tag.
     TQmTreeView* ScaleTreeOf(int Tag) const;

@@ -1,9 +1,13 @@
 // The catalogue tab's editing: adding, editing and deleting sections,
 // qualities, criteria, tasks, answers and scale gradations, deleting all
 // answers of a task or criterion, and moving objects among their siblings.
-// Every change goes to the database at once, each command in a transaction of
-// its own; the trees and lists in memory are mended only once the database
-// has taken the change, so they always show what is stored.
+// Every change goes to the database at once, one teacher's action in one
+// transaction (a move with the renumbering of the siblings, the deletion of
+// all answers of a task or criterion); the trees and lists in memory are
+// mended only once the database has taken the change, so they always show
+// what is stored. A change the database refused (another workplace changed or
+// deleted the object meanwhile) reads the catalogue again: the tab then shows
+// what is stored.
 
 #include "app/catalogue/uQualityCatalogue.h"
 #include "app/catalogue/uQualityEdit.h"
@@ -26,16 +30,20 @@
 
 #include <QAction>
 #include <memory>
+#include <typeinfo>
+#include <utility>
 
 namespace {
 
 // A new object of class T shown in its dialog; on OK it gets the key
 // ParentKey of Parent (when given) and the next "ID" of Generator and is
 // saved. The saved object, or nullptr (freed) when the dialog was not
-// confirmed or the database did not take it (the failure has been shown).
+// confirmed or the database did not take it (the failure has been shown;
+// Refused is set when the save itself was refused, the parent perhaps
+// deleted on another workplace).
 template <class T, class TSaveCmd>
 std::unique_ptr<T> NewSavedObject(int (*Dialog)(T*), const QString& ParentKey,
-                                  const TQmObject* Parent, const QString& Generator)
+                                  const TQmObject* Parent, const QString& Generator, bool* Refused)
 {
     auto obj = std::make_unique<T>();
     if (Dialog(obj.get()) != mrOk)
@@ -47,8 +55,10 @@ std::unique_ptr<T> NewSavedObject(int (*Dialog)(T*), const QString& ParentKey,
     } catch (const EQmError&) {
         return nullptr; // GenId has said why
     }
-    if (!TSaveCmd::Execute(obj.get()))
+    if (!TSaveCmd::Execute(obj.get())) {
+        *Refused = true;
         return nullptr;
+    }
     return obj;
 }
 
@@ -64,42 +74,48 @@ int NewQuestDialog(TQmQuest* Quest)
 void TfQuality::DoAddExecute(QAction* Sender)
 {
     TQmTreeNode* focusedQuality = vstQuality->FocusedNode();
+    bool refused = false;
     switch (QmTag(Sender)) {
     case 0:
         if (auto section = NewSavedObject<TQmSection, TDBSectionSaveCmd>(
-                &TfSectionParams::Execute, QString(), nullptr, GEN_D_SECTION_ID))
+                &TfSectionParams::Execute, QString(), nullptr, GEN_D_SECTION_ID, &refused))
             ShowAddedNode(vstQuality, Sections.Add(std::move(section)), nullptr);
         break;
     case 1:
         if (TQmSection* section = CurrentSection())
             if (auto quality = NewSavedObject<TQmQuality, TDBQualitySaveCmd>(
-                    &TfQualityParams::Execute, KeySectionId, section, GEN_D_QUALITY_ID))
+                    &TfQualityParams::Execute, KeySectionId, section, GEN_D_QUALITY_ID, &refused))
                 ShowAddedNode(vstQuality, section->Qualities.Add(std::move(quality)),
                               FindParentOfClass<TQmSection>(vstQuality, focusedQuality));
         break;
     case 2:
         if (TQmQuality* quality = CurrentQuality())
             if (auto crit = NewSavedObject<TQmCrit, TDBCritSaveCmd>(
-                    &TfCritParams::Execute, KeyQualityId, quality, GEN_D_CRIT_ID))
+                    &TfCritParams::Execute, KeyQualityId, quality, GEN_D_CRIT_ID, &refused))
                 ShowAddedNode(vstQuality, quality->Crits.Add(std::move(crit)),
                               FindParentOfClass<TQmQuality>(vstQuality, focusedQuality));
         break;
     case 3:
         if (TQmCrit* crit = CurrentCrit())
-            if (auto quest = NewSavedObject<TQmQuest, TDBQuestSaveCmd>(&NewQuestDialog, KeyCritId,
-                                                                       crit, GEN_D_QUEST_ID))
+            if (auto quest = NewSavedObject<TQmQuest, TDBQuestSaveCmd>(
+                    &NewQuestDialog, KeyCritId, crit, GEN_D_QUEST_ID, &refused))
                 ShowAddedNode(vstQuest, crit->Quests.Add(std::move(quest)), nullptr);
         break;
     case 4:
         if (TQmQuest* quest = CurrentQuest())
             if (auto answer = NewSavedObject<TQmQuestAnswer, TDBQuestAnswerSaveCmd>(
-                    &TfQuestAnswerParams::Execute, KeyQuestId, quest, GEN_D_QUEST_ANSWER_ID))
+                    &TfQuestAnswerParams::Execute, KeyQuestId, quest, GEN_D_QUEST_ANSWER_ID,
+                    &refused))
                 ShowAddedNode(vstQuest, quest->Answers.Add(std::move(answer)),
                               FindParentOfClass<TQmQuest>(vstQuest, vstQuest->FocusedNode()));
         break;
     default:
         break;
     }
+    // What the database refused is shown as stored (a parent deleted on
+    // another workplace is gone from the tab).
+    if (refused)
+        ShowStored();
 }
 
 void TfQuality::ShowAddedNode(TQmTreeView* Tree, TQmObject* Obj, TQmTreeNode* ParentNode)
@@ -110,7 +126,10 @@ void TfQuality::ShowAddedNode(TQmTreeView* Tree, TQmObject* Obj, TQmTreeNode* Pa
         Tree->SetExpanded(parent, true);
     // The new object is last among its siblings: it gets the highest number
     // of its level and is saved again.
-    RenumberChildren(ParentNode, Tree, &SaveObjectByClass);
+    if (!RenumberAndSave(ParentNode, Tree, QStringLiteral("TfQuality"), &SaveObjectByClass)) {
+        ShowStored();
+        return;
+    }
     SelectNode(Tree, node, false, true);
     Tree->SortTree(0, Qt::AscendingOrder);
     Tree->setFocus();
@@ -137,10 +156,11 @@ void TfQuality::actSQCEditExecute(QAction*)
     } else {
         return;
     }
-    // What the database refused is not shown as if stored: the object is
-    // read again.
-    if (!saved)
-        RefreshNode(obj);
+    // What the database refused is not shown as if stored.
+    if (!saved) {
+        ShowStored();
+        return;
+    }
     vstQuality->SortTree(0, Qt::AscendingOrder);
     vstQuality->setFocus();
     UpdateCurrentLabels();
@@ -150,19 +170,22 @@ void TfQuality::actQAEditExecute(QAction* Sender)
 {
     TQmObject* obj = FocusedObject(vstQuest);
     if (auto* quest = dynamic_cast<TQmQuest*>(obj)) {
-        const bool saved =
-            TfQuestParams::Execute(quest, QmTag(Sender)) == mrOk && TDBQuestSaveCmd::Execute(quest);
-        if (!saved) {
+        if (TfQuestParams::Execute(quest, QmTag(Sender)) != mrOk) {
             // The dialog may have written texts of tabs it left into the
             // task: the stored ones come back (the answers stay as they are).
             quest->SetAsBoolean(KeyReadAnswers, false);
             TDBQuestReadCmd::Execute(quest);
+        } else if (!TDBQuestSaveCmd::Execute(quest)) {
+            ShowStored();
+            return;
         }
     } else if (auto* answer = dynamic_cast<TQmQuestAnswer*>(obj)) {
         if (TfQuestAnswerParams::Execute(answer) != mrOk)
             return;
-        if (!TDBQuestAnswerSaveCmd::Execute(answer))
-            TDBQuestAnswerReadCmd::Execute(answer);
+        if (!TDBQuestAnswerSaveCmd::Execute(answer)) {
+            ShowStored();
+            return;
+        }
     } else {
         return;
     }
@@ -193,24 +216,32 @@ void TfQuality::actSQCDelExecute(QAction*)
 {
     TQmObject* obj = FocusedObject(vstQuality);
     const QString title = obj ? obj->GetAsString(KeyTitle) : QString();
+    bool deleted = false;
     if (auto* section = dynamic_cast<TQmSection*>(obj)) {
-        if (ConfirmDelete(title, Term(QStringLiteral("Section4_low"))) &&
-            TDBSectionDelCmd::Execute(section))
+        if (!ConfirmDelete(title, Term(QStringLiteral("Section4_low"))))
+            return;
+        if ((deleted = TDBSectionDelCmd::Execute(section)))
             DeleteFocused(vstQuality, section, Sections);
     } else if (auto* quality = dynamic_cast<TQmQuality*>(obj)) {
         TQmSection* section = CurrentSection();
-        if (section && ConfirmDelete(title, Term(QStringLiteral("Quality4_low"))) &&
-            TDBQualityDelCmd::Execute(quality))
+        if (!section || !ConfirmDelete(title, Term(QStringLiteral("Quality4_low"))))
+            return;
+        if ((deleted = TDBQualityDelCmd::Execute(quality)))
             DeleteFocused(vstQuality, quality, section->Qualities);
     } else if (auto* crit = dynamic_cast<TQmCrit*>(obj)) {
         TQmQuality* quality = CurrentQuality();
-        if (quality && ConfirmDelete(title, Term(QStringLiteral("Crit4_low"))) &&
-            TDBCritDelCmd::Execute(crit)) {
+        if (!quality || !ConfirmDelete(title, Term(QStringLiteral("Crit4_low"))))
+            return;
+        if ((deleted = TDBCritDelCmd::Execute(crit))) {
             // The quality's list of all tasks borrows the criterion's.
             quality->AllQuests.Clear();
             DeleteFocused(vstQuality, crit, quality->Crits);
         }
+    } else {
+        return;
     }
+    if (!deleted)
+        ShowStored();
 }
 
 void TfQuality::actQADelExecute(QAction*)
@@ -222,29 +253,47 @@ void TfQuality::actQADelExecute(QAction*)
         // With all tasks of a quality shown no criterion is current: the
         // task's own one holds it.
         TQmCrit* crit = CurrentCrit() ? CurrentCrit() : CritOfQuest(quality, quest);
-        if (!crit || !ConfirmDelete(title, Term(QStringLiteral("Quest4_low"))) ||
-            !TDBQuestDelCmd::Execute(quest))
+        if (!crit || !ConfirmDelete(title, Term(QStringLiteral("Quest4_low"))))
             return;
+        if (!TDBQuestDelCmd::Execute(quest)) {
+            ShowStored();
+            return;
+        }
         if (quality)
             quality->AllQuests.Remove(quest);
         DeleteFocused(vstQuest, quest, crit->Quests);
     } else if (auto* answer = dynamic_cast<TQmQuestAnswer*>(obj)) {
         TQmQuest* owner = CurrentQuest();
-        if (owner && ConfirmDelete(title, Term(QStringLiteral("QuestAnswer4_low"))) &&
-            TDBQuestAnswerDelCmd::Execute(answer))
-            DeleteFocused(vstQuest, answer, owner->Answers);
+        if (!owner || !ConfirmDelete(title, Term(QStringLiteral("QuestAnswer4_low"))))
+            return;
+        if (!TDBQuestAnswerDelCmd::Execute(answer)) {
+            ShowStored();
+            return;
+        }
+        DeleteFocused(vstQuest, answer, owner->Answers);
     }
 }
 
-bool TfQuality::DeleteAnswers(TQmQuest* Quest)
+bool TfQuality::DeleteAnswers(const QList<TQmQuest*>& Quests)
 {
-    for (int i = Quest->Answers.Count() - 1; i >= 0; --i) {
-        TQmQuestAnswer* answer = Quest->Answers.Items(i);
-        if (!TDBQuestAnswerDelCmd::Execute(answer))
-            return false;
-        if (TQmTreeNode* node = FindNode(vstQuest, answer))
-            vstQuest->DeleteNode(node);
-        Quest->Answers.Delete(i);
+    // One action: every answer goes, or (a delete refused) none.
+    const bool deleted =
+        RunInOneTransaction(QStringLiteral("TfQuality"), [&](TFbTransaction* Transaction) {
+            for (TQmQuest* quest : Quests)
+                for (TQmQuestAnswer* answer : quest->Answers)
+                    if (!TDBQuestAnswerDelCmd::Execute(answer, Transaction))
+                        return false;
+            return true;
+        });
+    if (!deleted) {
+        ShowStored();
+        return false;
+    }
+    for (TQmQuest* quest : Quests) {
+        for (TQmQuestAnswer* answer : quest->Answers)
+            if (TQmTreeNode* node = FindNode(vstQuest, answer))
+                vstQuest->DeleteNode(node);
+        quest->Answers.Clear();
     }
     return true;
 }
@@ -258,7 +307,8 @@ void TfQuality::actQuestAnswersDelExecute(QAction*)
         QStringLiteral("Quest2_low"), quest->GetAsString(KeyTitle), quest->Answers.Count());
     if (QmDialog.Show(question, mtInformation, mbYes | mbCancel) != mrYes)
         return;
-    DeleteAnswers(quest);
+    if (!DeleteAnswers({quest}))
+        return;
     vstQuest->ClearSelection();
     vstQuest->setFocus();
 }
@@ -272,9 +322,11 @@ void TfQuality::actCritQuestAnswersDelExecute(QAction*)
         QStringLiteral("Crit2_low"), crit->GetAsString(KeyTitle), crit->Quests.AnswerCount());
     if (QmDialog.Show(question, mtInformation, mbYes | mbCancel) != mrYes)
         return;
+    QList<TQmQuest*> quests;
     for (TQmQuest* quest : crit->Quests)
-        if (!DeleteAnswers(quest))
-            break;
+        quests << quest;
+    if (!DeleteAnswers(quests))
+        return;
     vstQuest->ClearSelection();
     vstQuest->setFocus();
 }
@@ -308,8 +360,10 @@ void TfQuality::actScaleAddExecute(QAction* Sender)
     }
     scale->SetAsInteger(KeyOwnerKind, tag);
     scale->SetAsString(KeyOwnerId, owner->GetAsString(KeyId));
-    if (!TDBScaleSaveCmd::Execute(scale.get()))
+    if (!TDBScaleSaveCmd::Execute(scale.get())) {
+        ShowStored();
         return;
+    }
     TQmTreeNode* node = AddNode(tree, list.Add(std::move(scale)));
     SelectNode(tree, node, false, true);
     tree->SortTree(0, Qt::DescendingOrder);
@@ -323,8 +377,10 @@ void TfQuality::actScaleEditExecute(QAction* Sender)
     TQmScale* scale = tag == 0 ? CurrentQualityScale() : CurrentCritScale();
     if (!tree || !scale || TfScaleParams::Execute(scale) != mrOk)
         return;
-    if (!TDBScaleSaveCmd::Execute(scale))
-        TDBScaleReadCmd::Execute(scale);
+    if (!TDBScaleSaveCmd::Execute(scale)) {
+        ShowStored();
+        return;
+    }
     tree->SortTree(0, Qt::DescendingOrder);
     tree->setFocus();
 }
@@ -339,9 +395,12 @@ void TfQuality::actScaleDelExecute(QAction* Sender)
         return;
     TQmScaleList& list =
         tag == 0 ? static_cast<TQmQuality*>(owner)->Scales : static_cast<TQmCrit*>(owner)->Scales;
-    if (ConfirmDelete(ScaleRangeText(scale), QStringLiteral("результат на шкале")) &&
-        TDBScaleDelCmd::Execute(scale))
+    if (!ConfirmDelete(ScaleRangeText(scale), QStringLiteral("результат на шкале")))
+        return;
+    if (TDBScaleDelCmd::Execute(scale))
         DeleteFocused(tree, scale, list);
+    else
+        ShowStored();
 }
 
 // Moving ---------------------------------------------------------------------------
@@ -357,7 +416,36 @@ void TfQuality::DoMoveNode(QAction* Sender)
     if (!tree)
         return;
     MoveNode(tree, tag);
-    // The numbers follow the new order; the tree is not sorted again.
+    // The numbers follow the new order, stored together with the move; the
+    // tree is not sorted again.
     if (TQmTreeNode* focused = tree->FocusedNode())
-        RenumberChildren(focused->Parent(), tree, &SaveObjectByClass);
+        if (!RenumberAndSave(focused->Parent(), tree, QStringLiteral("TfQuality"),
+                             &SaveObjectByClass))
+            ShowStored();
+}
+
+// What is stored ---------------------------------------------------------------------
+
+void TfQuality::ShowStored()
+{
+    // The focused rows, by class and key, to be focused again once read.
+    const auto keyOf = [](const TQmObject* Obj) {
+        return std::pair<const std::type_info*, int>(Obj ? &typeid(*Obj) : nullptr,
+                                                     Obj ? Obj->GetAsInteger(KeyId) : 0);
+    };
+    const auto catalogueRow = keyOf(FocusedObject(vstQuality));
+    const auto questRow = keyOf(FocusedObject(vstQuest));
+    ClearDetailTrees();
+    ClearTree(vstQuality);
+    Sections.Clear();
+    TDBSectionsReadCmd::Execute(&Sections, nullptr);
+    AddNodes(vstQuality, Sections, nullptr, true);
+    vstQuality->SortTree(0, Qt::AscendingOrder);
+    vstQuality->FullExpand();
+    if (catalogueRow.first)
+        SelectNode(vstQuality, FindNodeOfKey(vstQuality, *catalogueRow.first, catalogueRow.second),
+                   true, true);
+    if (questRow.first)
+        SelectNode(vstQuest, FindNodeOfKey(vstQuest, *questRow.first, questRow.second), true, true);
+    UpdateCurrentLabels();
 }

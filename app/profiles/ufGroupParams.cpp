@@ -116,6 +116,9 @@ void TfGroupParams::CopyProfilesFrom(TQmGroup* Source)
             continue;
         auto copy = std::make_unique<TQmProfile>();
         copy->Assign(*child);
+        // The same stored child, linked to one group more: its row is saved
+        // only while it is what was just read.
+        copy->StoredRow = child->StoredRow;
         copy->SetAsString(KeyGroupId, Group->GetAsString(KeyId));
         Group->Profiles.Add(std::move(copy));
         Group->SetAsBoolean(KeySaveProfiles, true);

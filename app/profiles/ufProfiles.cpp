@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <typeinfo>
 
 namespace {
 
@@ -429,6 +430,26 @@ void TfProfiles::ReloadProfiles(TQmGroup* Group)
     UpdateProfileTree();
 }
 
+void TfProfiles::ShowStored()
+{
+    const TQmGroup* group = CurrentGroup();
+    const int groupId = group ? group->GetAsInteger(KeyId) : 0;
+    const TQmProfile* profile = CurrentProfile();
+    const int profileId = profile ? profile->GetAsInteger(KeyId) : 0;
+    ClearTree(vstProfile);
+    ClearTree(vstGroup);
+    Groups.Clear();
+    LoadForm();
+    TQmTreeNode* groupNode = FindNodeOfKey(vstGroup, typeid(TQmGroup), groupId);
+    if (!groupNode) {
+        UpdateProfileTree();
+        return;
+    }
+    SelectNode(vstGroup, groupNode, true, true);
+    ReloadProfiles(static_cast<TQmGroup*>(groupNode->Object()));
+    SelectNode(vstProfile, FindNodeOfKey(vstProfile, typeid(TQmProfile), profileId), true, true);
+}
+
 void TfProfiles::SelectAndFocus(TQmTreeView* Tree, TQmTreeNode* Node)
 {
     SelectNode(Tree, Node, false, true);
@@ -460,10 +481,13 @@ void TfProfiles::actGroupEditExecute()
     TQmGroup* group = CurrentGroup();
     if (!group || TfGroupParams::Execute(group, &Groups) != mrOk)
         return;
-    TDBGroupSaveCmd::Execute(group);
+    const bool saved = TDBGroupSaveCmd::Execute(group);
     group->Delete(KeySaveProfiles);
-    // Read again whether the save went through or not: the list then shows
-    // the stored title and the children actually linked.
+    if (!saved) {
+        ShowStored();
+        return;
+    }
+    // Read again: the list then shows the children actually linked.
     ReloadProfiles(group);
     vstGroup->Sort(nullptr, 0, Qt::AscendingOrder);
     vstGroup->setFocus();
@@ -474,8 +498,10 @@ void TfProfiles::actGroupDelExecute()
     TQmGroup* group = CurrentGroup();
     if (!group || !ConfirmDelete(group->GetAsString(KeyTitle), Term(QStringLiteral("Group4_hi"))))
         return;
-    if (!TDBGroupDelCmd::Execute(group))
+    if (!TDBGroupDelCmd::Execute(group)) {
+        ShowStored();
         return;
+    }
     TQmTreeNode* node = vstGroup->FocusedNode();
     TQmTreeNode* next = NodeAfterDelete(vstGroup, node);
     ClearTree(vstProfile);
@@ -501,8 +527,12 @@ void TfProfiles::actProfileAddExecute()
     } catch (const EQmError&) {
         return; // GenId has said why; the child is not stored, so not listed
     }
-    if (!TDBProfileSaveCmd::Execute(created.get()))
+    if (!TDBProfileSaveCmd::Execute(created.get())) {
+        // The group may be gone on another workplace: the tab shows what is
+        // stored.
+        ShowStored();
         return;
+    }
     TQmProfile* profile = group->Profiles.Add(std::move(created));
     vstProfile->Sort(nullptr, 1, Qt::AscendingOrder);
     SelectAndFocus(vstProfile, AddNode(vstProfile, profile));
@@ -514,8 +544,10 @@ void TfProfiles::actProfileEditExecute()
     if (!profile || TfProfileParams::Execute(profile) != mrOk)
         return;
     // A save that failed leaves the stored values on the screen.
-    if (!TDBProfileSaveCmd::Execute(profile))
-        TDBProfileReadCmd::Execute(profile);
+    if (!TDBProfileSaveCmd::Execute(profile)) {
+        ShowStored();
+        return;
+    }
     vstProfile->Sort(nullptr, 1, Qt::AscendingOrder);
     vstProfile->setFocus();
 }
@@ -533,8 +565,10 @@ void TfProfiles::actProfileDelExecute()
     if (!ConfirmDelete(name, QStringLiteral("профиль")))
         return;
     profile->SetAsString(KeyGroupId, group->GetAsString(KeyId));
-    if (!TDBProfileDelCmd::Execute(profile))
+    if (!TDBProfileDelCmd::Execute(profile)) {
+        ShowStored();
         return;
+    }
     TQmTreeNode* node = vstProfile->FocusedNode();
     TQmTreeNode* next = NodeAfterDelete(vstProfile, node);
     vstProfile->DeleteNode(node);

@@ -111,6 +111,10 @@ private:
     void SetupProfileTree();
     // Lists the children of Group again, read from the database.
     void ReloadProfiles(TQmGroup* Group);
+    // Reads the groups and the current group's children again, the same group
+    // and child focused where they still are: after a change the database
+    // refused (another workplace changed or deleted them meanwhile).
+    void ShowStored();
     // Selects Node (selection cleared, no scrolling) and focuses Tree.
     static void SelectAndFocus(TQmTreeView* Tree, TQmTreeNode* Node);
 

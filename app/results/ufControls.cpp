@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -240,17 +241,31 @@ TQmControl* TfControls::LevelOf(const TQmTreeNode* Node) const
     return Node ? static_cast<TQmControl*>(Node->Object()) : nullptr;
 }
 
-bool TfControls::Renumber(TQmTreeNode* ParentNode, const TQmControl* Watched)
+bool TfControls::Renumber(TQmTreeNode* ParentNode)
 {
-    bool watchedSaved = true;
     TQmFormInfoDeferred wait(WaitCaption, SavingText, true);
-    RenumberChildren(ParentNode, vst, [&](TQmObject* Obj) {
-        wait.Step();
-        auto* level = static_cast<TQmControl*>(Obj);
-        if (!TDBControlSaveCmd::Execute(level) && level == Watched)
-            watchedSaved = false;
-    });
-    return watchedSaved;
+    return RenumberAndSave(ParentNode, vst, QStringLiteral("TfControls"),
+                           [&wait](TQmObject* Obj, TFbTransaction* Transaction) {
+                               wait.Step();
+                               return TDBControlSaveCmd::Execute(static_cast<TQmControl*>(Obj),
+                                                                 Transaction);
+                           });
+}
+
+void TfControls::ShowStored()
+{
+    const TQmControl* focused = LevelOf(vst->FocusedNode());
+    const int focusedId = focused ? focused->GetAsInteger(KeyId) : 0;
+    vst->BeginUpdate();
+    ClearTree(vst, false);
+    ControlList.Clear();
+    TDBControlsReadCmd::Execute(&ControlList, 0);
+    for (TQmControl* level : ControlList)
+        AddLevelNodes(level, nullptr);
+    vst->EndUpdate();
+    vst->FullExpand();
+    TQmTreeNode* node = FindNodeOfKey(vst, typeid(TQmControl), focusedId);
+    SelectNode(vst, node ? node : vst->GetFirst(), true);
 }
 
 // Operations ------------------------------------------------------------------------------
@@ -284,10 +299,8 @@ void TfControls::AddLevel(bool Descendant)
         vst->SetExpanded(parentNode, true);
 
     // The new level has no position yet: the renumbering stores it.
-    if (!Renumber(nullptr, level)) {
-        vst->DeleteNode(node);
-        ListOf(level).Remove(level);
-        SelectNode(vst, focused);
+    if (!Renumber(nullptr)) {
+        ShowStored();
         return;
     }
     SelectNode(vst, node, true);
@@ -299,7 +312,10 @@ void TfControls::actCtrlEditExecute()
     TQmControl* level = LevelOf(vst->FocusedNode());
     if (!level || EditLevel(level) != mrOk)
         return;
-    TDBControlSaveCmd::Execute(level);
+    if (!TDBControlSaveCmd::Execute(level)) {
+        ShowStored();
+        return;
+    }
     vst->Repaint();
 }
 
@@ -310,8 +326,10 @@ void TfControls::actCtrlDelExecute()
     if (!level || !ConfirmDelete(level->GetAsString(KeyTitle), QString()))
         return;
     // A level the database kept stays in the window too.
-    if (!TDBControlDelCmd::Execute(level))
+    if (!TDBControlDelCmd::Execute(level)) {
+        ShowStored();
         return;
+    }
     vst->DeleteNode(node);
     ListOf(level).Remove(level);
 }
@@ -328,7 +346,8 @@ void TfControls::DoMoveNode(int Direction)
     TQmControlList& list = ListOf(level);
     list.Exchange(list.IndexOf(level), list.IndexOf(LevelOf(sibling)));
     MoveNode(vst, Direction);
-    Renumber(node->Parent());
+    if (!Renumber(node->Parent()))
+        ShowStored();
 }
 
 bool TfControls::CanDrop(const TQmTreeNode* Target, TQmDropMode Mode) const
@@ -353,14 +372,26 @@ void TfControls::DropLevel(TQmTreeNode* Target, TQmDropMode Mode)
     TQmControlList& list = ListOf(target);
     list.Insert(list.IndexOf(target) + (before ? 0 : 1), std::move(taken));
     int position = 0;
+    for (TQmControl* sibling : list) {
+        position += PositionStep;
+        sibling->SetAsInteger(KeyOrderPosition, position);
+    }
+    // The move and the new numbers of the sibling set are one action.
+    bool stored = false;
     {
         TQmFormInfoDeferred wait(WaitCaption, SavingText, true);
-        for (TQmControl* sibling : list) {
-            wait.Step();
-            position += PositionStep;
-            sibling->SetAsInteger(KeyOrderPosition, position);
-            TDBControlSaveCmd::Execute(sibling);
-        }
+        stored = RunInOneTransaction(QStringLiteral("TfControls"), [&](TFbTransaction* T) {
+            for (TQmControl* sibling : list) {
+                wait.Step();
+                if (!TDBControlSaveCmd::Execute(sibling, T))
+                    return false;
+            }
+            return true;
+        });
+    }
+    if (!stored) {
+        ShowStored();
+        return;
     }
     vst->MoveTo(node, Target, before ? TQmAttachMode::InsertBefore : TQmAttachMode::InsertAfter);
     SelectNode(vst, node, true);

@@ -4,7 +4,11 @@
 // a school year), where the teacher adds a level beside or under the focused
 // one, edits its title and description, deletes it with its subtree and moves
 // it among its siblings with the buttons or by dragging. Every change is
-// written to the database at once; the window keeps no unsaved state.
+// written to the database at once, each in one transaction (a level with its
+// subtree, a move with the renumbering); the window keeps no unsaved state.
+// A change the database refused (another workplace changed or deleted a
+// level meanwhile) reads the levels again, so the window shows what is
+// stored.
 //
 // Every level is in exactly one list, its parent's Controls or ControlList
 // for a top level, in the order of its row; after a change the positions of
@@ -88,6 +92,9 @@ private:
     TQmControl* LevelOf(const TQmTreeNode* Node) const;
     // The children of ParentNode (the top level when none) numbered 100,
     // 200... in row order, descending; each level whose position changes is
-    // saved. False when the save of Watched failed.
-    bool Renumber(TQmTreeNode* ParentNode, const TQmControl* Watched = nullptr);
+    // saved, all in one transaction. False when nothing was stored.
+    bool Renumber(TQmTreeNode* ParentNode);
+    // Reads the levels again and shows what is stored, the same level
+    // focused where it still is: after a change the database refused.
+    void ShowStored();
 };

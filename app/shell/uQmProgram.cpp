@@ -10,6 +10,7 @@
 #include "foundation/uQmTerms.h"
 #include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufRVE.h"
@@ -113,7 +114,31 @@ int RunProgram(const QString& ExeFilePath)
 {
     // Before the database engine starts its threads, which inherit the mask.
     BlockTermSignals();
+    // A logout or Ctrl+C ends the program in every state: the boxes and
+    // windows shown close as the user would close them, none opens any more,
+    // and the program goes its normal way out (its settings written).
+    bool ending = false;
+    const TQmTermSignals termSignals([&ending] {
+        ending = true;
+        EndModalWindows();
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
     StartModules(ExeFilePath);
+    // A database the engine finds damaged: one box, over no wait window; then
+    // nothing more is shown or written and the program closes.
+    const auto previousDamageHandler = SetDatabaseDamageHandler([] {
+        QmFormInfo().Hide();
+        QmMessageDlg(DamagedDatabaseText, mtError, mbOK);
+        EndModalWindows();
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                QApplication::closeAllWindows();
+                QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
+    });
     int exitCode = 0;
     // The windows outlive the modules' shutdown, as they do in every program
     // of this kind: they are freed last.
@@ -124,7 +149,7 @@ int RunProgram(const QString& ExeFilePath)
     RunFormHandler([&] {
         connected = DatabaseList && DatabaseList->Add(true)->Connect(QStringLiteral("Database"));
     });
-    if (connected) {
+    if (connected && !ending) {
         RunFormHandler([&] {
             AllowedDomains = TaggedDomains;
             res = std::make_unique<TdmRes>();
@@ -136,13 +161,11 @@ int RunProgram(const QString& ExeFilePath)
             mainWindow = std::make_unique<TfMain>();
             mainWindow->show();
         });
-        if (mainWindow) {
-            // A logout or Ctrl+C closes the windows as the user would.
-            const TQmTermSignals termSignals([] { QApplication::closeAllWindows(); });
+        if (mainWindow && !ending)
             exitCode = QApplication::exec();
-        }
     }
     StopModules();
+    SetDatabaseDamageHandler(previousDamageHandler);
     mainWindow.reset();
     SetQmDocumentPresenter({});
     rvActions.reset();

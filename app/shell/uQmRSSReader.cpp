@@ -30,8 +30,8 @@ QString TextUpTo(const QString& Text, qsizetype From, const QString& Close, qsiz
     return Text.mid(From, end - From);
 }
 
-// The cached feed as text: UTF-8, or Windows-1251 when not Utf8; empty when
-// the file is missing or larger than the cap.
+} // namespace
+
 QString ReadFeedFile(const QString& FileName, bool Utf8)
 {
     QFile file(FileName);
@@ -45,8 +45,6 @@ QString ReadFeedFile(const QString& FileName, bool Utf8)
     QStringDecoder cp1251("windows-1251");
     return cp1251.isValid() ? cp1251.decode(bytes) : QString::fromLatin1(bytes);
 }
-
-} // namespace
 
 TQmNewsLabel::TQmNewsLabel(QWidget* Parent) : QLabel(Parent)
 {

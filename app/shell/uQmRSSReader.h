@@ -107,6 +107,10 @@ private:
 
 };
 
+// The cached feed FileName as text: UTF-8, or Windows-1251 when not Utf8;
+// empty when the file is missing or larger than TQmRSSReader::MaxFeedBytes.
+QString ReadFeedFile(const QString& FileName, bool Utf8);
+
 // The address of the news feed: the user setting "RSSFeedURL", or the
 // program's own RSSFeedURL when that is absent or empty.
 QString RSSFeedAddress();

@@ -2,6 +2,7 @@
 
 #include "foundation/uQmGlobals.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
+#include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
 #include "platform/QmBusy.h"
 #include "platform/desktop/QmDesktop.h"
@@ -114,6 +115,9 @@ TQmFormInfo::~TQmFormInfo()
 void TQmFormInfo::Show(const QString& Caption, const QString& Text, bool ShowTime)
 {
     Hide();
+    // The program is ending (EndModalWindows): nothing more comes up.
+    if (ModalWindowsEnded())
+        return;
     m_window = std::make_unique<TQmFormInfoWindow>(Caption, Text, ShowTime);
     m_window->show();
     WaitExposed(ExposeWaitMs);

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/QmDesktop.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
 #include <QFontMetrics>
@@ -25,6 +26,8 @@ class TModalPresenter : public TQmMessagePresenter
 public:
     int Present(QMessageBox& Box, TQmDialog*) override
     {
+        if (ModalWindowsEnded())
+            return mrCancel;
         Box.exec();
         if (QAbstractButton* clicked = Box.clickedButton())
             return QmButtonModalResult(clicked);
@@ -44,6 +47,25 @@ QPushButton* AddButton(QMessageBox& Box, const QString& Text, QMessageBox::Butto
 }
 
 } // namespace
+
+namespace {
+
+bool g_modalWindowsEnded = false;
+
+} // namespace
+
+void EndModalWindows()
+{
+    g_modalWindowsEnded = true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowModality() != Qt::NonModal)
+            window->hide();
+}
+
+bool ModalWindowsEnded()
+{
+    return g_modalWindowsEnded;
+}
 
 TQmMessagePresenter& QmMessagePresenter()
 {

@@ -32,6 +32,13 @@ public:
 };
 
 TQmMessagePresenter& QmMessagePresenter();
+
+// The program ends at once (a logout or Ctrl+C): every modal window and box
+// on the screen is hidden now, which ends its modal loop as its close button
+// would, and none is shown modally any more: the program's presenter and
+// TfQmForm::ShowModal then give mrCancel at once. There is no way back.
+void EndModalWindows();
+bool ModalWindowsEnded();
 // Installs Presenter (borrowed; nullptr restores the program's own) and returns
 // the previous one (nullptr when it was the program's own).
 TQmMessagePresenter* SetQmMessagePresenter(TQmMessagePresenter* Presenter);

@@ -1,5 +1,6 @@
 #include "foundation/widgets/uQmVTVUtils.h"
 
+#include "foundation/uQmKeys.h"
 #include "foundation/uQmRegional.h"
 
 #include <algorithm>
@@ -95,6 +96,18 @@ TQmTreeNode* FindNode(TQmTreeView* Tree, const TQmObject* Obj)
         return nullptr;
     for (TQmTreeNode* node = Tree->GetFirst(); node; node = Tree->GetNext(node)) {
         if (node->Object() == Obj)
+            return node;
+    }
+    return nullptr;
+}
+
+TQmTreeNode* FindNodeOfKey(TQmTreeView* Tree, const std::type_info& Class, int Id)
+{
+    if (!Tree)
+        return nullptr;
+    for (TQmTreeNode* node = Tree->GetFirst(); node; node = Tree->GetNext(node)) {
+        const TQmObject* obj = node->Object();
+        if (obj && typeid(*obj) == Class && obj->GetAsInteger(KeyId) == Id)
             return node;
     }
     return nullptr;

@@ -45,6 +45,9 @@ TQmObject* FocusedObject(TQmTreeView* Tree);
 // The first node in pre-order over all nodes (collapsed branches included)
 // whose object is Obj itself; none for no object or when absent.
 TQmTreeNode* FindNode(TQmTreeView* Tree, const TQmObject* Obj);
+// The first node in the same order whose object is exactly of Class and has
+// the "ID" Id: the same stored object after its tree was read again.
+TQmTreeNode* FindNodeOfKey(TQmTreeView* Tree, const std::type_info& Class, int Id);
 // False for no node. Otherwise clears the selection first when
 // ClearSelection, focuses and selects Node, scrolls it into view centred
 // when ScrollIntoView, and returns true.

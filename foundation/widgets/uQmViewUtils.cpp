@@ -1,7 +1,9 @@
 #include "foundation/widgets/uQmViewUtils.h"
 
+#include "foundation/uDBObjectsStoredRow.h"
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
+#include "foundation/uQmIBDatabase.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/uQmSettings.h"
 #include "foundation/uQmTerms.h"
@@ -213,6 +215,33 @@ void RenumberChildren(TQmTreeNode* ParentNode, TQmTreeView* Tree,
         if (child->ChildCount() > 0)
             RenumberChildren(child, Tree, SaveCallback);
     }
+}
+
+bool RenumberAndSave(TQmTreeNode* ParentNode, TQmTreeView* Tree, const QString& Who,
+                     const TQmSaveInTransaction& Save)
+{
+    if (!Tree)
+        return true;
+    // The positions as they are, to put back when the action is not stored.
+    QList<std::pair<TQmObject*, QString>> before;
+    TStoredRowsGuard rows;
+    for (TQmTreeNode* node = Tree->GetFirst(); node; node = Tree->GetNext(node))
+        if (TQmObject* object = node->Object()) {
+            before.append({object, object->GetAsString(KeyOrderPosition)});
+            rows.Add(object);
+        }
+    const bool stored = RunInOneTransaction(Who, [&](TFbTransaction* Transaction) {
+        bool saved = true;
+        RenumberChildren(ParentNode, Tree, [&](TQmObject* Obj) {
+            if (saved)
+                saved = Save(Obj, Transaction);
+        });
+        return saved;
+    });
+    if (!stored)
+        for (const auto& [object, position] : before)
+            object->SetAsString(KeyOrderPosition, position);
+    return rows.KeepIf(stored);
 }
 
 void MoveNode(TQmTreeView* Tree, int Direction)

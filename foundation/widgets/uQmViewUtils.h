@@ -19,6 +19,7 @@ class QKeyEvent;
 class QObject;
 class QSplitter;
 class QWidget;
+class TFbTransaction;
 class TQmObject;
 class TQmTreeView;
 class TfQmForm;
@@ -87,6 +88,15 @@ using TQmSaveObjectCallback = std::function<void(TQmObject* Obj)>;
 // the new number and goes to SaveCallback (when given).
 void RenumberChildren(TQmTreeNode* ParentNode, TQmTreeView* Tree,
                       const TQmSaveObjectCallback& SaveCallback);
+// RenumberChildren as one teacher's action: every object whose position
+// changed is saved by Save in one transaction (uQmIBDatabase.h
+// RunInOneTransaction, Who naming it in a failure's box), stored all or
+// nothing. When a save fails (it has said why) nothing is stored and every
+// object of the tree gets back the position it had; the tree's order stays
+// as it is (the caller shows the stored order again). True when stored.
+using TQmSaveInTransaction = std::function<bool(TQmObject* Obj, TFbTransaction* Transaction)>;
+bool RenumberAndSave(TQmTreeNode* ParentNode, TQmTreeView* Tree, const QString& Who,
+                     const TQmSaveInTransaction& Save);
 // Moves the focused node with its subtree one place among its siblings:
 // before its previous sibling when Direction is below 1, else after its next
 // sibling; then scrolls it into view. Without a sibling that way, or without

@@ -289,6 +289,9 @@ int TfQmForm::ShowModal()
     if (m_loop)
         throw EQmError(QStringLiteral("Окно уже показано в модальном режиме: ") +
                        QString::fromLatin1(metaObject()->className()));
+    // The program is ending: no window is shown modally any more.
+    if (ModalWindowsEnded())
+        return mrCancel;
     if (isVisible())
         hide();
     const Qt::WindowModality modality = windowModality();

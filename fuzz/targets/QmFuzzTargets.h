@@ -38,3 +38,12 @@ void QmFuzzClipboardImportSetup();
 int QmFuzzQuickAnswers(const uint8_t* Data, size_t Size);
 // The direct reader of the program's own archives: same result as libzip.
 int QmFuzzZipDirect(const uint8_t* Data, size_t Size);
+// What the document window takes in: HTML and text files opened or
+// inserted, HTML pasted, picture files inserted.
+int QmFuzzDocumentFiles(const uint8_t* Data, size_t Size);
+// The news feed as kept in "rss.xml".
+int QmFuzzNewsFeed(const uint8_t* Data, size_t Size);
+// The help index (Help.ini) and the links of help pages.
+int QmFuzzHelp(const uint8_t* Data, size_t Size);
+// The user word list of the spelling check.
+int QmFuzzUserWords(const uint8_t* Data, size_t Size);

@@ -101,6 +101,15 @@ TFbWriteFailure FbWriteFailureOf(const EFbError& Error)
     return TFbWriteFailure::Other;
 }
 
+bool FbIsDamage(const EFbError& Error)
+{
+    for (const long code : {isc_bug_check, isc_db_corrupt, isc_badpage, isc_bad_checksum,
+                            isc_page_type_err, isc_io_read_err, isc_bad_db_format})
+        if (Error.HasCode(code))
+            return true;
+    return false;
+}
+
 namespace QmFb {
 
 IMaster* Master()

@@ -89,6 +89,12 @@ enum class TFbWriteFailure
 };
 TFbWriteFailure FbWriteFailureOf(const EFbError& Error);
 
+// Whether the engine says the database itself is damaged: a consistency
+// check failed, a page is corrupt or of the wrong type, a checksum is wrong,
+// the file cannot be read or is no database. No statement can be trusted to
+// work on it any more.
+bool FbIsDamage(const EFbError& Error);
+
 // Closes every open connection. Runs by itself on every way out of a process
 // that opened one (a normal end, exit(), std::terminate), before the embedded
 // engine's own shutdown, which would otherwise wait for minutes on an
@@ -323,6 +329,13 @@ public:
     // EQmError when the row has no such field (names ignore case).
     TFbField& FieldByName(const QString& Name);
     TFbField* FindField(const QString& Name);
+    // A digest of the current row's values from field FirstField on, as the
+    // engine gives them: texts, numbers and dates by their bytes, blobs by
+    // their identifiers (a stored blob keeps its identifier until its row is
+    // written again), NULL apart from every value. Two reads of a row that
+    // nobody wrote in between give the same digest, whatever the transaction
+    // or the connection; 0 when there is no current row.
+    quint64 RowDigest(int FirstField = 0) const;
 
     struct TImpl;
     TImpl* Impl() const { return m_impl.get(); }

@@ -2,6 +2,7 @@
 
 #include "platform/QmBusy.h"
 #include "platform/QmError.h"
+#include "platform/richtext/QmRichStream.h"
 #include "platform/richtext/QmRichStyles.h"
 
 #include <QCryptographicHash>
@@ -29,6 +30,8 @@ QString QmRichAddImage(QTextDocument& Doc, const QByteArray& Bytes)
 {
     if (QmRichImageKind(Bytes).isEmpty())
         throw EQmError(QStringLiteral("Рисунок не в формате PNG или JPEG"));
+    if (!QmRichImageUsable(Bytes))
+        throw EQmError(QStringLiteral("Рисунок повреждён или слишком велик"));
     const QString name =
         QStringLiteral("qmimg:") +
         QString::fromLatin1(QCryptographicHash::hash(Bytes, QCryptographicHash::Sha1).toHex());

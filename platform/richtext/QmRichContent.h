@@ -76,7 +76,7 @@ struct TQmRichContent
 // ImageKind gives "png" or "jpeg" for bytes with such a signature, else empty.
 QString QmRichImageKind(const QByteArray& Bytes);
 // Adds the picture to the document and returns its resource name; an EQmError
-// when the bytes are no PNG or JPEG picture.
+// when the bytes are no PNG or JPEG picture that decodes (QmRichImageUsable).
 QString QmRichAddImage(QTextDocument& Doc, const QByteArray& Bytes);
 
 // A block that exists only because the document needs one there (the line Qt

@@ -110,12 +110,8 @@ bool TQmRichEdit::InsertStream(const QByteArray& Bytes)
 
 bool TQmRichEdit::InsertPicture(const QImage& Image)
 {
-    if (Image.isNull() || Image.width() > QmRichMaxImageSide || Image.height() > QmRichMaxImageSide)
-        return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!Image.save(&buffer, "PNG"))
+    const QByteArray bytes = QmRichImageBytes(Image);
+    if (bytes.isEmpty())
         return false;
     QTextImageFormat format;
     format.setName(QmRichAddImage(*document(), bytes));

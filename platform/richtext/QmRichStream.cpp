@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -133,22 +134,19 @@ private:
         if (auto it = m_imageNames.constFind(Name); it != m_imageNames.cend())
             return it.value();
         const QVariant resource = m_doc.resource(QTextDocument::ImageResource, QUrl(Name));
+        // Each picture is decoded before it goes in: one that does not decode
+        // is left out, and one of another format that does becomes PNG.
         QByteArray bytes;
-        if (resource.userType() == QMetaType::QByteArray &&
-            !QmRichImageKind(resource.toByteArray()).isEmpty()) {
-            bytes = resource.toByteArray();
-        } else {
-            QImage image;
-            if (resource.userType() == QMetaType::QImage)
-                image = resource.value<QImage>();
-            else if (resource.userType() == QMetaType::QPixmap)
-                image = resource.value<QPixmap>().toImage();
-            if (!image.isNull()) {
-                QBuffer buffer(&bytes);
-                buffer.open(QIODevice::WriteOnly);
-                image.save(&buffer, "PNG");
-            }
+        if (resource.userType() == QMetaType::QByteArray) {
+            const QByteArray raw = resource.toByteArray();
+            bytes = QmRichImageUsable(raw) ? raw : QmRichImageBytes(QImage::fromData(raw));
+        } else if (resource.userType() == QMetaType::QImage) {
+            bytes = QmRichImageBytes(resource.value<QImage>());
+        } else if (resource.userType() == QMetaType::QPixmap) {
+            bytes = QmRichImageBytes(resource.value<QPixmap>().toImage());
         }
+        if (bytes.isEmpty() && !resource.isNull())
+            QmRichLog(QStringLiteral("Рисунок документа не прочитан и пропущен: ") + Name.left(80));
         QString stored;
         if (!bytes.isEmpty()) {
             stored = QStringLiteral("qmimg:") +
@@ -167,6 +165,37 @@ private:
 };
 
 } // namespace
+
+bool QmRichImageUsable(const QByteArray& Bytes)
+{
+    if (QmRichImageKind(Bytes).isEmpty())
+        return false;
+    QBuffer buffer;
+    buffer.setData(Bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || size.width() > QmRichMaxImageSide ||
+        size.height() > QmRichMaxImageSide ||
+        qint64(size.width()) * size.height() > QmRichMaxImagePixels)
+        return false;
+    QImage image;
+    return reader.read(&image) && !image.isNull() && image.size() == size;
+}
+
+QByteArray QmRichImageBytes(const QImage& Image)
+{
+    if (Image.isNull() || Image.width() > QmRichMaxImageSide ||
+        Image.height() > QmRichMaxImageSide ||
+        qint64(Image.width()) * Image.height() > QmRichMaxImagePixels)
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!Image.save(&buffer, "PNG"))
+        return QByteArray();
+    return bytes;
+}
 
 TQmRichLogSink SetQmRichLogSink(TQmRichLogSink Sink)
 {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 
+class QImage;
 class QTextDocument;
 class QTextTable;
 
@@ -28,6 +29,15 @@ inline constexpr int QmRichMaxTableCells = 100000;
 inline constexpr int QmRichMaxNodes = 500000;
 inline constexpr int QmRichMaxImageSide = 10000;
 inline constexpr qint64 QmRichMaxImagePixels = 25'000'000; // 100 MB once unpacked
+
+// Whether Bytes are a picture a stream may hold: PNG or JPEG by their
+// signature, within the limits above, and decoded whole (a signature alone,
+// or a picture cut short, is no picture). Every picture is checked so before
+// it goes into a stream, so the stream's reader never refuses one.
+bool QmRichImageUsable(const QByteArray& Bytes);
+// The picture Image as PNG bytes a stream may hold; empty for a null image
+// or one beyond the limits.
+QByteArray QmRichImageBytes(const QImage& Image);
 
 // Where the layer writes its log lines; the program installs its logger at
 // start-up. Returns the sink in place before. Without a sink lines go nowhere.

@@ -1,11 +1,11 @@
 #include "platform/richtext/QmSpeller.h"
 
 #include "platform/QmError.h"
+#include "platform/QmFileError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -57,21 +57,35 @@ QStringList QmReadUserWords(const QByteArray& Bytes)
     const QByteArray head = Bytes.left(QmUserWordsMaxBytes);
     QString text;
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        // The mark is taken off here; a second one is text (a decoder would
+        // drop it, and the list would not read back as it was written).
         QStringDecoder decoder(head.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                           : QStringDecoder::Utf16BE);
+                                                           : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::ConvertInitialBom);
         // An odd last byte of a damaged file is left out.
         const qsizetype even = 2 + ((head.size() - 2) & ~qsizetype(1));
         text = decoder.decode(head.mid(2, even - 2));
     } else {
         const bool bom = head.startsWith("\xEF\xBB\xBF");
-        QStringDecoder decoder(QStringDecoder::Utf8);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         text = decoder.decode(head.mid(bom ? 3 : 0));
     }
+    // Lines split by hand: a pattern does not match on text holding a lone
+    // surrogate, which damaged UTF-16 gives.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text.at(i) == QLatin1Char('\r') ||
+            text.at(i) == QLatin1Char('\n')) {
+            lines.append(text.mid(start, i - start));
+            start = i + 1;
+        }
     QStringList words;
-    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+    for (const QString& line : lines) {
         QString word = line.trimmed();
-        // Damaged bytes read as replacement characters: such a line holds no word.
-        if (word.isEmpty() || word.contains(QChar::ReplacementCharacter) ||
+        // Damaged bytes read as replacement characters or lone surrogates:
+        // such a line holds no word.
+        if (word.isEmpty() || word.contains(QChar::ReplacementCharacter) || !word.isValidUtf16() ||
             word.size() > MaxWordLength)
             continue;
         word = word.normalized(QString::NormalizationForm_C);
@@ -178,11 +192,21 @@ void TQmSpeller::AddUserWord(const QString& Word)
     ++m_revision;
     if (m_userPath.isEmpty())
         return;
+    // The words go to the file by the system's own writes, so that a full
+    // disk is named as such.
     QSaveFile file(m_userPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QmUserWordsBytes(m_userList)) < 0 ||
-        !file.commit())
+    errno = 0;
+    int failed = file.open(QIODevice::WriteOnly)
+                     ? QmWriteAll(file.handle(), QmUserWordsBytes(m_userList))
+                     : (errno != 0 ? errno : EACCES);
+    if (!failed) {
+        errno = 0;
+        if (!file.commit())
+            failed = errno != 0 ? errno : EIO;
+    }
+    if (failed)
         throw EQmError(QStringLiteral("Не удалось записать словарь пользователя ") + m_userPath +
-                       QStringLiteral(": ") + file.errorString());
+                       QStringLiteral(": ") + QmFileErrorText(failed));
 }
 
 void TQmSpeller::IgnoreWord(const QString& Word)

@@ -18,10 +18,17 @@ struct TTarget
 };
 
 const TTarget kTargets[] = {
-    {"richstream", QmFuzzRichStream}, {"blobcodec", QmFuzzBlobCodec},
-    {"ini", QmFuzzIniFile},           {"text", QmFuzzTextRoutines},
-    {"import", QmFuzzClipboardImport}, {"quick", QmFuzzQuickAnswers},
+    {"richstream", QmFuzzRichStream},
+    {"blobcodec", QmFuzzBlobCodec},
+    {"ini", QmFuzzIniFile},
+    {"text", QmFuzzTextRoutines},
+    {"import", QmFuzzClipboardImport},
+    {"quick", QmFuzzQuickAnswers},
     {"zipdirect", QmFuzzZipDirect},
+    {"docfiles", QmFuzzDocumentFiles},
+    {"news", QmFuzzNewsFeed},
+    {"help", QmFuzzHelp},
+    {"words", QmFuzzUserWords},
 };
 
 } // namespace

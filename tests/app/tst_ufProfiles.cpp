@@ -18,6 +18,8 @@
 #include "tests/app/support/QmProfilesFixture.h"
 #include "tests/support/QmTestDatabase.h"
 
+#include "foundation/uDBObjectsStoredRow.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +123,7 @@ private Q_SLOTS:
     void editProfile();
     void deleteProfileKeepsTheChildElsewhere();
     void refusedChangesLeaveTheStoredRows();
+    void changedOnAnotherWorkplace();
     void popupsByRowClass();
     void actionEnabling();
     void hintsArePlainText();
@@ -306,6 +309,35 @@ void TestProfiles::deleteProfileKeepsTheChildElsewhere()
     SelectNode(v->vstGroup, FindNode(v->vstGroup, v->Groups.FindByValue(ID, "1")));
     QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Абрамов", "Волков", "Яковлева"}));
     QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_profile WHERE idp = 2").toInt(), 1);
+}
+
+void TestProfiles::changedOnAnotherWorkplace()
+{
+    TFixture f;
+    TfProfiles* v = f.Open();
+    SelectNode(v->vstProfile, v->vstProfile->GetFirst()); // Абрамов in "Звездочка"
+    // Another workplace takes Абрамов out of "Звездочка" and renames the
+    // group "Ромашка" (transactions of their own).
+    f.Db.Exec("DELETE FROM d_group_2_profile WHERE group_id = 2 AND profile_id = 2");
+    f.Db.Exec("UPDATE d_group SET title = 'Ромашка (там)' WHERE idg = 3");
+    const QString taken =
+        QStringLiteral("Ошибка в классе TDBProfileSaveCmd ") + DeletedElsewhereText;
+    QVERIFY(WithDialog<TfProfileParams>(v->actProfileEdit, [](TfProfileParams& D) {
+        D.eLastName->setText(QStringLiteral("Юдин"));
+        PressOK(D);
+    }));
+    QCOMPARE(f.Boxes.Texts(), QStringList{taken});
+    // Not stored, not linked again; the tab shows the group as stored, with
+    // its groups read again.
+    QCOMPARE(f.Db.Value("SELECT last_name FROM d_profile WHERE idp = 2").toString(),
+             QStringLiteral("Абрамов"));
+    QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_group_2_profile WHERE group_id = 2 AND "
+                        "profile_id = 2")
+                 .toInt(),
+             0);
+    QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Гусева"}));
+    QCOMPARE(Focused(v->vstGroup, 0), QStringLiteral("Звездочка"));
+    QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Звездочка", "Ромашка (там)", "Солнышко"}));
 }
 
 void TestProfiles::refusedChangesLeaveTheStoredRows()

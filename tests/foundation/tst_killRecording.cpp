@@ -8,10 +8,7 @@
 #include "tests/support/QmTestSupport.h"
 #include "foundation/uDBObjectsChoice.h"
 
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QThread>
-#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -105,23 +102,11 @@ private Q_SLOTS:
         // The answer stored for each task (0: none) as the child reported it.
         QMap<int, int> stored;
         for (int kill = 0; kill < Kills; ++kill) {
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QString::fromLatin1(kChildVariable), db.FileName());
-            child.setProcessEnvironment(environment);
-            child.start(QCoreApplication::applicationFilePath(), {});
-            QVERIFY(child.waitForStarted());
             // Killed at a random moment once it records.
-            QByteArray output;
-            while (!output.contains("done ") && child.state() == QProcess::Running) {
-                child.waitForReadyRead(1000);
-                output += child.readAllStandardOutput();
-            }
-            QThread::msleep(QRandomGenerator::global()->bounded(5, 150));
-            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-            QVERIFY(child.waitForFinished(30000));
-            output += child.readAllStandardOutput();
-            QVERIFY2(child.exitStatus() == QProcess::CrashExit, output.right(500).constData());
+            bool killed = false;
+            const QByteArray output =
+                RunChildUntilKilled(kChildVariable, db.FileName(), "done ", 5, 150, &killed);
+            QVERIFY2(killed, output.right(500).constData());
 
             // What every returned command stored; the last command tried may
             // have been stored or not.

@@ -155,14 +155,26 @@ void TestDBObjectsGroups::groupSaveWithProfiles()
         NewProfile(group.Profiles, id, QStringLiteral("Ребёнок"))
             ->SetAsInteger(QStringLiteral("GROUP_ID"), groupId);
 
-    // The child without ID and the child whose link fails are refused by their
-    // own saves and leave no rows; the others are stored with their links, and
-    // the group's result is its own row's.
-    QVERIFY(TDBGroupSaveCmd::Execute(&group));
-    QCOMPARE(presenter.Shown.size(), 2);
-    for (const TShownBox& box : presenter.Shown)
-        QVERIFY2(box.Text.startsWith(QStringLiteral("Ошибка в классе TDBProfileSaveCmd ")),
-                 qPrintable(box.Text));
+    // The group and its children are one action: the child without ID is
+    // refused by its own save (one box), and nothing of the group is stored.
+    QVERIFY(!TDBGroupSaveCmd::Execute(&group));
+    QCOMPARE(presenter.Shown.size(), 1);
+    QVERIFY(
+        presenter.Shown[0].Text.startsWith(QStringLiteral("Ошибка в классе TDBProfileSaveCmd ")));
+    QVERIFY(presenter.Shown[0].Text.endsWith(QStringLiteral("Не задан ID для профайла")));
+    QCOMPARE(db.Value("SELECT (SELECT COUNT(*) FROM d_group) + (SELECT COUNT(*) FROM d_profile) "
+                      "+ (SELECT COUNT(*) FROM d_group_2_profile) FROM rdb$database")
+                 .toInt(),
+             0);
+    // Without it, the child whose link names no group fails the same way.
+    group.Profiles.Delete(1);
+    presenter.Reset();
+    QVERIFY(!TDBGroupSaveCmd::Execute(&group));
+    QCOMPARE(presenter.Texts(), QStringList{QStringLiteral("Ошибка в классе TDBProfileSaveCmd ") +
+                                            MissingReferenceText});
+    QCOMPARE(db.Value("SELECT COUNT(*) FROM d_profile").toInt(), 0);
+    // Without both, the group is stored with its two children.
+    group.Profiles.Delete(1);
     QVERIFY(TDBGroupSaveCmd::Execute(&group));
     QCOMPARE(db.Rows("SELECT idg, CHAR_LENGTH(title) FROM d_group"), (TRows{{5, 2500}}));
     QCOMPARE(db.Rows("SELECT group_id, profile_id FROM d_group_2_profile ORDER BY profile_id"),

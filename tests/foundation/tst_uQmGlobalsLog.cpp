@@ -1,6 +1,7 @@
 // The program log file and the one message box.
 
 #include "foundation/uQmGlobals.h"
+#include "tests/support/QmSmallDisk.h"
 #include "tests/support/QmTestSupport.h"
 
 #include <QDir>
@@ -177,6 +178,51 @@ private Q_SLOTS:
         QCOMPARE(TQmDialog::PlaceAtCursor(size, QPoint(1900, 500), work), QPoint(1520, 400));
         QCOMPARE(TQmDialog::PlaceAtCursor(size, QPoint(10, 1030), work), QPoint(0, 840));
         QCOMPARE(TQmDialog::PlaceAtCursor(size, QPoint(10, 10), work), QPoint(0, 0));
+    }
+
+    void FullDiskKeepsWholeLines()
+    {
+        TQmSmallDisk disk(64);
+        if (!disk.Mounted())
+            QSKIP(qPrintable("no small file system could be mounted: " + disk.Error()));
+        TQmLogger logger(disk.File(QStringLiteral("Logs")));
+        // A line cut by an earlier run (a full disk, a power cut) goes first.
+        logger.Log(QStringLiteral("первая"), 7, ltFile);
+        {
+            QFile file(logger.FileName());
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("2020.01.01 00:00:00 000\t7\tобрез");
+        }
+        // The disk fills up while lines of about 100 bytes are written.
+        disk.LeaveFree(4096);
+        const QString text = QStringLiteral("строка журнала, которой не хватает места на диске ");
+        int written = 0;
+        for (int i = 0; i < 200; ++i) {
+            logger.Log(text + QString::number(i), 7, ltFile);
+            written = i;
+        }
+        QVERIFY(written > 0);
+        // Room again: the next line follows the whole ones.
+        QFile::remove(disk.File(QStringLiteral(".filler")));
+        logger.Log(QStringLiteral("после"), 7, ltFile);
+
+        QFile file(logger.FileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray all = file.readAll();
+        QVERIFY(all.endsWith("\r\n"));
+        const QList<QByteArray> lines = all.left(all.size() - 2).split('\n');
+        QVERIFY(lines.size() > 2);
+        const QRegularExpression whole(
+            QStringLiteral(
+                "^\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d \\d{3}\\t7\\t(первая|после|") +
+            QRegularExpression::escape(text) + QStringLiteral("\\d+)\\r?$"));
+        for (const QByteArray& line : lines)
+            QVERIFY2(whole.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+        QVERIFY(!all.contains("обрез"));
+        QVERIFY(lines.first().contains("первая"));
+        QVERIFY(lines.last().contains("после"));
+        // Some lines did not fit: the disk was full for a while.
+        QVERIFY(lines.size() < 202);
     }
 };
 

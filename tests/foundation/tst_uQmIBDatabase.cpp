@@ -532,8 +532,7 @@ void TestIBDatabase::commitAndRollbackLeaveTheCallersTransaction()
     QVERIFY(own.OwnsTransaction);
     QCOMPARE(own.Transaction->Params, (QStringList{"read_committed", "rec_version", "nowait"}));
     TTestGroupsReadCmd reader(nullptr);
-    QCOMPARE(reader.Transaction->Params,
-             (QStringList{"read_committed", "rec_version", "nowait", "read"}));
+    QCOMPARE(reader.Transaction->Params, (QStringList{"concurrency", "nowait", "read"}));
     reader.SetSQL(QStringLiteral("SELECT idg FROM d_group"));
     QVERIFY(!reader.Run()); // the caller's row is not committed
     QVERIFY(!reader.Rollback());

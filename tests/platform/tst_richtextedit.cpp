@@ -285,6 +285,56 @@ private Q_SLOTS:
             QmRichHtmlToStream(QStringLiteral("<img src=\"http://x.example/a.png\">")).isEmpty());
     }
 
+    void BadPicturesAreLeftOutNotTheDocument()
+    {
+        // Pictures inside HTML as a file or the clipboard brings them: only
+        // those that decode go into the stream; the others are left out,
+        // never the text and the good pictures around them.
+        const QByteArray good = QmTestPng(Qt::green, 8);
+        QByteArray gif;
+        {
+            QBuffer buffer(&gif);
+            buffer.open(QIODevice::WriteOnly);
+            QImage(5, 5, QImage::Format_RGB32).save(&buffer, "BMP");
+        }
+        const auto img = [](const char* Type, const QByteArray& Bytes) {
+            return QStringLiteral("<img src=\"data:image/%1;base64,%2\">")
+                .arg(QLatin1String(Type), QString::fromLatin1(Bytes.toBase64()));
+        };
+        const struct
+        {
+            const char* Name;
+            QByteArray Bytes;
+            int Pictures; // with the good one
+        } cases[] = {
+            {"a PNG signature only", QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(40, 'x'), 1},
+            {"a PNG cut in half", good.left(good.size() / 2), 1},
+            {"a JPEG signature only", QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(40, 'j'), 1},
+            {"nothing at all", QByteArray(), 1},
+            {"a picture of another format, made PNG", gif, 2},
+        };
+        for (const auto& c : cases) {
+            const QString html = QStringLiteral("<p>до ") + img("png", c.Bytes) +
+                                 QStringLiteral(" между ") + img("png", good) +
+                                 QStringLiteral(" после</p>");
+            const QByteArray stream = QmRichHtmlToStream(html);
+            // The stream loads: its pictures all decode.
+            TQmRichContent content;
+            QString error;
+            QVERIFY2(QmRichDecode(stream, content, error), qPrintable(error));
+            for (const QByteArray& bytes : content.Images)
+                QVERIFY2(QmRichImageUsable(bytes), c.Name);
+            const auto [text, pictures] = Content(stream);
+            QVERIFY2(text == QStringLiteral("до  между  после"), c.Name);
+            QVERIFY2(pictures == c.Pictures, c.Name);
+            // Pasted, the HTML is taken, not the plain text offered beside it.
+            const auto [pasted, pastedPictures] =
+                Pasted(*Offer({}, html, QImage(), QStringLiteral("plain")));
+            QVERIFY2(pasted == text, c.Name);
+            QVERIFY2(pastedPictures == c.Pictures, c.Name);
+        }
+    }
+
     void WebAddressRule()
     {
         const struct

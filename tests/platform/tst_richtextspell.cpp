@@ -7,6 +7,7 @@
 #include "platform/richtext/QmSpellHighlighter.h"
 #include "platform/richtext/QmSpeller.h"
 #include "tests/platform/support/QmRichTestDocs.h"
+#include "tests/support/QmSmallDisk.h"
 #include "tests/support/QmTestSupport.h"
 
 #include <QDir>
@@ -197,6 +198,28 @@ private Q_SLOTS:
         speller.LoadUserWords(QStringLiteral("/proc/no-such-folder/customdic.txt"));
         QVERIFY_THROWS_EXCEPTION(EQmError, speller.AddUserWord(QStringLiteral("слово")));
         QVERIFY(speller.IsAccepted(QStringLiteral("слово")));
+    }
+
+    void FullDiskIsNamedWhenTheUserWordsAreWritten()
+    {
+        TQmSmallDisk disk(64);
+        if (!disk.Mounted())
+            QSKIP(qPrintable("no small file system could be mounted: " + disk.Error()));
+        const QString path = disk.File(QStringLiteral("customdic.txt"));
+        TQmSpeller speller;
+        speller.LoadUserWords(path);
+        speller.AddUserWord(QStringLiteral("первое"));
+        disk.LeaveFree(0);
+        QString message;
+        try {
+            speller.AddUserWord(QStringLiteral("второе"));
+        } catch (const EQmError& e) {
+            message = e.Message();
+        }
+        QVERIFY2(message.endsWith(QStringLiteral(": Нет места на диске")), qPrintable(message));
+        // The list on the disk is still the one written before.
+        speller.LoadUserWords(path);
+        QCOMPARE(speller.UserWords(), QStringList{QStringLiteral("первое")});
     }
 
     void UserWordsFileReadDefensively_data()

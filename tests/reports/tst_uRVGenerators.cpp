@@ -326,9 +326,11 @@ private Q_SLOTS:
         title.MoveCaretToEnd();
         title.InsertTable(table);
         const QByteArray stored = title.SaveToStream();
+        // The stored task, read and given the document.
         TQmQuest quest;
         quest.SetAsInteger(ID, 111);
-        quest.SetAsInteger(QStringLiteral("CRIT_ID"), 11);
+        QVERIFY(TDBQuestReadCmd::Execute(&quest, nullptr));
+        QCOMPARE(quest.GetAsInteger(QStringLiteral("CRIT_ID")), 11);
         quest.Stream(QStringLiteral("RV_TITLE"))->SetBytes(stored);
         QVERIFY(TDBQuestSaveCmd::Execute(&quest, nullptr));
 

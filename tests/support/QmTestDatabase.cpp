@@ -226,3 +226,47 @@ QVariant TQmTestDatabase::Value(const QString& Sql, const QVariantList& Params) 
         return QVariant();
     return rows.first().first();
 }
+
+int TQmTestDatabase::RelationId(const QString& Table) const
+{
+    return Value(QStringLiteral("SELECT rdb$relation_id FROM rdb$relations WHERE "
+                                "rdb$relation_name = :t"),
+                 {Table})
+        .toInt();
+}
+
+int TQmTestDatabase::DamageRows(const QString& FileName, int RelationId)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray data = file.readAll();
+    const auto u16 = [&data](qsizetype At) {
+        return static_cast<int>(static_cast<uchar>(data[At]) |
+                                (static_cast<uchar>(data[At + 1]) << 8));
+    };
+    // The page size is in the header page; a data page (type 5) names its
+    // relation and lists its rows (offset and length) after a 24-byte head.
+    const int pageSize = u16(16);
+    constexpr int DataPage = 5;
+    constexpr int RecordHeader = 16;
+    int damaged = 0;
+    for (qsizetype page = 0; pageSize > 0 && page + pageSize <= data.size(); page += pageSize) {
+        if (data[page] != DataPage || u16(page + 20) != RelationId)
+            continue;
+        const int count = u16(page + 22);
+        for (int row = 0; row < count; ++row) {
+            const int offset = u16(page + 24 + 4 * row);
+            const int length = u16(page + 26 + 4 * row);
+            if (length <= RecordHeader || offset + length > pageSize)
+                continue;
+            // 0x7F starts a run of 127 literal bytes: the row no longer fits.
+            for (int k = offset + RecordHeader; k < offset + length; ++k)
+                data[page + k] = '\x7f';
+            ++damaged;
+        }
+    }
+    file.seek(0);
+    file.write(data);
+    return damaged;
+}

@@ -73,6 +73,15 @@ public:
     // applied once per process, then copied).
     static void CreateDatabaseFile(const QString& FileName);
 
+    // Damages the closed database file FileName as a failing disk does: the
+    // stored rows of the table with relation id RelationId (see RelationId)
+    // are overwritten behind their headers, so the engine's first read of
+    // such a row fails its consistency check ("wrong record length"). The
+    // number of rows damaged.
+    static int DamageRows(const QString& FileName, int RelationId);
+    // The relation id of Table (upper case) in the open database.
+    int RelationId(const QString& Table) const;
+
 private:
     TQmTestDatabase(const std::function<void(const QString&)>& Create, bool Open);
 

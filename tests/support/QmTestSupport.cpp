@@ -11,9 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QThread>
 #include <algorithm>
+#include <csignal>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 std::unique_ptr<TQmTestAppFolder> g_appFolder;
@@ -212,4 +217,29 @@ TQmSettingsScope::~TQmSettingsScope()
 {
     UserSettings = m_previousUser;
     ::Terms = m_previousTerms;
+}
+
+QByteArray RunChildUntilKilled(const char* Variable, const QString& Value,
+                               const QByteArray& Started, int MinMs, int MaxMs, bool* Killed)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(Variable), Value);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QByteArray output;
+    if (!child.waitForStarted()) {
+        *Killed = false;
+        return output;
+    }
+    while (!output.contains(Started) && child.state() == QProcess::Running) {
+        child.waitForReadyRead(1000);
+        output += child.readAllStandardOutput();
+    }
+    QThread::msleep(QRandomGenerator::global()->bounded(MinMs, MaxMs));
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    child.waitForFinished(30000);
+    output += child.readAllStandardOutput();
+    *Killed = child.exitStatus() == QProcess::CrashExit;
+    return output;
 }

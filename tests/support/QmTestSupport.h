@@ -157,6 +157,13 @@ private:
     TQmObject* m_previousTerms;
 };
 
+// A kill test's child: this test program started again with Variable set to
+// Value in its environment. Once its output holds Started, it works for a
+// random MinMs..MaxMs more and is killed with SIGKILL. Its whole output;
+// Killed tells whether the kill ended it (false: it had ended by itself).
+QByteArray RunChildUntilKilled(const char* Variable, const QString& Value,
+                               const QByteArray& Started, int MinMs, int MaxMs, bool* Killed);
+
 // The source tree and the test data folder.
 QString QmSourceDir();
 QString QmTestDataDir();

@@ -456,27 +456,32 @@ void TestQualityEdit::refusedCommandsLeaveWhatIsStored()
     TQmSection* section = view->CurrentSection();
     const QStringList before = f.Texts("vstQuality");
 
-    // A refused add: no row, no node, nothing appended.
+    // A refused add: no row, no node, nothing appended; the catalogue is
+    // read again, the same row focused.
     AnswerDialogWith(QStringLiteral("Отказ"));
     view->ExecuteAction(qaQualityAdd);
     QCOMPARE(f.Presenter.Shown.size(), 1);
+    section = view->CurrentSection();
     QCOMPARE(section->Qualities.Count(), 2);
     QCOMPARE(f.Texts("vstQuality"), before);
+    QCOMPARE(FocusedTitle(f, "vstQuality"), QStringLiteral("Качество 2"));
 
-    // A refused edit: the row shows the stored title again.
+    // A refused edit: the catalogue is read again and shows the stored
+    // title, the same row focused.
     AnswerDialogWith(QStringLiteral("Отказ"));
     view->ExecuteAction(qaSQCEdit);
     QCOMPARE(f.Presenter.Shown.size(), 2);
     QCOMPARE(f.Texts("vstQuality"), before);
     QCOMPARE(FocusedTitle(f, "vstQuality"), QStringLiteral("Качество 2"));
+    section = view->CurrentSection();
 
-    // A refused delete: node and object stay.
+    // A refused delete: the stored rows stay, read again.
     f.Presenter.Reset();
     f.Presenter.Answers = {mrYes};
     view->ExecuteAction(qaSQCDel);
     QCOMPARE(f.Presenter.Shown.size(), 2); // the question, then the error
     QCOMPARE(f.Texts("vstQuality"), before);
-    QCOMPARE(section->Qualities.Count(), 2);
+    QCOMPARE(view->CurrentSection()->Qualities.Count(), 2);
     QCOMPARE(FocusedTitle(f, "vstQuality"), QStringLiteral("Качество 2"));
     Paint(f);
 }

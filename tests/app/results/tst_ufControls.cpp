@@ -7,6 +7,7 @@
 
 #include "app/results/ufControls.h"
 #include "foundation/uDBObjects.h"
+#include "foundation/uDBObjectsStoredRow.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmVTVUtils.h"
@@ -133,6 +134,7 @@ private Q_SLOTS:
     void deleteRemovesTheSubtree();
     void editStoresTitleAndDescription();
     void longSavesShowTheWaitWindowsClock();
+    void changedOnAnotherWorkplace();
 };
 
 void TestControls::addRenumbersAndStores_data()
@@ -429,6 +431,60 @@ void TestControls::longSavesShowTheWaitWindowsClock()
     QVERIFY(watched(60000, [&] { f.Form->DropLevel(f.Node(1), TQmDropMode::Below); }).isEmpty());
     QCOMPARE(f.Db.Value("SELECT order_position FROM d_control WHERE idc = 80").toInt(), 200);
     QVERIFY(f.Boxes.Shown.isEmpty());
+}
+
+void TestControls::changedOnAnotherWorkplace()
+{
+    TFixture f;
+    BuildTree();
+    f.Open();
+    // Another workplace (a second connection) renames "Конец" and deletes
+    // "Другой".
+    {
+        TFbDatabase other;
+        other.DatabaseName = f.Db.ConnectionName();
+        other.Params = TQmTestDatabase::ConnectionParams();
+        other.Open();
+        TFbDatabase* own = DefaultDatabase;
+        DefaultDatabase = &other;
+        TQmControl end;
+        end.SetAsInteger(KeyId, 12);
+        QVERIFY(TDBControlReadCmd::Execute(&end));
+        end.SetAsString(KeyTitle, QStringLiteral("Конец (там)"));
+        QVERIFY(TDBControlSaveCmd::Execute(&end));
+        TQmControl another;
+        another.SetAsInteger(KeyId, 2);
+        QVERIFY(TDBControlReadCmd::Execute(&another));
+        QVERIFY(TDBControlDelCmd::Execute(&another));
+        DefaultDatabase = own;
+    }
+    const QString stored = StoredLevels(f.Db);
+
+    // Renaming "Год" here saves its subtree, "Конец" with it: refused, and
+    // the window shows what is stored, the level still focused.
+    f.Focus(1);
+    f.Form->EditLevel = [](TQmControl* Level) {
+        Level->SetAsString(KeyTitle, QStringLiteral("Год (здесь)"));
+        return mrOk;
+    };
+    f.Form->actCtrlEdit->trigger();
+    QCOMPARE(f.Boxes.Texts(), QStringList{QStringLiteral("Ошибка в классе TDBControlSaveCmd ") +
+                                          ChangedElsewhereText});
+    QCOMPARE(StoredLevels(f.Db), stored);
+    QCOMPARE(f.Db.Value("SELECT title FROM d_control WHERE idc = 1").toString(),
+             QStringLiteral("Год"));
+    QCOMPARE(Rows(f.Form->vst), "Год,-Начало,--Сентябрь,-Конец (там)");
+    QCOMPARE(f.Form->vst->FocusedNode(), f.Node(1));
+
+    // On what is shown, the move of "Конец (там)" above "Начало" is stored.
+    f.Boxes.Reset();
+    f.Focus(12);
+    f.Form->DoMoveNode(-1);
+    QVERIFY(f.Boxes.Shown.isEmpty());
+    QCOMPARE(Rows(f.Form->vst), "Год,-Конец (там),-Начало,--Сентябрь");
+    QCOMPARE(f.Db.Rows("SELECT idc, order_position FROM d_control WHERE idc_parent = 1 "
+                       "ORDER BY idc"),
+             (QList<QVariantList>{{11, 200}, {12, 100}}));
 }
 
 QM_TEST_MAIN(TestControls)

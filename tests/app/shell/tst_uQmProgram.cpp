@@ -6,26 +6,35 @@
 // normal close writes the settings, and settings that cannot be written are
 // reported in one box at the end.
 
+#include "app/catalogue/ufQuality.h"
 #include "app/shell/uQmProgram.h"
 #include "app/shell/ufMain.h"
 #include "foundation/uQmIniFile.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
+#include "foundation/widgets/uQmVTVUtils.h"
+#include "platform/tree/QmTreeView.h"
+#include "tests/support/QmTestCatalogue.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QMessageBox>
 #include <QProcess>
-#include <csignal>
-#include <unistd.h>
 #include <QSpinBox>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <grp.h>
 #include <linux/capability.h>
 #include <memory>
+#include <optional>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -36,6 +45,12 @@ const char* const kFontVariable = "QM_TEST_SET_FONT_SIZE";
 // Set: the child ends itself with this signal instead of closing the window.
 const char* const kSignalVariable = "QM_TEST_SEND_SIGNAL";
 const char* const kNoOverrideVariable = "QM_TEST_NO_PERMISSION_OVERRIDE";
+// Set: boxes are real modal boxes; the child sends itself this signal while
+// the first one is on the screen.
+const char* const kBoxSignalVariable = "QM_TEST_SIGNAL_DURING_BOX";
+// Set: once the main window is shown, the catalogue tab shows all tasks of
+// quality 1 (a read under the wait window) instead of closing the window.
+const char* const kAllTasksVariable = "QM_TEST_SHOW_ALL_TASKS";
 
 // The process gives up the right to read and write files whatever their
 // permissions say (which root has), so a read-only folder is read-only to it
@@ -73,8 +88,30 @@ void RunChildProgram()
 {
     QJsonObject result;
     {
-        TQmRecordingPresenter presenter;
+        const bool realBoxes = qEnvironmentVariableIsSet(kBoxSignalVariable);
+        std::optional<TQmRecordingPresenter> presenter;
+        if (!realBoxes)
+            presenter.emplace();
+        // Whether a wait window was on the screen while a box was.
+        bool waitWindowUnderBox = false;
+        if (presenter)
+            presenter->OnShow = [&](QMessageBox&) {
+                if (const QWidget* wait = QmFormInfo().Window())
+                    waitWindowUnderBox = waitWindowUnderBox || wait->isVisible();
+            };
+        QStringList realBoxTexts;
         bool mainShown = false;
+        QTimer boxWatch;
+        boxWatch.setInterval(20);
+        QObject::connect(&boxWatch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !realBoxTexts.isEmpty())
+                return;
+            realBoxTexts << box->text();
+            ::kill(::getpid(), qEnvironmentVariableIntValue(kBoxSignalVariable));
+        });
+        if (realBoxes)
+            boxWatch.start();
         QTimer watch;
         watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -87,10 +124,22 @@ void RunChildProgram()
                 if (qEnvironmentVariableIsSet(kFontVariable))
                     QmChild<QSpinBox>(main, "seFontSize")
                         ->setValue(qEnvironmentVariableIntValue(kFontVariable));
-                if (qEnvironmentVariableIsSet(kSignalVariable))
+                if (qEnvironmentVariableIsSet(kAllTasksVariable)) {
+                    // The program is to end by itself; should it not, the
+                    // window is closed after a while.
+                    QTimer::singleShot(20000, main, &QWidget::close);
+                    auto* view = main->findChild<TfQuality*>();
+                    if (!view)
+                        return;
+                    view->LoadForm();
+                    TQmTreeView* tree = QmChild<TQmTreeView>(view, "vstQuality");
+                    SelectNode(tree, FindNodeOfKey(tree, typeid(TQmQuality), 1));
+                    view->ExecuteAction(qaQualityShowAllQuests);
+                } else if (qEnvironmentVariableIsSet(kSignalVariable)) {
                     ::kill(::getpid(), qEnvironmentVariableIntValue(kSignalVariable));
-                else
+                } else {
                     main->close();
+                }
                 return;
             }
         });
@@ -100,7 +149,9 @@ void RunChildProgram()
         const int exitCode = RunProgram(qEnvironmentVariable(kExeVariable));
         result[QStringLiteral("exitCode")] = exitCode;
         result[QStringLiteral("mainShown")] = mainShown;
-        result[QStringLiteral("boxes")] = QJsonArray::fromStringList(presenter.Texts());
+        result[QStringLiteral("boxes")] =
+            QJsonArray::fromStringList(presenter ? presenter->Texts() : realBoxTexts);
+        result[QStringLiteral("waitWindowUnderBox")] = waitWindowUnderBox;
     }
     std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fflush(stdout);
@@ -115,17 +166,24 @@ struct TRun
     int ExitCode = -1;
     bool MainShown = false;
     QStringList Boxes;
+    bool WaitWindowUnderBox = false;
+    qint64 Milliseconds = 0;
 };
 
 // Starts the program in a child process for the application folder Folder;
 // Signal: the child ends itself with it instead of closing the window; with
-// ReadOnlyRights it may write only where the permissions allow.
+// ReadOnlyRights it may write only where the permissions allow. Extra: more
+// variables of the child's environment.
 TRun RunInChild(const QString& Folder, int FontSize = 0, int Signal = 0,
-                bool ReadOnlyRights = false)
+                bool ReadOnlyRights = false, const QMap<QString, QString>& Extra = {})
 {
     TRun run;
     QProcess child;
+    QElapsedTimer clock;
+    clock.start();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (auto it = Extra.begin(); it != Extra.end(); ++it)
+        environment.insert(it.key(), it.value());
     environment.insert(QString::fromLatin1(kExeVariable), Folder + QStringLiteral("/diagnostika"));
     if (FontSize > 0)
         environment.insert(QString::fromLatin1(kFontVariable), QString::number(FontSize));
@@ -137,7 +195,9 @@ TRun RunInChild(const QString& Folder, int FontSize = 0, int Signal = 0,
     child.start(QCoreApplication::applicationFilePath(), {});
     run.Finished = child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit &&
                    child.exitCode() == 0;
+    run.Milliseconds = clock.elapsed();
     const QJsonObject result = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    run.WaitWindowUnderBox = result.value(QStringLiteral("waitWindowUnderBox")).toBool();
     run.ExitCode = result.value(QStringLiteral("exitCode")).toInt(-1);
     run.MainShown = result.value(QStringLiteral("mainShown")).toBool();
     for (const QJsonValue& box : result.value(QStringLiteral("boxes")).toArray())
@@ -216,6 +276,10 @@ private Q_SLOTS:
     void failureBoxNamesTheCause();
     void readOnlyDatabaseIsSaidAtStart();
     void settingsNotWrittenAreReportedAtTheEnd();
+    void damagedDatabaseEndsTheWork_data();
+    void damagedDatabaseEndsTheWork();
+    void signalDuringABox_data();
+    void signalDuringABox();
 };
 
 void TestProgram::databaseNotOpened_data()
@@ -409,6 +473,127 @@ void TestProgram::settingsNotWrittenAreReportedAtTheEnd()
     const QString ini = folder.File(QStringLiteral("diagnostika.ini"));
     QCOMPARE(run.Boxes, QStringList{SettingsNotSavedText({ini})});
     QVERIFY(run.Boxes[0].contains(ini));
+    QCOMPARE(IniMain(folder.Path(), QStringLiteral("DefaultFontSize")), QStringLiteral("10"));
+}
+
+void TestProgram::damagedDatabaseEndsTheWork_data()
+{
+    // The damaged rows: read when the catalogue tab opens (criteria), or
+    // when it shows all tasks of a quality under the wait window.
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("allTasks");
+    QTest::newRow("groups read at the start") << "D_GROUP" << false;
+    QTest::newRow("tasks read under the wait window") << "D_QUEST" << true;
+}
+
+void TestProgram::damagedDatabaseEndsTheWork()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, allTasks);
+    TQmTestAppFolder folder;
+    const QString file = folder.File(QStringLiteral("diagnostika.fdb"));
+    int relation = 0;
+    {
+        TQmTestDatabase::CreateDatabaseFile(file);
+        TQmIBDatabase connection;
+        connection.Database->DatabaseName = TQmTestDatabase::ConnectionNameOf(file);
+        connection.Database->Params = TQmTestDatabase::ConnectionParams();
+        connection.Database->Open();
+        TFbDatabase* previous = DefaultDatabase;
+        DefaultDatabase = connection.Database.get();
+        TQmTestCatalogue catalogue;
+        catalogue.Section(1, "Раздел").Quality(1, "Качество");
+        for (int crit = 1; crit <= 4; ++crit) {
+            catalogue.Crit(crit, QStringLiteral("Критерий с длинным названием %1").arg(crit));
+            for (int quest = 1; quest <= 5; ++quest)
+                catalogue.Quest(crit * 10 + quest,
+                                QStringLiteral("Задание с длинным названием %1").arg(quest));
+            catalogue.Group(crit, QStringLiteral("Группа с длинным названием %1").arg(crit));
+        }
+        TFbQuery query(nullptr);
+        TFbTransaction read(DefaultDatabase);
+        query.SetTransaction(&read);
+        query.SetSQL(QStringLiteral("SELECT rdb$relation_id FROM rdb$relations WHERE "
+                                    "rdb$relation_name = '") +
+                     table + QLatin1Char('\''));
+        query.Open();
+        relation = query.Fields(0).AsInteger();
+        query.Close();
+        read.Commit();
+        DefaultDatabase = previous;
+        connection.Disconnect();
+    }
+    QVERIFY(TQmTestDatabase::DamageRows(file, relation) >= 4);
+    WriteIni(folder, QStringLiteral("11"));
+
+    QMap<QString, QString> extra;
+    if (allTasks)
+        extra.insert(QString::fromLatin1(kAllTasksVariable), QStringLiteral("1"));
+    const TRun run = RunInChild(folder.Path(), 0, 0, false, extra);
+    QVERIFY(run.Finished);
+    QCOMPARE(run.ExitCode, 0);
+    QVERIFY(run.MainShown || !allTasks);
+    // One box, in Russian, with nothing over or under it; the program ended
+    // by itself (nobody closed its window).
+    QCOMPARE(run.Boxes, QStringList{DamagedDatabaseText});
+    QVERIFY(!run.WaitWindowUnderBox);
+    // The engine's text went to the log file only.
+    QString log;
+    QDirIterator logs(folder.File(QStringLiteral("Logs")), QDir::Files,
+                      QDirIterator::Subdirectories);
+    while (logs.hasNext()) {
+        QFile logFile(logs.next());
+        if (logFile.open(QIODevice::ReadOnly))
+            log += QString::fromUtf8(logFile.readAll());
+    }
+    QVERIFY2(log.contains(QStringLiteral("consistency check")), qPrintable(log));
+    QVERIFY(!run.Boxes[0].contains(QStringLiteral("consistency")));
+}
+
+void TestProgram::signalDuringABox_data()
+{
+    // A box at the start (the database file is missing) and at the end (the
+    // settings cannot be written), each with SIGTERM or SIGINT.
+    QTest::addColumn<bool>("atTheEnd");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("start box, SIGTERM") << false << int(SIGTERM);
+    QTest::newRow("start box, SIGINT") << false << int(SIGINT);
+    QTest::newRow("end box, SIGTERM") << true << int(SIGTERM);
+}
+
+void TestProgram::signalDuringABox()
+{
+    QFETCH(bool, atTheEnd);
+    QFETCH(int, signal);
+    TQmTestAppFolder dataFolder;
+    TQmTestDatabase::CreateDatabaseFile(dataFolder.File(QStringLiteral("base.fdb")));
+    TQmTestAppFolder folder;
+    const QString database = atTheEnd ? dataFolder.File(QStringLiteral("base.fdb"))
+                                      : folder.File(QStringLiteral("absent.fdb"));
+    folder.WriteFile(QStringLiteral("diagnostika.ini"),
+                     QStringLiteral("[Main]\nDefaultFontSize=10\n[Database]\nDBName=") + database +
+                         QStringLiteral("\nDBLogin=SYSDBA\nDBCharSet=UTF8\n"));
+    const QMap<QString, QString> extra{
+        {QString::fromLatin1(kBoxSignalVariable), QString::number(signal)}};
+    TRun run;
+    {
+        std::unique_ptr<TReadOnlyFolder> readOnly;
+        if (atTheEnd)
+            readOnly = std::make_unique<TReadOnlyFolder>(folder.Path());
+        run = RunInChild(folder.Path(), atTheEnd ? 14 : 0, 0, atTheEnd, extra);
+    }
+    // The box was on the screen, and the signal ended the program (a box
+    // left waiting would have kept it running until the test's timeout).
+    QVERIFY(run.Finished);
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Boxes.size(), 1);
+    QVERIFY2(run.Boxes[0].startsWith(atTheEnd ? QStringLiteral("Не удалось сохранить настройки")
+                                              : QStringLiteral("Отсутствует подключение к БД!")),
+             qPrintable(run.Boxes[0]));
+    QVERIFY2(run.Milliseconds < 60000, qPrintable(QString::number(run.Milliseconds)));
+    QCOMPARE(run.MainShown, atTheEnd);
+    // What could be kept was: the settings of a run that could not write them
+    // stay as they were, those of the start were written.
     QCOMPARE(IniMain(folder.Path(), QStringLiteral("DefaultFontSize")), QStringLiteral("10"));
 }
 

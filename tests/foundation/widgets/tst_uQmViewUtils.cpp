@@ -424,7 +424,7 @@ void TestQmViewUtils::renumberSavesChangedRows()
     // S3 moves up before S2; the qualities keep their places.
     SelectNode(&tree, sectionNodes[2]);
     MoveNode(&tree, -1);
-    RenumberChildren(nullptr, &tree, SaveObjectByClass);
+    RenumberChildren(nullptr, &tree, [](TQmObject* Obj) { SaveObjectByClass(Obj); });
 
     QList<QVariantList> expected = {{1, 100, QStringLiteral("S1")},
                                     {2, 300, QStringLiteral("saved")},

@@ -17,9 +17,11 @@
 #include "reports/editor/ufrmRVEOps.h"
 #include "reports/uQmRVUtils.h"
 #include "tests/reports/support/QmEditorTest.h"
+#include "tests/support/QmSmallDisk.h"
 #include "tests/support/QmTestSupport.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextTable>
@@ -234,6 +236,62 @@ private Q_SLOTS:
         QTextDocument back;
         QVERIFY(QmRichLoadDocument(back, QmRVEBytesToStream(html, true)));
         QCOMPARE(sides(back), before);
+    }
+
+    void HtmlWithABadPictureOpens()
+    {
+        // An HTML file whose picture has a PNG signature and nothing behind
+        // it opens, without that picture.
+        const QByteArray bad = QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(64, '\0');
+        const QByteArray html = "<html><body><p>Отчёт <img src=\"data:image/png;base64," +
+                                bad.toBase64() + "\"> группы</p></body></html>";
+        const QByteArray stream = QmRVEBytesToStream(html, true);
+        QTextDocument doc;
+        QVERIFY(QmRichLoadDocument(doc, stream));
+        QCOMPARE(doc.toPlainText().remove(QChar::ObjectReplacementCharacter),
+                 QStringLiteral("Отчёт  группы"));
+    }
+
+    void FullDiskNamesTheReasonInEveryFormat_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("ODT") << int(TQmRVEFileFormat::Odt);
+        QTest::newRow("RTF") << int(TQmRVEFileFormat::Rtf);
+        QTest::newRow("HTML") << int(TQmRVEFileFormat::Html);
+        QTest::newRow("text") << int(TQmRVEFileFormat::TextUnicode);
+    }
+
+    void FullDiskNamesTheReasonInEveryFormat()
+    {
+        QFETCH(int, format);
+        TQmSmallDisk disk(256);
+        if (!disk.Mounted())
+            QSKIP(qPrintable("no small file system could be mounted: " + disk.Error()));
+        // A document of pictures and text, larger than the room left.
+        TQmRichDocument doc;
+        QmFillSampleDocument(doc);
+        // Letters at random: no format packs them below the room left.
+        QRandomGenerator random(42);
+        for (int i = 0; i < 300; ++i) {
+            QString line;
+            for (int k = 0; k < 60; ++k)
+                line += QChar(0x0430 + static_cast<int>(random.bounded(32)));
+            doc.AddParagraph(line, 0, 0);
+        }
+        const QString name = disk.File(QStringLiteral("Отчёт"));
+        WriteFile(name, "old");
+        disk.LeaveFree(4096);
+        QString message;
+        try {
+            QmRVESaveDocument(doc.Document(), name, static_cast<TQmRVEFileFormat>(format));
+        } catch (const EQmError& e) {
+            message = e.Message();
+        }
+        QCOMPARE(message,
+                 QStringLiteral("Документ не сохранён в файл %1: Нет места на диске").arg(name));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
     }
 };
 
