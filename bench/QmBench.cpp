@@ -19,6 +19,14 @@ std::vector<TQmBenchmark>& QmBenchmarks()
     return benchmarks;
 }
 
+void QmBenchExec(TFbQuery& Query, const QString& Sql, const QList<QVariant>& Values)
+{
+    Query.SetSQL(Sql);
+    for (int i = 0; i < Values.size(); ++i)
+        Query.Params(i).SetAsVariant(Values.at(i));
+    Query.ExecSQL();
+}
+
 TQmBenchContext::TQmBenchContext() = default;
 
 QString TQmBenchContext::NewDatabase()
@@ -89,8 +97,8 @@ public:
 int main(int argc, char** argv)
 {
     // The program's start, run in a process of its own (bench_start.cpp).
-    if (argc >= 3 && (std::strcmp(argv[1], "--start-probe") == 0 ||
-                      std::strcmp(argv[1], "--attach-probe") == 0))
+    if (argc >= 3 &&
+        (std::strcmp(argv[1], "--start-probe") == 0 || std::strcmp(argv[1], "--attach-probe") == 0))
         return QmBenchStartProbe(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

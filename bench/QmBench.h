@@ -12,14 +12,21 @@
 //         Context.Report(QStringLiteral("catalogue read"), ms);
 //     }
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class TFbDatabase;
+class TFbQuery;
+
+// Runs one statement of a fixture through Query, Values as its parameters
+// in order.
+void QmBenchExec(TFbQuery& Query, const QString& Sql, const QList<QVariant>& Values = {});
 
 class TQmBenchContext
 {

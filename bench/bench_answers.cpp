@@ -32,10 +32,7 @@ void FillCatalogue()
     TFbTransaction t(DefaultDatabase);
     TFbQuery q(&t);
     const auto exec = [&q](const QString& Sql, const QVariantList& Values = {}) {
-        q.SetSQL(Sql);
-        for (int i = 0; i < Values.size(); ++i)
-            q.Params(i).SetAsVariant(Values.at(i));
-        q.ExecSQL();
+        QmBenchExec(q, Sql, Values);
     };
     exec(QStringLiteral("INSERT INTO d_section (ids) VALUES (1)"));
     exec(QStringLiteral("INSERT INTO d_quality (idq, section_id) VALUES (1, 1)"));

@@ -55,10 +55,7 @@ void FillFixture()
     TFbTransaction t(DefaultDatabase);
     TFbQuery q(&t);
     const auto exec = [&q](const QString& Sql, const QVariantList& Values = {}) {
-        q.SetSQL(Sql);
-        for (int i = 0; i < Values.size(); ++i)
-            q.Params(i).SetAsVariant(Values.at(i));
-        q.ExecSQL();
+        QmBenchExec(q, Sql, Values);
     };
     exec(QStringLiteral("INSERT INTO d_section (ids, title, order_position) VALUES (1, 'Раздел', "
                         "100)"));

@@ -15,10 +15,7 @@ void FillGroup()
     TFbTransaction t(DefaultDatabase);
     TFbQuery q(&t);
     const auto exec = [&q](const QString& Sql, const QVariantList& Values = {}) {
-        q.SetSQL(Sql);
-        for (int i = 0; i < Values.size(); ++i)
-            q.Params(i).SetAsVariant(Values.at(i));
-        q.ExecSQL();
+        QmBenchExec(q, Sql, Values);
     };
     exec(QStringLiteral("INSERT INTO d_group (idg, title) VALUES (1, 'Группа')"));
     for (int id = 1; id <= kChildren; ++id) {

@@ -175,9 +175,7 @@ bool QmRichImageUsable(const QByteArray& Bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > QmRichMaxImageSide ||
-        size.height() > QmRichMaxImageSide ||
-        qint64(size.width()) * size.height() > QmRichMaxImagePixels)
+    if (!QmRichImageSizeAllowed(size))
         return false;
     QImage image;
     return reader.read(&image) && !image.isNull() && image.size() == size;
@@ -185,9 +183,7 @@ bool QmRichImageUsable(const QByteArray& Bytes)
 
 QByteArray QmRichImageBytes(const QImage& Image)
 {
-    if (Image.isNull() || Image.width() > QmRichMaxImageSide ||
-        Image.height() > QmRichMaxImageSide ||
-        qint64(Image.width()) * Image.height() > QmRichMaxImagePixels)
+    if (Image.isNull() || !QmRichImageSizeAllowed(Image.size()))
         return QByteArray();
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -10,6 +10,7 @@
 #include "platform/richtext/QmRichContent.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -29,6 +30,15 @@ inline constexpr int QmRichMaxTableCells = 100000;
 inline constexpr int QmRichMaxNodes = 500000;
 inline constexpr int QmRichMaxImageSide = 10000;
 inline constexpr qint64 QmRichMaxImagePixels = 25'000'000; // 100 MB once unpacked
+
+// Whether a picture of Size is one a stream may hold: a size at all, within
+// the limits above.
+inline bool QmRichImageSizeAllowed(const QSize& Size)
+{
+    return Size.isValid() && !Size.isEmpty() && Size.width() <= QmRichMaxImageSide &&
+           Size.height() <= QmRichMaxImageSide &&
+           qint64(Size.width()) * Size.height() <= QmRichMaxImagePixels;
+}
 
 // Whether Bytes are a picture a stream may hold: PNG or JPEG by their
 // signature, within the limits above, and decoded whole (a signature alone,

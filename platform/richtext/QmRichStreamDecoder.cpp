@@ -105,10 +105,7 @@ private:
         buffer.setData(Bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
-        const QSize size = reader.size();
-        if (!size.isValid() || size.isEmpty() || size.width() > QmRichMaxImageSide ||
-            size.height() > QmRichMaxImageSide ||
-            qint64(size.width()) * size.height() > QmRichMaxImagePixels)
+        if (!QmRichImageSizeAllowed(reader.size()))
             Fail(QStringLiteral("рисунок повреждён или слишком велик"));
     }
 

@@ -29,7 +29,6 @@
 
 namespace {
 
-const char* const kWorkplaceArg = "--workplace";
 constexpr int kRounds = 300;
 constexpr int kQuest = 11;
 
@@ -332,7 +331,8 @@ QList<TWorkplaceLog> RunWorkplaces(const TQmTestDatabase& Db, const QList<QStrin
         auto* process = new QProcess(&owner);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QCoreApplication::applicationFilePath(),
-                       QStringList{QString::fromLatin1(kWorkplaceArg), Db.ConnectionName()} + args);
+                       QStringList{QString::fromLatin1(QmWorkplaceArg), Db.ConnectionName()} +
+                           args);
         processes << process;
     }
     for (QProcess* process : processes) {
@@ -683,22 +683,6 @@ void TestEditWorkplaces::deletedTaskStaysDeleted()
                  qPrintable(box));
 }
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QmTestInit();
-    int rc = 0;
-    if (argc > 1 && qstrcmp(argv[1], kWorkplaceArg) == 0) {
-        rc = RunWorkplace(QCoreApplication::arguments().mid(2));
-    } else {
-        TestEditWorkplaces test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        rc = QTest::qExec(&test, argc, argv);
-    }
-    QmTestDone();
-    return rc;
-}
+QM_WORKPLACE_TEST_MAIN(TestEditWorkplaces, RunWorkplace)
 
 #include "tst_editWorkplaces.moc"

@@ -24,10 +24,10 @@ struct TShownBox
     QString Caption;
     QString Text;
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
-    QStringList Buttons;      // button texts, ordered by their modal results
-    QString CheckCaption;     // empty without a check box
-    bool CheckState = false;  // check box state when it opened
-    QPoint Position;          // top-left corner when placed explicitly
+    QStringList Buttons;     // button texts, ordered by their modal results
+    QString CheckCaption;    // empty without a check box
+    bool CheckState = false; // check box state when it opened
+    QPoint Position;         // top-left corner when placed explicitly
     bool FromQmDialog = false;
 };
 
@@ -130,8 +130,7 @@ private:
 // The descendant of Parent named Name of class T; raises EQmError (the test
 // fails) when there is none. Tests reach the controls of a view this way, so
 // views keep their widgets private.
-template <class T>
-T* QmChild(const QObject* Parent, const QString& Name)
+template <class T> T* QmChild(const QObject* Parent, const QString& Name)
 {
     T* child = Parent ? Parent->findChild<T*>(Name) : nullptr;
     if (!child)
@@ -183,6 +182,29 @@ void QmTestInit();
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         const int rc = QTest::qExec(&test, argc, argv);                                            \
+        QmTestDone();                                                                              \
+        return rc;                                                                                 \
+    }
+
+// The main function of a test whose program also plays a second workplace:
+// started with QmWorkplaceArg and its arguments (by the test itself, in a
+// process of its own), it runs RunWorkplace(arguments) instead of the tests.
+inline constexpr char QmWorkplaceArg[] = "--workplace";
+#define QM_WORKPLACE_TEST_MAIN(TestClass, RunWorkplace)                                            \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        QApplication app(argc, argv);                                                              \
+        QmTestInit();                                                                              \
+        int rc = 0;                                                                                \
+        if (argc > 1 && qstrcmp(argv[1], QmWorkplaceArg) == 0) {                                   \
+            rc = RunWorkplace(QCoreApplication::arguments().mid(2));                               \
+        } else {                                                                                   \
+            TestClass test;                                                                        \
+            QTEST_SET_MAIN_SOURCE_PATH                                                             \
+            rc = QTest::qExec(&test, argc, argv);                                                  \
+        }                                                                                          \
         QmTestDone();                                                                              \
         return rc;                                                                                 \
     }

@@ -36,7 +36,6 @@
 
 namespace {
 
-const char* const kWorkplaceArg = "--workplace";
 constexpr int kClicksPerWorkplace = 300;
 constexpr int kLevel = 10;
 constexpr int kChild = 1;
@@ -192,8 +191,7 @@ int RunClicker(int Seed, int Clicks)
         return stored;
     };
     for (int i = 0; i < Clicks; ++i)
-        press(kQuests.at(static_cast<int>(random.bounded(kQuests.size()))),
-              random.bounded(4) == 0);
+        press(kQuests.at(static_cast<int>(random.bounded(kQuests.size()))), random.bounded(4) == 0);
     for (int quest : kQuests)
         for (int attempt = 0; attempt < 50 && !press(quest, false); ++attempt) {
         }
@@ -244,7 +242,7 @@ QProcess* StartWorkplace(QObject* Parent, const TQmTestDatabase& Db, const QStri
     auto* process = new QProcess(Parent);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(QCoreApplication::applicationFilePath(),
-                   QStringList{QString::fromLatin1(kWorkplaceArg), Db.ConnectionName()} + Args);
+                   QStringList{QString::fromLatin1(QmWorkplaceArg), Db.ConnectionName()} + Args);
     return process;
 }
 
@@ -288,8 +286,8 @@ TClickerLog ParseClickerLog(const QByteArray& Output)
     for (const QByteArray& line : Output.split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(' ');
         if (parts.value(0) == "click" && parts.size() == 7)
-            log.Clicks.append({parts[1].toInt(), parts[2].toInt(), parts[3] == "1",
-                               parts[4] == "1", parts[5].toLongLong(), parts[6].toLongLong()});
+            log.Clicks.append({parts[1].toInt(), parts[2].toInt(), parts[3] == "1", parts[4] == "1",
+                               parts[5].toLongLong(), parts[6].toLongLong()});
         else if (parts.value(0) == "box" && parts.size() == 2)
             log.Boxes << QString::fromUtf8(QByteArray::fromBase64(parts[1]));
     }
@@ -385,9 +383,8 @@ void TestWorkplaces::conflictShowsWhatIsStored()
     // Said in Russian, once: showing what is stored writes nothing, so it
     // does not meet the other's change of the remembered choice; nothing
     // stored; the tree shows what is stored.
-    QCOMPARE(boxes.Texts(),
-             QStringList{QStringLiteral("Ошибка в классе TDBQuestChoiceSaveCmd ") +
-                         WriteConflictText});
+    QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Ошибка в классе TDBQuestChoiceSaveCmd ") +
+                                        WriteConflictText});
     QCOMPARE(Links(db), QList<int>{112});
     QCOMPARE(ShownChosen(view), QList<int>{112});
     QCOMPARE(Ui(view).vstQuest->FocusedNode(), Row(view, 122));
@@ -412,9 +409,8 @@ void TestWorkplaces::groupDeletedWhileShown()
     QVERIFY(OnOtherWorkplace(db, {"delete-group", "1"}));
     PressOn(view, 112);
 
-    QCOMPARE(boxes.Texts(),
-             QStringList{QStringLiteral("Ошибка в классе TDBQuestChoiceSaveCmd ") +
-                         TDBQuestChoiceSaveCmd::MissingGroupPlaceText});
+    QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Ошибка в классе TDBQuestChoiceSaveCmd ") +
+                                        TDBQuestChoiceSaveCmd::MissingGroupPlaceText});
     // Nothing written for the child of the deleted group.
     QCOMPARE(Links(db), QList<int>{111});
     // The tab shows the groups there are; the deleted one is no longer chosen.
@@ -484,15 +480,13 @@ void TestWorkplaces::bothRecordTheSameChild()
     QObject owner;
     QList<QProcess*> workplaces;
     for (int seed : {35, 53}) {
-        workplaces << StartWorkplace(&owner, db,
-                                     {"clicker", QString::number(seed),
-                                      QString::number(kClicksPerWorkplace)});
+        workplaces << StartWorkplace(
+            &owner, db, {"clicker", QString::number(seed), QString::number(kClicksPerWorkplace)});
     }
     // Both start clicking at the same moment.
     for (QProcess* process : workplaces) {
         QVERIFY(process->waitForStarted(30000));
-        QTRY_VERIFY_WITH_TIMEOUT(process->canReadLine() ||
-                                     process->state() == QProcess::NotRunning,
+        QTRY_VERIFY_WITH_TIMEOUT(process->canReadLine() || process->state() == QProcess::NotRunning,
                                  120000);
         QCOMPARE(process->readLine().trimmed(), QByteArray("ready"));
     }
@@ -520,8 +514,8 @@ void TestWorkplaces::bothRecordTheSameChild()
             refused += click.Stored ? 0 : 1;
         QCOMPARE(log.Boxes.size(), refused);
         for (const QString& text : log.Boxes)
-            QCOMPARE(text, QStringLiteral("Ошибка в классе TDBQuestChoiceSaveCmd ") +
-                               WriteConflictText);
+            QCOMPARE(text,
+                     QStringLiteral("Ошибка в классе TDBQuestChoiceSaveCmd ") + WriteConflictText);
         conflicts += refused;
     }
     qInfo("%d of %d clicks met the other workplace's transaction", conflicts,
@@ -560,22 +554,6 @@ void TestWorkplaces::bothRecordTheSameChild()
     }
 }
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QmTestInit();
-    int rc = 0;
-    if (argc > 1 && qstrcmp(argv[1], kWorkplaceArg) == 0) {
-        rc = RunWorkplace(QCoreApplication::arguments().mid(2));
-    } else {
-        TestWorkplaces test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        rc = QTest::qExec(&test, argc, argv);
-    }
-    QmTestDone();
-    return rc;
-}
+QM_WORKPLACE_TEST_MAIN(TestWorkplaces, RunWorkplace)
 
 #include "tst_workplaces.moc"
