@@ -71,7 +71,7 @@ void Clipboard()
     for (int q = 1; q <= 2; ++q) {
         auto* quest = static_cast<TQmQuest*>(crit.Quests.Add(std::make_unique<TQmQuest>()));
         quest->SetAsString(QStringLiteral("TITLE"), QStringLiteral("Задание \"%1\"").arg(q));
-        quest->GetStream(QStringLiteral("RV_TITLE"))->SetBytes(document.Bytes());
+        quest->Stream(QStringLiteral("RV_TITLE"))->SetBytes(document.Bytes());
         for (int a = 1; a <= 2; ++a) {
             auto* answer =
                 static_cast<TQmQuestAnswer*>(quest->Answers.Add(std::make_unique<TQmQuestAnswer>()));

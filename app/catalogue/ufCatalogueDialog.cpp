@@ -63,10 +63,7 @@ void TfCatalogueDialog::FormClose(TCloseAction& Action)
 
 TQmMemoryStream* TfCatalogueDialog::StreamOf(const QString& Key) const
 {
-    if (TQmMemoryStream* stream = Object->GetStream(Key))
-        return stream;
-    Object->SetObject(Key, std::make_unique<TQmMemoryStream>());
-    return Object->GetStream(Key);
+    return Object->Stream(Key);
 }
 
 void TfCatalogueDialog::LoadStream(const QString& Key, const QString& PlainText)

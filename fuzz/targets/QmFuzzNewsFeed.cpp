@@ -1,15 +1,36 @@
 // The news feed as the program keeps it ("rss.xml" in the application
 // folder, UTF-8 or Windows-1251 by the first byte): whatever the file holds,
-// reading it ends, gives at most MaxItems items, and every link kept is an
-// absolute http or https address (nothing else is ever opened from it).
+// reading it ends, gives at most MaxItems items, every link is kept as the
+// feed wrote it but for blanks at its ends, and a click on an item opens
+// nothing but a web page, an e-mail address or a document of the program's
+// own folder.
 
 #include "fuzz/targets/QmFuzzTargets.h"
 
 #include "app/shell/uQmRSSReader.h"
+#include "foundation/uQmGlobals.h"
 #include "foundation/uQmKeys.h"
+#include "platform/desktop/QmDesktop.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+// Records what a click would have handed to the desktop.
+class TRecordingOpener : public TQmLinkOpener
+{
+public:
+    bool Open(const QString& Target) override
+    {
+        Opened = Target;
+        return true;
+    }
+    QString Opened;
+};
+
+} // namespace
 
 int QmFuzzNewsFeed(const uint8_t* Data, size_t Size)
 {
@@ -30,12 +51,22 @@ int QmFuzzNewsFeed(const uint8_t* Data, size_t Size)
     reader.SkipCount = Data[0] / 2 % 4;
     reader.ParseFeed(ReadFeedFile(cache, reader.DecodeUTF8));
     QmFuzzCheck(reader.Items.Count() <= TQmRSSReader::MaxItems, "more items than allowed");
+    static TRecordingOpener opener;
+    TQmLinkOpener* const previous = SetQmLinkOpener(&opener);
     for (const TQmObject* item : reader.Items) {
         const QString link = item->GetAsString(KeyLink);
-        QmFuzzCheck(link.isEmpty() ||
-                        link.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-                        link.startsWith(QLatin1String("https://"), Qt::CaseInsensitive),
-                    "a link that is no web address was kept");
+        QmFuzzCheck(link == link.trimmed(), "a link was kept with blanks at its ends");
+        // The click on the item: its link through the program's one opener.
+        opener.Opened.clear();
+        ShellExec(nullptr, QStringLiteral("open"), link);
+        QmFuzzCheck(opener.Opened.isEmpty() ||
+                        opener.Opened.startsWith(QLatin1String("http:"), Qt::CaseInsensitive) ||
+                        opener.Opened.startsWith(QLatin1String("https:"), Qt::CaseInsensitive) ||
+                        opener.Opened.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) ||
+                        (QUrl(opener.Opened).toLocalFile() + QLatin1Char('/')).startsWith(AppPath),
+                    "a click on an item opened what is no web page, e-mail address or "
+                    "document of the program's folder");
     }
+    SetQmLinkOpener(previous);
     return 0;
 }
