@@ -227,7 +227,7 @@ QM_BENCHMARK(spelling_long)
         throw EQmError(QStringLiteral("the long report has no misspelled word"));
     const double second = Context.Time([&] {
         frame->Speller().IgnoreWord(skipped);
-        marks->Refresh();
+        marks->WordsAccepted();
         QApplication::processEvents();
     });
     const double off = Context.Time([&] {

@@ -71,6 +71,30 @@ void TQmSpellHighlighter::Refresh()
         MarkBlocks(0, m_doc->characterCount(), false, true);
 }
 
+void TQmSpellHighlighter::WordsAccepted()
+{
+    QTextDocument* doc = m_doc;
+    if (!doc)
+        return;
+    bool any = false;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        auto* marks = dynamic_cast<TQmSpellMarks*>(block.userData());
+        if (!marks)
+            continue;
+        const QString text = block.text();
+        const qsizetype removed = marks->Words.removeIf([&](const TQmWordSpan& Word) {
+            return m_speller.IsAccepted(text.mid(Word.Start, Word.Length));
+        });
+        if (removed == 0)
+            continue;
+        any = true;
+        if (marks->Words.isEmpty())
+            block.setUserData(nullptr);
+    }
+    if (any)
+        Q_EMIT doc->documentLayout()->update();
+}
+
 void TQmSpellHighlighter::ContentsChange(int From, int Removed, int Added)
 {
     Q_UNUSED(Removed);

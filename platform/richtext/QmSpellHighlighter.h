@@ -46,8 +46,12 @@ public:
     void SetDocumentChecked(QTextDocument* Doc);
     QTextDocument* document() const { return m_doc; }
     bool IsActive() const { return m_doc != nullptr; }
-    // Looks at the whole document again (after the word lists changed).
+    // Looks at the whole document again (after the dictionaries changed).
     void Refresh();
+    // After words were added to the lists (skip all, add to the dictionary):
+    // takes away the marks of the words now accepted. Accepting words never
+    // marks one, so only the marked paragraphs are looked at.
+    void WordsAccepted();
 
     // The misspelled word at document position Pos (the cursor selects it);
     // a null cursor when there is none or live spelling is off.

@@ -107,7 +107,7 @@ void TfrmRVE::CheckSpellingFull()
 
 void TfrmRVE::SpellingWordsChanged()
 {
-    m_spellMarks->Refresh();
+    m_spellMarks->WordsAccepted();
 }
 
 void TfrmRVE::AddSpellingItems(QMenu* Menu, const QPoint& Pos)

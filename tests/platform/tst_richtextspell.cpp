@@ -289,15 +289,25 @@ private Q_SLOTS:
         QCOMPARE(QmNextMisspelled(*doc, 14, speller).selectedText(), QStringLiteral("Тима"));
         // A word accepted from now on loses its marks everywhere.
         speller.IgnoreWord(QStringLiteral("Тима"));
+        marks.WordsAccepted();
+        QCOMPARE(MarksOf(doc->begin()), QStringList{"рамму"});
+        QCOMPARE(MarksOf(doc->begin().next()), QStringList{"мамма"});
+        speller.IgnoreWord(QStringLiteral("рамму"));
+        marks.WordsAccepted();
+        QCOMPARE(MarksOf(doc->begin()), QStringList{});
+        QCOMPARE(MarksOf(doc->begin().next()), QStringList{"мамма"});
+        // A whole pass finds the same marks.
         marks.Refresh();
+        QCOMPARE(MarksOf(doc->begin()), QStringList{});
         QCOMPARE(MarksOf(doc->begin().next()), QStringList{"мамма"});
         // An edited paragraph is checked again.
         QTextCursor cursor(doc->begin());
         cursor.insertText(QStringLiteral("Деети "));
-        QCOMPARE(MarksOf(doc->begin()), (QStringList{"Деети", "рамму"}));
+        QCOMPARE(MarksOf(doc->begin()), QStringList{"Деети"});
+        QVERIFY(!marks.MisspelledWordAt(doc->begin().position() + 1).isNull());
         // Off: no mark is left.
         marks.SetDocumentChecked(nullptr);
-        QVERIFY(marks.MisspelledWordAt(doc->begin().position() + 12).isNull());
+        QVERIFY(marks.MisspelledWordAt(doc->begin().position() + 1).isNull());
         QCOMPARE(MarksOf(doc->begin()), QStringList{});
         QCOMPARE(MarksOf(doc->begin().next()), QStringList{});
     }
