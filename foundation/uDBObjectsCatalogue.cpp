@@ -254,17 +254,16 @@ bool TDBSectionSaveCmd::DoExecute()
     TStoredRowsGuard guard(Object);
     return guard.KeepIf(RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBSectionSaveCmd") + NoIdText);
-        const TStoredTable& table = *StoredTableOf(Object);
-        SetSQL(RowWriteSql(table,
-                           {QStringLiteral("ids"), QStringLiteral("title"),
-                            QStringLiteral("order_position"), QStringLiteral("rv_comment")},
-                           LockStoredRow(*this, Object, table)));
-        BindInteger(*this, QStringLiteral("ids"), Object, KeyId);
-        BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
-        BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
-        BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
-        Run();
-        NoteStoredRow(*this, Object, table);
+        WriteStoredRow(*this, Object, SectionRows,
+                       {QStringLiteral("ids"), QStringLiteral("title"),
+                        QStringLiteral("order_position"), QStringLiteral("rv_comment")},
+                       [this] {
+                           BindInteger(*this, QStringLiteral("ids"), Object, KeyId);
+                           BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
+                           BindInteger(*this, QStringLiteral("order_position"), Object,
+                                       KeyOrderPosition);
+                           BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
+                       });
     }));
 }
 
@@ -273,19 +272,17 @@ bool TDBQualitySaveCmd::DoExecute()
     TStoredRowsGuard guard(Object);
     return guard.KeepIf(RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBQualitySaveCmd") + NoIdText);
-        const TStoredTable& table = *StoredTableOf(Object);
-        SetSQL(RowWriteSql(table,
-                           {QStringLiteral("idq"), QStringLiteral("title"),
-                            QStringLiteral("order_position"), QStringLiteral("section_id"),
-                            QStringLiteral("rv_comment")},
-                           LockStoredRow(*this, Object, table)));
-        BindInteger(*this, QStringLiteral("idq"), Object, KeyId);
-        BindInteger(*this, QStringLiteral("section_id"), Object, KeySectionId);
-        BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
-        BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
-        BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
-        Run();
-        NoteStoredRow(*this, Object, table);
+        WriteStoredRow(
+            *this, Object, QualityRows,
+            {QStringLiteral("idq"), QStringLiteral("title"), QStringLiteral("order_position"),
+             QStringLiteral("section_id"), QStringLiteral("rv_comment")},
+            [this] {
+                BindInteger(*this, QStringLiteral("idq"), Object, KeyId);
+                BindInteger(*this, QStringLiteral("section_id"), Object, KeySectionId);
+                BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
+                BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
+                BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
+            });
     }));
 }
 
@@ -294,24 +291,23 @@ bool TDBCritSaveCmd::DoExecute()
     TStoredRowsGuard guard(Object);
     return guard.KeepIf(RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBCritSaveCmd") + NoIdForObjectText);
-        const TStoredTable& table = *StoredTableOf(Object);
-        SetSQL(RowWriteSql(table,
-                           {QStringLiteral("idc"), QStringLiteral("quality_id"),
-                            QStringLiteral("title"), QStringLiteral("description"),
-                            QStringLiteral("order_position"), QStringLiteral("rv_comment"),
-                            QStringLiteral("recom_bound"), QStringLiteral("recom_direct")},
-                           LockStoredRow(*this, Object, table)));
-        BindInteger(*this, QStringLiteral("idc"), Object, KeyId);
-        BindInteger(*this, QStringLiteral("quality_id"), Object, KeyQualityId);
-        BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
-        BindText(*this, QStringLiteral("description"), Object, KeyDescription,
-                 CritDescriptionLimit);
-        BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
-        BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
-        BindFloat(*this, QStringLiteral("recom_bound"), Object, KeyRecomBound);
-        BindInteger(*this, QStringLiteral("recom_direct"), Object, KeyRecomDirect);
-        Run();
-        NoteStoredRow(*this, Object, table);
+        WriteStoredRow(
+            *this, Object, CritRows,
+            {QStringLiteral("idc"), QStringLiteral("quality_id"), QStringLiteral("title"),
+             QStringLiteral("description"), QStringLiteral("order_position"),
+             QStringLiteral("rv_comment"), QStringLiteral("recom_bound"),
+             QStringLiteral("recom_direct")},
+            [this] {
+                BindInteger(*this, QStringLiteral("idc"), Object, KeyId);
+                BindInteger(*this, QStringLiteral("quality_id"), Object, KeyQualityId);
+                BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
+                BindText(*this, QStringLiteral("description"), Object, KeyDescription,
+                         CritDescriptionLimit);
+                BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
+                BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
+                BindFloat(*this, QStringLiteral("recom_bound"), Object, KeyRecomBound);
+                BindInteger(*this, QStringLiteral("recom_direct"), Object, KeyRecomDirect);
+            });
     }));
 }
 
@@ -321,23 +317,22 @@ bool TDBQuestSaveCmd::DoExecute()
     return guard.KeepIf(RunProtected([this] {
         // A task without a key would be stored under 0, which is no task.
         Check(HasId(Object), QStringLiteral("TDBQuestSaveCmd") + NoIdText);
-        const TStoredTable& table = *StoredTableOf(Object);
-        SetSQL(RowWriteSql(table,
-                           {QStringLiteral("idq"), QStringLiteral("crit_id"),
-                            QStringLiteral("title"), QStringLiteral("rv_title"),
-                            QStringLiteral("rv_profile_title"), QStringLiteral("order_position"),
-                            QStringLiteral("order_in_quality"), QStringLiteral("rv_comment")},
-                           LockStoredRow(*this, Object, table)));
-        BindInteger(*this, QStringLiteral("idq"), Object, KeyId);
-        BindInteger(*this, QStringLiteral("crit_id"), Object, KeyCritId);
-        BindText(*this, QStringLiteral("title"), Object, KeyTitle, QuestTitleLimit);
-        BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
-        BindInteger(*this, QStringLiteral("order_in_quality"), Object, KeyOrderInQuality);
-        BindStream(*this, QStringLiteral("rv_title"), Object, KeyRvTitle);
-        BindStream(*this, QStringLiteral("rv_profile_title"), Object, KeyRvProfileTitle);
-        BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
-        Run();
-        NoteStoredRow(*this, Object, table);
+        WriteStoredRow(
+            *this, Object, QuestRows,
+            {QStringLiteral("idq"), QStringLiteral("crit_id"), QStringLiteral("title"),
+             QStringLiteral("rv_title"), QStringLiteral("rv_profile_title"),
+             QStringLiteral("order_position"), QStringLiteral("order_in_quality"),
+             QStringLiteral("rv_comment")},
+            [this] {
+                BindInteger(*this, QStringLiteral("idq"), Object, KeyId);
+                BindInteger(*this, QStringLiteral("crit_id"), Object, KeyCritId);
+                BindText(*this, QStringLiteral("title"), Object, KeyTitle, QuestTitleLimit);
+                BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
+                BindInteger(*this, QStringLiteral("order_in_quality"), Object, KeyOrderInQuality);
+                BindStream(*this, QStringLiteral("rv_title"), Object, KeyRvTitle);
+                BindStream(*this, QStringLiteral("rv_profile_title"), Object, KeyRvProfileTitle);
+                BindStream(*this, QStringLiteral("rv_comment"), Object, KeyRvComment);
+            });
     }));
 }
 
@@ -346,22 +341,21 @@ bool TDBQuestAnswerSaveCmd::DoExecute()
     TStoredRowsGuard guard(Object);
     return guard.KeepIf(RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBQuestAnswerSaveCmd") + NoIdText);
-        const TStoredTable& table = *StoredTableOf(Object);
-        SetSQL(RowWriteSql(table,
-                           {QStringLiteral("idqa"), QStringLiteral("quest_id"),
-                            QStringLiteral("title"), QStringLiteral("rv_title"),
-                            QStringLiteral("mark"), QStringLiteral("description"),
-                            QStringLiteral("order_position")},
-                           LockStoredRow(*this, Object, table)));
-        BindInteger(*this, QStringLiteral("idqa"), Object, KeyId);
-        BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
-        BindText(*this, QStringLiteral("description"), Object, KeyDescription, DescriptionLimit);
-        BindInteger(*this, QStringLiteral("quest_id"), Object, KeyQuestId);
-        BindFloat(*this, QStringLiteral("mark"), Object, KeyMark);
-        BindInteger(*this, QStringLiteral("order_position"), Object, KeyOrderPosition);
-        BindStream(*this, QStringLiteral("rv_title"), Object, KeyRvTitle);
-        Run();
-        NoteStoredRow(*this, Object, table);
+        WriteStoredRow(*this, Object, AnswerRows,
+                       {QStringLiteral("idqa"), QStringLiteral("quest_id"), QStringLiteral("title"),
+                        QStringLiteral("rv_title"), QStringLiteral("mark"),
+                        QStringLiteral("description"), QStringLiteral("order_position")},
+                       [this] {
+                           BindInteger(*this, QStringLiteral("idqa"), Object, KeyId);
+                           BindText(*this, QStringLiteral("title"), Object, KeyTitle, TitleLimit);
+                           BindText(*this, QStringLiteral("description"), Object, KeyDescription,
+                                    DescriptionLimit);
+                           BindInteger(*this, QStringLiteral("quest_id"), Object, KeyQuestId);
+                           BindFloat(*this, QStringLiteral("mark"), Object, KeyMark);
+                           BindInteger(*this, QStringLiteral("order_position"), Object,
+                                       KeyOrderPosition);
+                           BindStream(*this, QStringLiteral("rv_title"), Object, KeyRvTitle);
+                       });
     }));
 }
 
@@ -370,46 +364,31 @@ bool TDBScaleSaveCmd::DoExecute()
     TStoredRowsGuard guard(Object);
     return guard.KeepIf(RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBScaleSaveCmd") + NoIdText);
-        const TStoredTable& table = *StoredTableOf(Object);
-        SetSQL(RowWriteSql(table,
-                           {QStringLiteral("ids"), QStringLiteral("owner_id"),
-                            QStringLiteral("owner_kind"), QStringLiteral("mark_from"),
-                            QStringLiteral("mark_to"), QStringLiteral("color"),
-                            QStringLiteral("description")},
-                           LockStoredRow(*this, Object, table)));
-        BindInteger(*this, QStringLiteral("ids"), Object, KeyId);
-        BindInteger(*this, QStringLiteral("owner_id"), Object, KeyOwnerId);
-        BindInteger(*this, QStringLiteral("owner_kind"), Object, KeyOwnerKind);
-        BindFloat(*this, QStringLiteral("mark_from"), Object, KeyMarkFrom);
-        BindFloat(*this, QStringLiteral("mark_to"), Object, KeyMarkTo);
-        BindInteger(*this, QStringLiteral("color"), Object, KeyColor);
-        BindText(*this, QStringLiteral("description"), Object, KeyDescription, DescriptionLimit);
-        Run();
-        NoteStoredRow(*this, Object, table);
+        WriteStoredRow(*this, Object, ScaleRows,
+                       {QStringLiteral("ids"), QStringLiteral("owner_id"),
+                        QStringLiteral("owner_kind"), QStringLiteral("mark_from"),
+                        QStringLiteral("mark_to"), QStringLiteral("color"),
+                        QStringLiteral("description")},
+                       [this] {
+                           BindInteger(*this, QStringLiteral("ids"), Object, KeyId);
+                           BindInteger(*this, QStringLiteral("owner_id"), Object, KeyOwnerId);
+                           BindInteger(*this, QStringLiteral("owner_kind"), Object, KeyOwnerKind);
+                           BindFloat(*this, QStringLiteral("mark_from"), Object, KeyMarkFrom);
+                           BindFloat(*this, QStringLiteral("mark_to"), Object, KeyMarkTo);
+                           BindInteger(*this, QStringLiteral("color"), Object, KeyColor);
+                           BindText(*this, QStringLiteral("description"), Object, KeyDescription,
+                                    DescriptionLimit);
+                       });
     }));
 }
 
 // Deletes -----------------------------------------------------------------------
 
-namespace {
-
-// Deletes Obj's row (the schema removes what lies below it) while it is what
-// was read.
-void RunDelete(TDBCmd& Cmd, TQmObject* Obj, const QString& Sql)
-{
-    LockRowToDelete(Cmd, Obj, *StoredTableOf(Obj));
-    Cmd.SetSQL(Sql);
-    BindInteger(Cmd, QStringLiteral("id"), Obj, KeyId);
-    Cmd.Run();
-}
-
-} // namespace
-
 bool TDBSectionDelCmd::DoExecute()
 {
     return RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBSectionDelCmd") + NoIdText);
-        RunDelete(*this, Object, QStringLiteral("DELETE FROM d_section WHERE ids = :id"));
+        DeleteStoredRow(*this, Object, SectionRows);
     });
 }
 
@@ -417,7 +396,7 @@ bool TDBQualityDelCmd::DoExecute()
 {
     return RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBQualityDelCmd") + NoIdText);
-        RunDelete(*this, Object, QStringLiteral("DELETE FROM d_quality WHERE idq = :id"));
+        DeleteStoredRow(*this, Object, QualityRows);
     });
 }
 
@@ -425,7 +404,7 @@ bool TDBCritDelCmd::DoExecute()
 {
     return RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBCritDelCmd") + NoIdForObjectText);
-        RunDelete(*this, Object, QStringLiteral("DELETE FROM d_crit WHERE idc = :id"));
+        DeleteStoredRow(*this, Object, CritRows);
     });
 }
 
@@ -433,22 +412,20 @@ bool TDBQuestDelCmd::DoExecute()
 {
     return RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBQuestDelCmd") + NoIdForObjectText);
-        RunDelete(*this, Object, QStringLiteral("DELETE FROM d_quest WHERE idq = :id"));
+        DeleteStoredRow(*this, Object, QuestRows);
     });
 }
 
 bool TDBQuestAnswerDelCmd::DoExecute()
 {
-    return RunProtected([this] {
-        RunDelete(*this, Object, QStringLiteral("DElETE FROM d_quest_answer WHERE idqa = :id"));
-    });
+    return RunProtected([this] { DeleteStoredRow(*this, Object, AnswerRows); });
 }
 
 bool TDBScaleDelCmd::DoExecute()
 {
     return RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBScaleDelCmd") + NoIdForObjectText);
-        RunDelete(*this, Object, QStringLiteral("DELETE FROM d_scale WHERE ids = :id"));
+        DeleteStoredRow(*this, Object, ScaleRows);
     });
 }
 

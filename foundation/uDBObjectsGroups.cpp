@@ -73,13 +73,11 @@ bool TDBGroupSaveCmd::DoExecute()
     return guard.KeepIf(RunProtected([this] {
         Check(!Object->GetAsString(KeyId).isEmpty(),
               QStringLiteral("TDBGroupSaveCmd. Не определен ID для группы"));
-        const TStoredTable& table = *StoredTableOf(Object);
-        SetSQL(RowWriteSql(table, {QStringLiteral("idg"), QStringLiteral("title")},
-                           LockStoredRow(*this, Object, table)));
-        ParamByName(QStringLiteral("idg")).SetAsInteger(Object->GetAsInteger(KeyId));
-        ParamByName(QStringLiteral("title")).SetAsString(CutText(Object, KeyTitle, 2500));
-        Run();
-        NoteStoredRow(*this, Object, table);
+        WriteStoredRow(
+            *this, Object, GroupRows, {QStringLiteral("idg"), QStringLiteral("title")}, [this] {
+                ParamByName(QStringLiteral("idg")).SetAsInteger(Object->GetAsInteger(KeyId));
+                ParamByName(QStringLiteral("title")).SetAsString(CutText(Object, KeyTitle, 2500));
+            });
         if (!Object->GetAsBoolean(KeySaveProfiles))
             return;
         // The children belong to the same action: stored with the group or,
@@ -95,10 +93,7 @@ bool TDBGroupDelCmd::DoExecute()
     return RunProtected([this] {
         Check(!Object->GetAsString(KeyId).isEmpty(),
               QStringLiteral("TDBGroupDelCmd. Не определен ID для группы"));
-        LockRowToDelete(*this, Object, *StoredTableOf(Object));
-        SetSQL(QStringLiteral("DELETE FROM d_group WHERE idg = :id"));
-        ParamByName(QStringLiteral("id")).SetAsInteger(Object->GetAsInteger(KeyId));
-        Run();
+        DeleteStoredRow(*this, Object, GroupRows);
     });
 }
 
@@ -123,13 +118,10 @@ namespace {
 // is none.
 bool LockLink(TDBCmd& Cmd, int GroupId, int ProfileId)
 {
-    Cmd.SetSQL(QStringLiteral("SELECT profile_id FROM d_group_2_profile WHERE (group_id = "
-                              ":group_id) AND (profile_id = :profile_id) WITH LOCK"));
-    Cmd.ParamByName(QStringLiteral("group_id")).SetAsInteger(GroupId);
-    Cmd.ParamByName(QStringLiteral("profile_id")).SetAsInteger(ProfileId);
-    const bool linked = Cmd.Run();
-    Cmd.Query->Close();
-    return linked;
+    return ReadKeyedRow(
+               Cmd, QStringLiteral("d_group_2_profile"),
+               {{QStringLiteral("group_id"), GroupId}, {QStringLiteral("profile_id"), ProfileId}},
+               true) != 0;
 }
 
 } // namespace
@@ -144,29 +136,28 @@ bool TDBProfileSaveCmd::DoExecute()
               ClassName() + QStringLiteral(". Не задан ID для профайла"));
         const int id = Object->GetAsInteger(KeyId);
         const int group = Object->GetAsInteger(KeyGroupId);
-        const TStoredTable& table = *StoredTableOf(Object);
-        const bool isNew = LockStoredRow(*this, Object, table);
+        const bool isNew = LockStoredRow(*this, Object, ProfileRows);
         // A child shown in the group it was read from is saved there only
         // while another workplace has not taken it out of that group.
         const bool linkRead = !isNew && group > 0 && Object->LinkedGroup == group;
         if (linkRead && !LockLink(*this, group, id))
             throw EQmError(DeletedElsewhereText);
-        SetSQL(RowWriteSql(table,
-                           {QStringLiteral("idp"), QStringLiteral("first_name"),
-                            QStringLiteral("middle_name"), QStringLiteral("last_name"),
-                            QStringLiteral("born"), QStringLiteral("info"),
-                            QStringLiteral("secret_key")},
-                           isNew));
-        ParamByName(QStringLiteral("idp")).SetAsInteger(id);
-        for (const char* name : {"first_name", "middle_name", "last_name"}) {
-            const QString param = QString::fromLatin1(name);
-            ParamByName(param).SetAsString(CutText(Object, param.toUpper(), 50));
-        }
-        ParamByName(QStringLiteral("info")).SetAsString(CutText(Object, KeyInfo, 3500));
-        ParamByName(QStringLiteral("secret_key")).SetAsString(CutText(Object, KeySecretKey, 10));
-        ParamByName(QStringLiteral("born")).SetAsDate(Object->GetAsDateTime(KeyBorn));
-        Run();
-        NoteStoredRow(*this, Object, table);
+        WriteLockedRow(
+            *this, Object, ProfileRows,
+            {QStringLiteral("idp"), QStringLiteral("first_name"), QStringLiteral("middle_name"),
+             QStringLiteral("last_name"), QStringLiteral("born"), QStringLiteral("info"),
+             QStringLiteral("secret_key")},
+            isNew, [this, id] {
+                ParamByName(QStringLiteral("idp")).SetAsInteger(id);
+                for (const char* name : {"first_name", "middle_name", "last_name"}) {
+                    const QString param = QString::fromLatin1(name);
+                    ParamByName(param).SetAsString(CutText(Object, param.toUpper(), 50));
+                }
+                ParamByName(QStringLiteral("info")).SetAsString(CutText(Object, KeyInfo, 3500));
+                ParamByName(QStringLiteral("secret_key"))
+                    .SetAsString(CutText(Object, KeySecretKey, 10));
+                ParamByName(QStringLiteral("born")).SetAsDate(Object->GetAsDateTime(KeyBorn));
+            });
         if (Object->GetAsString(KeyGroupId).isEmpty() || linkRead)
             return;
         SetSQL(QStringLiteral("UPDATE OR INSERT INTO d_group_2_profile (group_id, profile_id) "
@@ -187,7 +178,7 @@ bool TDBProfileDelCmd::DoExecute()
         Check(!Object->GetAsString(KeyGroupId).isEmpty(),
               QStringLiteral("TDBProfileDelCmd. Не задан GROUP_ID"));
         const int group = Object->GetAsInteger(KeyGroupId);
-        LockRowToDelete(*this, Object, *StoredTableOf(Object));
+        LockRowToDelete(*this, Object, ProfileRows);
         SetSQL(QStringLiteral("DELETE FROM d_group_2_profile WHERE (group_id = :group_id) AND "
                               "(profile_id = :profile_id)"));
         ParamByName(QStringLiteral("group_id")).SetAsInteger(group);
@@ -246,13 +237,7 @@ namespace {
 // cannot go while a child level is written under it.
 void LockParentLevel(TDBCmd& Cmd, int ParentId)
 {
-    if (ParentId <= 0)
-        return;
-    Cmd.SetSQL(QStringLiteral("SELECT idc FROM d_control WHERE idc = :idc WITH LOCK"));
-    Cmd.ParamByName(QStringLiteral("idc")).SetAsInteger(ParentId);
-    const bool stored = Cmd.Run();
-    Cmd.Query->Close();
-    if (!stored)
+    if (ParentId > 0 && !LockKey(Cmd, ControlRows, ParentId))
         throw EQmError(DeletedElsewhereText);
 }
 
@@ -286,23 +271,22 @@ bool TDBControlSaveCmd::DoExecute()
     return guard.KeepIf(RunProtected([this] {
         // A level is never stored under key 0.
         Check(Object->GetAsInteger(KeyId) > 0, ClassName() + QStringLiteral(". Не определен ID"));
-        const TStoredTable& table = *StoredTableOf(Object);
-        const bool isNew = LockStoredRow(*this, Object, table);
+        const bool isNew = LockStoredRow(*this, Object, ControlRows);
         LockParentLevel(*this, Object->GetAsInteger(KeyIdcParent));
-        SetSQL(RowWriteSql(table,
-                           {QStringLiteral("idc"), QStringLiteral("title"),
-                            QStringLiteral("description"), QStringLiteral("order_position"),
-                            QStringLiteral("idc_parent")},
-                           isNew));
-        ParamByName(QStringLiteral("idc")).SetAsInteger(Object->GetAsInteger(KeyId));
-        ParamByName(QStringLiteral("title")).SetAsString(CutText(Object, KeyTitle, 2500));
-        ParamByName(QStringLiteral("description"))
-            .SetAsString(CutText(Object, KeyDescription, 3500));
-        ParamByName(QStringLiteral("order_position"))
-            .SetAsInteger(Object->GetAsInteger(KeyOrderPosition));
-        ParamByName(QStringLiteral("idc_parent")).SetAsInteger(Object->GetAsInteger(KeyIdcParent));
-        Run();
-        NoteStoredRow(*this, Object, table);
+        WriteLockedRow(
+            *this, Object, ControlRows,
+            {QStringLiteral("idc"), QStringLiteral("title"), QStringLiteral("description"),
+             QStringLiteral("order_position"), QStringLiteral("idc_parent")},
+            isNew, [this] {
+                ParamByName(QStringLiteral("idc")).SetAsInteger(Object->GetAsInteger(KeyId));
+                ParamByName(QStringLiteral("title")).SetAsString(CutText(Object, KeyTitle, 2500));
+                ParamByName(QStringLiteral("description"))
+                    .SetAsString(CutText(Object, KeyDescription, 3500));
+                ParamByName(QStringLiteral("order_position"))
+                    .SetAsInteger(Object->GetAsInteger(KeyOrderPosition));
+                ParamByName(QStringLiteral("idc_parent"))
+                    .SetAsInteger(Object->GetAsInteger(KeyIdcParent));
+            });
         for (TQmControl* child : Object->Controls)
             if (!TDBControlSaveCmd::Execute(child, Transaction))
                 throw EQmReported(ClassName());
@@ -318,14 +302,12 @@ bool TDBControlDelCmd::DoExecute()
     // level that another workplace added meanwhile is never left without its
     // parent: the delete is refused.
     return RunProtected([this] {
-        LockRowToDelete(*this, Object, *StoredTableOf(Object));
+        LockRowToDelete(*this, Object, ControlRows);
         if (!SameStoredChildren(*this, Object))
             throw EQmError(ChangedElsewhereText);
         for (TQmControl* child : Object->Controls)
             if (!TDBControlDelCmd::Execute(child, Transaction))
                 throw EQmReported(ClassName());
-        SetSQL(QStringLiteral("DElETE FROM d_control WHERE idc = :id"));
-        ParamByName(QStringLiteral("id")).SetAsInteger(Object->GetAsInteger(KeyId));
-        Run();
+        DeleteLockedRow(*this, Object, ControlRows);
     });
 }

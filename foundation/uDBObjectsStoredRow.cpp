@@ -3,10 +3,6 @@
 #include "foundation/uObjects.h"
 #include "foundation/uQmKeys.h"
 
-#include <typeinfo>
-
-namespace {
-
 const TStoredTable SectionRows{QStringLiteral("d_section"), QStringLiteral("ids")};
 const TStoredTable QualityRows{QStringLiteral("d_quality"), QStringLiteral("idq")};
 const TStoredTable CritRows{QStringLiteral("d_crit"), QStringLiteral("idc")};
@@ -17,21 +13,13 @@ const TStoredTable GroupRows{QStringLiteral("d_group"), QStringLiteral("idg")};
 const TStoredTable ProfileRows{QStringLiteral("d_profile"), QStringLiteral("idp")};
 const TStoredTable ControlRows{QStringLiteral("d_control"), QStringLiteral("idc")};
 
-QString RowSql(const TStoredTable& Table, bool Lock)
-{
-    return QStringLiteral("SELECT * FROM ") + Table.Table + QStringLiteral(" WHERE ") + Table.Key +
-           QStringLiteral(" = :qm_key") + (Lock ? QStringLiteral(" WITH LOCK") : QString());
-}
+namespace {
 
 // The digest of Obj's row read (and locked when Lock) in Cmd's transaction;
 // 0 when there is no row.
 quint64 StoredDigest(TDBCmd& Cmd, const TQmObject* Obj, const TStoredTable& Table, bool Lock)
 {
-    Cmd.SetSQL(RowSql(Table, Lock));
-    Cmd.ParamByName(QStringLiteral("qm_key")).SetAsInteger(Obj->GetAsInteger(KeyId));
-    const quint64 digest = Cmd.Run() ? Cmd.Query->RowDigest() : 0;
-    Cmd.Query->Close();
-    return digest;
+    return ReadKeyedRow(Cmd, Table.Table, {{Table.Key, Obj->GetAsInteger(KeyId)}}, Lock);
 }
 
 void RequireRead(quint64 Stored, const TQmObject* Obj)
@@ -40,58 +28,6 @@ void RequireRead(quint64 Stored, const TQmObject* Obj)
         throw EQmError(DeletedElsewhereText);
     if (Stored != Obj->StoredRow)
         throw EQmError(ChangedElsewhereText);
-}
-
-} // namespace
-
-const TStoredTable* StoredTableOf(const TQmObject* Obj)
-{
-    if (!Obj)
-        return nullptr;
-    const std::type_info& cls = typeid(*Obj);
-    if (cls == typeid(TQmSection))
-        return &SectionRows;
-    if (cls == typeid(TQmQuality))
-        return &QualityRows;
-    if (cls == typeid(TQmCrit))
-        return &CritRows;
-    if (cls == typeid(TQmQuest))
-        return &QuestRows;
-    if (cls == typeid(TQmQuestAnswer))
-        return &AnswerRows;
-    if (cls == typeid(TQmScale))
-        return &ScaleRows;
-    if (cls == typeid(TQmGroup))
-        return &GroupRows;
-    if (cls == typeid(TQmProfile))
-        return &ProfileRows;
-    if (cls == typeid(TQmControl))
-        return &ControlRows;
-    return nullptr;
-}
-
-bool LockStoredRow(TDBCmd& Cmd, const TQmObject* Obj, const TStoredTable& Table)
-{
-    if (Obj->StoredRow == 0) {
-        // A new object's key is fresh from its generator; a row under it was
-        // never read here and is not written over.
-        if (StoredDigest(Cmd, Obj, Table, false) != 0)
-            throw EQmError(ChangedElsewhereText);
-        return true;
-    }
-    RequireRead(StoredDigest(Cmd, Obj, Table, true), Obj);
-    return false;
-}
-
-void LockRowToDelete(TDBCmd& Cmd, const TQmObject* Obj, const TStoredTable& Table)
-{
-    if (Obj->StoredRow != 0)
-        RequireRead(StoredDigest(Cmd, Obj, Table, true), Obj);
-}
-
-void NoteStoredRow(TDBCmd& Cmd, TQmObject* Obj, const TStoredTable& Table)
-{
-    Obj->StoredRow = StoredDigest(Cmd, Obj, Table, false);
 }
 
 QString RowWriteSql(const TStoredTable& Table, const QStringList& Columns, bool Insert)
@@ -109,13 +45,86 @@ QString RowWriteSql(const TStoredTable& Table, const QStringList& Columns, bool 
            QStringLiteral(" = :") + Table.Key;
 }
 
-bool StoredRowExists(const TQmObject* Obj)
+// After a write in Cmd's transaction: Obj's StoredRow becomes the digest of
+// its row as now stored (0 when the row is gone).
+void NoteStoredRow(TDBCmd& Cmd, TQmObject* Obj, const TStoredTable& Table)
 {
-    const TStoredTable* table = StoredTableOf(Obj);
-    return table && QueryHasRows(QStringLiteral("SELECT ") + table->Key + QStringLiteral(" FROM ") +
-                                     table->Table + QStringLiteral(" WHERE ") + table->Key +
-                                     QStringLiteral(" = :id"),
-                                 {Obj->GetAsInteger(KeyId)}, nullptr);
+    Obj->StoredRow = StoredDigest(Cmd, Obj, Table, false);
+}
+
+} // namespace
+
+quint64 ReadKeyedRow(TDBCmd& Cmd, const QString& Table, std::initializer_list<TKeyValue> Keys,
+                     bool Lock)
+{
+    QStringList conditions;
+    for (const TKeyValue& key : Keys)
+        conditions << key.Column + QStringLiteral(" = :") + key.Column;
+    Cmd.SetSQL(QStringLiteral("SELECT * FROM ") + Table + QStringLiteral(" WHERE ") +
+               conditions.join(QStringLiteral(" AND ")) +
+               (Lock ? QStringLiteral(" WITH LOCK") : QString()));
+    for (const TKeyValue& key : Keys)
+        Cmd.ParamByName(key.Column).SetAsInteger(key.Value);
+    const quint64 digest = Cmd.Run() ? Cmd.Query->RowDigest() : 0;
+    Cmd.Query->Close();
+    return digest;
+}
+
+bool LockKey(TDBCmd& Cmd, const TStoredTable& Table, int Key)
+{
+    return ReadKeyedRow(Cmd, Table.Table, {{Table.Key, Key}}, true) != 0;
+}
+
+bool LockStoredRow(TDBCmd& Cmd, const TQmObject* Obj, const TStoredTable& Table)
+{
+    // A new object's key is fresh from its generator; the insert is refused
+    // when a row has it all the same (WriteLockedRow).
+    if (Obj->StoredRow == 0)
+        return true;
+    RequireRead(StoredDigest(Cmd, Obj, Table, true), Obj);
+    return false;
+}
+
+void WriteLockedRow(TDBCmd& Cmd, TQmObject* Obj, const TStoredTable& Table,
+                    const QStringList& Columns, bool Insert, const std::function<void()>& Bind)
+{
+    Cmd.SetSQL(RowWriteSql(Table, Columns, Insert));
+    Bind();
+    try {
+        Cmd.Run();
+    } catch (const EFbError& e) {
+        // A row under the new object's key was never read here.
+        if (Insert && FbWriteFailureOf(e) == TFbWriteFailure::DuplicateKey)
+            throw EQmError(ChangedElsewhereText);
+        throw;
+    }
+    NoteStoredRow(Cmd, Obj, Table);
+}
+
+void WriteStoredRow(TDBCmd& Cmd, TQmObject* Obj, const TStoredTable& Table,
+                    const QStringList& Columns, const std::function<void()>& Bind)
+{
+    WriteLockedRow(Cmd, Obj, Table, Columns, LockStoredRow(Cmd, Obj, Table), Bind);
+}
+
+void LockRowToDelete(TDBCmd& Cmd, const TQmObject* Obj, const TStoredTable& Table)
+{
+    if (Obj->StoredRow != 0)
+        RequireRead(StoredDigest(Cmd, Obj, Table, true), Obj);
+}
+
+void DeleteLockedRow(TDBCmd& Cmd, const TQmObject* Obj, const TStoredTable& Table)
+{
+    Cmd.SetSQL(QStringLiteral("DELETE FROM ") + Table.Table + QStringLiteral(" WHERE ") +
+               Table.Key + QStringLiteral(" = :id"));
+    Cmd.ParamByName(QStringLiteral("id")).SetAsInteger(Obj->GetAsInteger(KeyId));
+    Cmd.Run();
+}
+
+void DeleteStoredRow(TDBCmd& Cmd, const TQmObject* Obj, const TStoredTable& Table)
+{
+    LockRowToDelete(Cmd, Obj, Table);
+    DeleteLockedRow(Cmd, Obj, Table);
 }
 
 // TStoredRowsGuard -------------------------------------------------------------------

@@ -14,18 +14,21 @@
 //   - else the row stays locked until the transaction ends, so no other
 //     workplace can change it between the check and the write.
 // An object never stored (StoredRow 0: a new object under a fresh key) is
-// inserted, never written over a row that has its key. After the write the
+// inserted, never written over a row that has its key: the insert of a key
+// that is taken is refused with ChangedElsewhereText. After the write the
 // object takes the digest of the row as now stored, so the same workplace
 // can save it again.
 //
 // A refused or failed change leaves the object as the teacher edited it; the
-// caller reads it again (or drops it when StoredRowExists says it is gone)
-// so that what is shown is what is stored.
+// caller reads it again (or drops it when it is gone) so that what is shown
+// is what is stored.
 
 #include "foundation/uQmIBDatabase.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 class TQmControl;
@@ -43,27 +46,58 @@ struct TStoredTable
     QString Key;
 };
 
-// The table of Obj's exact class (section, quality, criterion, task, answer,
-// scale gradation, group, child, level); nullptr for any other object.
-const TStoredTable* StoredTableOf(const TQmObject* Obj);
+// The tables of sections, qualities, criteria, tasks, answers, scale
+// gradations, groups, children and levels.
+extern const TStoredTable SectionRows, QualityRows, CritRows, QuestRows, AnswerRows, ScaleRows,
+    GroupRows, ProfileRows, ControlRows;
+
+// A column of a row's key and its value.
+struct TKeyValue
+{
+    QString Column;
+    int Value;
+};
+
+// The row of Table whose key columns hold Keys' values, read in Cmd's
+// transaction and locked when Lock (the lock fails at once while another
+// workplace writes the row): its digest, 0 when there is no such row.
+quint64 ReadKeyedRow(TDBCmd& Cmd, const QString& Table, std::initializer_list<TKeyValue> Keys,
+                     bool Lock);
+
+// Locks the row of Table under Key in Cmd's transaction; false when there is
+// no such row.
+bool LockKey(TDBCmd& Cmd, const TStoredTable& Table, int Key);
 
 // Before a save writes Obj's row in Cmd's transaction (see above): raises
 // EQmError with ChangedElsewhereText or DeletedElsewhereText when the row is
-// not what was read. True when Obj is new (no row yet: the save inserts).
+// not what was read. True when Obj is new (no row was read: the save
+// inserts).
 bool LockStoredRow(TDBCmd& Cmd, const TQmObject* Obj, const TStoredTable& Table);
+
+// The write after LockStoredRow (Insert: what it gave): "INSERT INTO Table
+// (Columns) VALUES (:Columns)" for a new object, else "UPDATE Table SET
+// column = :column, ... WHERE Key = :Key" (Columns without the key); the
+// parameters are named as the columns and Bind sets them. An insert that
+// meets a row under its key raises EQmError with ChangedElsewhereText. Then
+// Obj's StoredRow becomes the digest of its row as now stored.
+void WriteLockedRow(TDBCmd& Cmd, TQmObject* Obj, const TStoredTable& Table,
+                    const QStringList& Columns, bool Insert, const std::function<void()>& Bind);
+
+// LockStoredRow, then WriteLockedRow: the whole save of Obj's row.
+void WriteStoredRow(TDBCmd& Cmd, TQmObject* Obj, const TStoredTable& Table,
+                    const QStringList& Columns, const std::function<void()>& Bind);
 
 // Before a delete removes Obj's row: the same check; a new object (never
 // stored) has no row to check and nothing happens.
 void LockRowToDelete(TDBCmd& Cmd, const TQmObject* Obj, const TStoredTable& Table);
 
-// After a write in Cmd's transaction: Obj's StoredRow becomes the digest of
-// its row as now stored (0 when the row is gone).
-void NoteStoredRow(TDBCmd& Cmd, TQmObject* Obj, const TStoredTable& Table);
+// Deletes Obj's row of Table (the schema removes what lies below it) after
+// LockRowToDelete.
+void DeleteLockedRow(TDBCmd& Cmd, const TQmObject* Obj, const TStoredTable& Table);
 
-// "INSERT INTO Table (Columns) VALUES (:Columns)" for a new object, else
-// "UPDATE Table SET column = :column, ... WHERE Key = :Key" (Columns without
-// the key); the parameters are named as the columns.
-QString RowWriteSql(const TStoredTable& Table, const QStringList& Columns, bool Insert);
+// LockRowToDelete, then DeleteLockedRow: Obj's row goes while it is what was
+// read.
+void DeleteStoredRow(TDBCmd& Cmd, const TQmObject* Obj, const TStoredTable& Table);
 
 // A unit of work that writes rows keeps what its objects know of them
 // (StoredRow, and a child's LinkedGroup) as they were before it, and puts it
@@ -100,7 +134,3 @@ private:
     };
     std::vector<TItem> m_items;
 };
-
-// Whether Obj's row is stored (a read transaction of its own); false for an
-// object of no stored class or when the database cannot be read.
-bool StoredRowExists(const TQmObject* Obj);

@@ -47,8 +47,7 @@ TQmLogger::TQmLogger(const QString& LogsDir, const QDateTime& Start)
                  Start.toString(QStringLiteral("yyyy.MM.dd hh.mm.ss")) + QStringLiteral(".log");
 }
 
-QString TQmLogger::FormatLine(const QString& Msg, quint8 Level, bool WithTime,
-                              bool WithLevel) const
+QString TQmLogger::FormatLine(const QString& Msg, quint8 Level, bool WithTime, bool WithLevel) const
 {
     QString line;
     if (WithTime)
@@ -80,11 +79,20 @@ TMsgDlgType TQmLogger::LevelToDlgType(quint8 Level)
 namespace {
 
 // Where the whole lines of File end: after its last line end. A line a full
-// disk cut short (in this run or an earlier one) lies after it.
+// disk cut short (in this run or an earlier one) lies after it. A log almost
+// always ends in a line end: its last byte is read first, the lines before
+// only when it does not.
 qint64 WholeLinesEnd(QFile& File)
 {
     constexpr qint64 Chunk = 4096;
     qint64 end = File.size();
+    if (end > 0) {
+        char last = 0;
+        if (!File.seek(end - 1) || File.read(&last, 1) != 1)
+            return -1;
+        if (last == '\n')
+            return end;
+    }
     while (end > 0) {
         const qint64 from = std::max<qint64>(0, end - Chunk);
         if (!File.seek(from))

@@ -172,9 +172,7 @@ void TQmObject::Assign(const TQmObject& Source)
         return;
     for (const auto& line : Source.m_values.m_lines) {
         if (auto* stream = dynamic_cast<TQmMemoryStream*>(line.Object.get())) {
-            auto* own = dynamic_cast<TQmMemoryStream*>(
-                AddObject(line.Name, std::make_unique<TQmMemoryStream>()));
-            if (own)
+            if (TQmMemoryStream* own = Stream(line.Name))
                 own->CopyFrom(*stream);
         } else {
             SetAsString(line.Name, line.Value);

@@ -42,6 +42,30 @@ void LogToFile(const QString& Text)
         Logger->LogTo(Text, 7, ltFile);
 }
 
+// A command's failure: "Ошибка в классе <Who> <Text>" to the log file and
+// the message box.
+void LogDBFailure(const QString& Who, const QString& Text)
+{
+    if (Logger)
+        Logger->LogTo(QStringLiteral("Ошибка в классе ") + Who + QLatin1Char(' ') + Text, 7,
+                      ltFile | ltMessageBox);
+}
+
+// Rolls Transaction back when it is active; a rollback that fails goes to the
+// log file under Who, unless the database is damaged (every call is refused
+// then, and that was said once already).
+void RollbackLogged(TFbTransaction& Transaction, const QString& Who)
+{
+    if (!Transaction.InTransaction())
+        return;
+    try {
+        Transaction.Rollback();
+    } catch (const EQmError& e) {
+        if (!DatabaseDamaged())
+            LogToFile(QStringLiteral("Ошибка в классе ") + Who + QLatin1Char(' ') + e.Message());
+    }
+}
+
 } // namespace
 
 // A damaged database ----------------------------------------------------------------
@@ -373,12 +397,8 @@ bool RunInOneTransaction(const QString& Who, const std::function<bool(TFbTransac
     if (DatabaseDamaged())
         return false;
     const auto report = [&Who](const EQmError& Error) {
-        if (NoteDatabaseDamage(Error))
-            return;
-        if (Logger)
-            Logger->LogTo(QStringLiteral("Ошибка в классе ") + Who + QLatin1Char(' ') +
-                              DBFailureText(Error, Who),
-                          7, ltFile | ltMessageBox);
+        if (!NoteDatabaseDamage(Error))
+            LogDBFailure(Who, DBFailureText(Error, Who));
     };
     std::unique_ptr<TFbTransaction> transaction;
     try {
@@ -399,15 +419,7 @@ bool RunInOneTransaction(const QString& Who, const std::function<bool(TFbTransac
         done = false;
     }
     // A transaction still active when it is freed would be committed.
-    if (transaction->InTransaction()) {
-        try {
-            transaction->Rollback();
-        } catch (const EQmError& e) {
-            if (!DatabaseDamaged())
-                LogToFile(QStringLiteral("Ошибка в классе ") + Who + QLatin1Char(' ') +
-                          e.Message());
-        }
-    }
+    RollbackLogged(*transaction, Who);
     return done;
 }
 
@@ -627,27 +639,23 @@ bool TDBCmd::Commit()
 
 bool TDBCmd::Rollback()
 {
-    if (OwnsTransaction && Transaction->InTransaction()) {
-        try {
-            Transaction->Rollback();
-        } catch (const EQmError& e) {
-            // A damaged database refuses every call: said once already.
-            if (!DatabaseDamaged())
-                LogToFile(QStringLiteral("Ошибка в классе ") + ClassName() + QLatin1Char(' ') +
-                          e.Message());
-        }
-    }
+    if (OwnsTransaction && Transaction->InTransaction())
+        RollbackLogged(*Transaction, ClassName());
     return false;
 }
 
 bool TDBCmd::RollbackAndLog(const QString& Text)
 {
     Rollback();
-    const QString message =
-        QStringLiteral("Ошибка в классе ") + ClassName() + QLatin1Char(' ') + Text;
-    if (Logger)
-        Logger->LogTo(message, 7, ltFile | ltMessageBox);
+    LogDBFailure(ClassName(), Text);
     return false;
+}
+
+bool TDBCmd::RollbackAndReport(const EQmError& Error)
+{
+    if (NoteDatabaseDamage(Error))
+        return Rollback();
+    return RollbackAndLog(FailureText(Error));
 }
 
 TFbField& TDBCmd::FieldByName(const QString& Name)
@@ -717,9 +725,7 @@ bool TDBCmd::RunProtected(const std::function<void()>& Body)
     } catch (const EQmReported&) {
         return Rollback();
     } catch (const EQmError& e) {
-        if (NoteDatabaseDamage(e))
-            return Rollback();
-        return RollbackAndLog(FailureText(e));
+        return RollbackAndReport(e);
     } catch (const std::exception& e) {
         return RollbackAndLog(QString::fromLocal8Bit(e.what()));
     }
@@ -743,9 +749,7 @@ bool TDBCmd::FinishOwnTransaction()
         Transaction->Commit();
         return true;
     } catch (const EQmError& e) {
-        if (NoteDatabaseDamage(e))
-            return Rollback();
-        return RollbackAndLog(FailureText(e));
+        return RollbackAndReport(e);
     }
 }
 

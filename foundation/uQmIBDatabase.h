@@ -233,6 +233,10 @@ public:
     // Rollback, then "Ошибка в классе <class> <Text>" to the log and the
     // message box; false.
     bool RollbackAndLog(const QString& Text);
+    // A failure that ends the command: only Rollback when it tells of a
+    // damaged database (said once, by NoteDatabaseDamage), else
+    // RollbackAndLog of its FailureText; false.
+    bool RollbackAndReport(const EQmError& Error);
 
     TFbField& FieldByName(const QString& Name);
     TFbParam& ParamByName(const QString& Name);

@@ -18,19 +18,14 @@ bool Fail(QString* Error, const QString& Why)
     return false;
 }
 
-QString SystemError(int Code)
-{
-    return QmFileErrorText(Code);
-}
-
 // The reason Qt gives for a failed step, unless it has none to give.
 QString QtError(const QFileDevice& File, int Code)
 {
     if (Code == ENOSPC || Code == EDQUOT || File.error() == QFileDevice::NoError ||
         File.error() == QFileDevice::UnspecifiedError)
-        return SystemError(Code);
+        return QmFileErrorText(Code);
     const QString text = File.errorString();
-    return text.isEmpty() || text == QLatin1String("Unknown error") ? SystemError(Code) : text;
+    return text.isEmpty() || text == QLatin1String("Unknown error") ? QmFileErrorText(Code) : text;
 }
 
 // Makes the rename that put the new file in place last across a power cut;
@@ -60,9 +55,9 @@ bool WriteWholeFile(const QString& FileName, const QByteArray& Data, QString* Er
     if (!file.open(QIODevice::WriteOnly))
         return Fail(Error, QtError(file, errno));
     if (const int failed = QmWriteAll(file.handle(), Data))
-        return Fail(Error, SystemError(failed)); // the temporary file goes
+        return Fail(Error, QmFileErrorText(failed)); // the temporary file goes
     if (::fsync(file.handle()) != 0)
-        return Fail(Error, SystemError(errno));
+        return Fail(Error, QmFileErrorText(errno));
     errno = 0;
     if (!file.commit())
         return Fail(Error, QtError(file, errno));

@@ -105,6 +105,21 @@ struct TColumn
     QString Name; // alias of a result column, upper-case as the server gives it
 };
 
+// The value of type T at Data in a message buffer (where it need not be
+// aligned for T).
+template <class T> T Load(const unsigned char* Data)
+{
+    T value;
+    std::memcpy(&value, Data, sizeof(T));
+    return value;
+}
+
+// Whether the value of Column in the message Buffer is NULL.
+inline bool IsNullIn(const unsigned char* Buffer, const TColumn& Column)
+{
+    return Load<short>(Buffer + Column.NullOffset) != 0;
+}
+
 std::vector<TColumn> DescribeMessage(TStatus& Status, Firebird::IMessageMetadata* Meta);
 
 // A message buffer, aligned for every type a message holds.

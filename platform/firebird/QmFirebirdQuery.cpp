@@ -24,13 +24,6 @@ qint64 Power10(int Exponent)
     return p;
 }
 
-template <class T> T Load(const unsigned char* Data)
-{
-    T value;
-    std::memcpy(&value, Data, sizeof(T));
-    return value;
-}
-
 template <class T> void Store(unsigned char* Data, T Value)
 {
     std::memcpy(Data, &Value, sizeof(T));
@@ -63,7 +56,7 @@ static TFieldData CurrentData(const TFbQuery::TImpl* Q, int Index)
         return d;
     const TColumn& c = Q->Prepared->Outputs[static_cast<size_t>(Index)];
     const unsigned char* buffer = Q->Prepared->OutBuffer.Data();
-    if (Load<short>(buffer + c.NullOffset) != 0)
+    if (IsNullIn(buffer, c))
         return d;
     d.Column = &c;
     d.Data = buffer + c.Offset;

@@ -3,27 +3,8 @@
 #include "platform/firebird/QmFirebirdCore.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace QmFb;
-
-namespace {
-
-short LoadShort(const unsigned char* Data)
-{
-    short value;
-    std::memcpy(&value, Data, sizeof value);
-    return value;
-}
-
-unsigned short LoadUShort(const unsigned char* Data)
-{
-    unsigned short value;
-    std::memcpy(&value, Data, sizeof value);
-    return value;
-}
-
-} // namespace
 
 quint64 TFbQuery::RowDigest(int FirstField) const
 {
@@ -46,14 +27,14 @@ quint64 TFbQuery::RowDigest(int FirstField) const
         const unsigned char header[2] = {static_cast<unsigned char>(c.Type & 0xff),
                                          static_cast<unsigned char>(c.Type >> 8)};
         add(header, sizeof header);
-        const bool null = LoadShort(buffer + c.NullOffset) != 0;
+        const bool null = IsNullIn(buffer, c);
         const unsigned char flag = null ? 1 : 0;
         add(&flag, 1);
         if (null)
             continue;
         const unsigned char* data = buffer + c.Offset;
         if (c.Type == SQL_VARYING)
-            add(data, 2 + std::min<size_t>(LoadUShort(data), c.Length));
+            add(data, 2 + std::min<size_t>(Load<unsigned short>(data), c.Length));
         else
             add(data, c.Length);
     }
