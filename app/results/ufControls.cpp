@@ -7,8 +7,8 @@
 #include "foundation/uQmIBDatabase.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/uQmTerms.h"
-#include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmFormInfoThreaded.h"
+#include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
@@ -22,7 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
-#include <typeinfo>
 
 namespace {
 
@@ -40,8 +39,21 @@ const QString SavingText = QStringLiteral("Сохранение изменени
 bool HasRecordedAnswers(const TQmControl* Level)
 {
     return QueryHasRows(
-        QStringLiteral("SELECT FIRST 1 control_id FROM d_ctrl_2_prof_2_answ WHERE control_id = :id"),
+        QStringLiteral(
+            "SELECT FIRST 1 control_id FROM d_ctrl_2_prof_2_answ WHERE control_id = :id"),
         {Level->GetAsInteger(KeyId)}, nullptr);
+}
+
+// Runs Action, a save of levels, under the wait window (shown only when the
+// saving takes a while); Action gets the save of one level in a transaction,
+// which lets the window count on.
+bool SaveLevels(const std::function<bool(const TQmSaveInTransaction& Save)>& Action)
+{
+    TQmFormInfoDeferred wait(WaitCaption, SavingText, true);
+    return Action([&wait](TQmObject* Obj, TFbTransaction* Transaction) {
+        wait.Step();
+        return TDBControlSaveCmd::Execute(static_cast<TQmControl*>(Obj), Transaction);
+    });
 }
 
 } // namespace
@@ -93,10 +105,10 @@ void TfControls::BuildActions()
     actCtrlAdd = make("actCtrlAdd", QStringLiteral("Добавить диагностику"), QString(), 0, 0);
     actCtrlEdit = make("actCtrlEdit", QStringLiteral("Изменить"), QString(), 0, 1);
     actCtrlDel = make("actCtrlDel", QStringLiteral("Удалить"), QString(), 0, 2);
-    actCtrlMoveUp = make("actCtrlMoveUp", QStringLiteral("Вверх"),
-                         QStringLiteral("Переместить вверх"), -1, 3);
-    actCtrlMoveDown = make("actCtrlMoveDown", QStringLiteral("Вниз"),
-                           QStringLiteral("Переместить вниз"), 1, 4);
+    actCtrlMoveUp =
+        make("actCtrlMoveUp", QStringLiteral("Вверх"), QStringLiteral("Переместить вверх"), -1, 3);
+    actCtrlMoveDown =
+        make("actCtrlMoveDown", QStringLiteral("Вниз"), QStringLiteral("Переместить вниз"), 1, 4);
     actHelp = make("actHelp", QStringLiteral("Справка"), QString(), 6, 11);
 
     auto run = [this](QAction* Action, std::function<void()> Handler) {
@@ -170,9 +182,8 @@ void TfControls::SetupTree()
     };
     vst->SetDragAndDrop(true);
     vst->OnDragOver = [this](TQmTreeView* Sender, TQmTreeView* Source, TQmTreeNode* Target,
-                             TQmDropMode Mode, bool& Accept) {
-        Accept = Source == Sender && CanDrop(Target, Mode);
-    };
+                             TQmDropMode Mode,
+                             bool& Accept) { Accept = Source == Sender && CanDrop(Target, Mode); };
     vst->OnDragDrop = [this](TQmTreeView* Sender, TQmTreeView* Source, TQmTreeNode* Target,
                              TQmDropMode Mode) {
         if (Source == Sender)
@@ -194,16 +205,21 @@ void TfControls::FormCreate()
         AddShortCutToHint(action, hint, SettingsSection, QString());
         action->setToolTip(hint);
     }
+    LoadLevels();
+    SelectNode(vst, vst->GetFirst());
+    resize(std::max(width(), MinWidth), std::max(height(), MinHeight));
+    if (const QScreen* screen = this->screen())
+        CenterInRect(this, screen->availableGeometry());
+}
+
+void TfControls::LoadLevels()
+{
     TDBControlsReadCmd::Execute(&ControlList, 0);
     vst->BeginUpdate();
     for (TQmControl* level : ControlList)
         AddLevelNodes(level, nullptr);
     vst->EndUpdate();
     vst->FullExpand();
-    SelectNode(vst, vst->GetFirst());
-    resize(std::max(width(), MinWidth), std::max(height(), MinHeight));
-    if (const QScreen* screen = this->screen())
-        CenterInRect(this, screen->availableGeometry());
 }
 
 void TfControls::AddLevelNodes(TQmControl* Level, TQmTreeNode* ParentNode)
@@ -243,28 +259,18 @@ TQmControl* TfControls::LevelOf(const TQmTreeNode* Node) const
 
 bool TfControls::Renumber(TQmTreeNode* ParentNode)
 {
-    TQmFormInfoDeferred wait(WaitCaption, SavingText, true);
-    return RenumberAndSave(ParentNode, vst, QStringLiteral("TfControls"),
-                           [&wait](TQmObject* Obj, TFbTransaction* Transaction) {
-                               wait.Step();
-                               return TDBControlSaveCmd::Execute(static_cast<TQmControl*>(Obj),
-                                                                 Transaction);
-                           });
+    return SaveLevels([&](const TQmSaveInTransaction& Save) {
+        return RenumberAndSave(ParentNode, vst, QStringLiteral("TfControls"), Save);
+    });
 }
 
 void TfControls::ShowStored()
 {
-    const TQmControl* focused = LevelOf(vst->FocusedNode());
-    const int focusedId = focused ? focused->GetAsInteger(KeyId) : 0;
-    vst->BeginUpdate();
-    ClearTree(vst, false);
+    const TQmObjectKey focused = FocusedKey(vst);
+    ClearTree(vst);
     ControlList.Clear();
-    TDBControlsReadCmd::Execute(&ControlList, 0);
-    for (TQmControl* level : ControlList)
-        AddLevelNodes(level, nullptr);
-    vst->EndUpdate();
-    vst->FullExpand();
-    TQmTreeNode* node = FindNodeOfKey(vst, typeid(TQmControl), focusedId);
+    LoadLevels();
+    TQmTreeNode* node = FindNodeOfKey(vst, focused);
     SelectNode(vst, node ? node : vst->GetFirst(), true);
 }
 
@@ -377,18 +383,14 @@ void TfControls::DropLevel(TQmTreeNode* Target, TQmDropMode Mode)
         sibling->SetAsInteger(KeyOrderPosition, position);
     }
     // The move and the new numbers of the sibling set are one action.
-    bool stored = false;
-    {
-        TQmFormInfoDeferred wait(WaitCaption, SavingText, true);
-        stored = RunInOneTransaction(QStringLiteral("TfControls"), [&](TFbTransaction* T) {
-            for (TQmControl* sibling : list) {
-                wait.Step();
-                if (!TDBControlSaveCmd::Execute(sibling, T))
+    const bool stored = SaveLevels([&](const TQmSaveInTransaction& Save) {
+        return RunInOneTransaction(QStringLiteral("TfControls"), [&](TFbTransaction* T) {
+            for (TQmControl* sibling : list)
+                if (!Save(sibling, T))
                     return false;
-            }
             return true;
         });
-    }
+    });
     if (!stored) {
         ShowStored();
         return;

@@ -64,23 +64,23 @@ public:
     void AttachLabel(TQmNewsLabel* Label, bool LinkStyle, bool HandleClick);
 
     // Cuts Text into Items: a record with "TITLE" and "LINK" for each
-    // "<title>" (the title decoded, the link as written, kept only when it is
-    // an absolute http or https address), at most MaxItems, of which the
-    // first SkipCount are dropped. True when an item remains.
+    // "<title>" (the title decoded, the link as the feed wrote it, trimmed; what
+    // a click may open is left to the link opener), at most MaxItems, of which
+    // the first SkipCount are dropped. True when an item remains.
     bool ParseFeed(const QString& Text);
 
     // Set before the thread starts, read by it afterwards.
-    QString Url;                // address of the feed
-    QString CacheFileName;      // the application folder's "rss.xml"
-    bool DecodeUTF8 = true;     // the feed is UTF-8 (else Windows-1251)
-    int Interval = 10000;       // milliseconds each item stays
+    QString Url;            // address of the feed
+    QString CacheFileName;  // the application folder's "rss.xml"
+    bool DecodeUTF8 = true; // the feed is UTF-8 (else Windows-1251)
+    int Interval = 10000;   // milliseconds each item stays
     int MaxCaptionLength = 1000;
-    int SkipCount = 0;          // items dropped from the head of the list
+    int SkipCount = 0; // items dropped from the head of the list
     int DownloadTimeout = DownloadTimeoutMs;
 
     // The thread's own, read by others only after it has ended.
-    int Index = -1;             // item shown, -1 before the first
-    QString FeedText;           // text of the cached feed
+    int Index = -1;   // item shown, -1 before the first
+    QString FeedText; // text of the cached feed
     TQmObjectList Items;
 
 protected:
@@ -104,7 +104,6 @@ private:
     QPointer<QWidget> m_label;
     bool m_handleClick = false;
     bool m_stopped = false; // main thread: Stop has run
-
 };
 
 // The cached feed FileName as text: UTF-8, or Windows-1251 when not Utf8;

@@ -4,12 +4,11 @@
 // command returned before the kill, and never two chosen answers for one
 // task, level and child.
 
+#include "foundation/uDBObjectsChoice.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
-#include "foundation/uDBObjectsChoice.h"
 
 #include <QRandomGenerator>
-#include <unistd.h>
 
 namespace {
 
@@ -23,13 +22,6 @@ constexpr int Child = 1;
 int AnswerId(int Task, int Answer)
 {
     return Task * 10 + Answer;
-}
-
-void Say(const QByteArray& Line)
-{
-    const QByteArray text = Line + '\n';
-    if (::write(STDOUT_FILENO, text.constData(), static_cast<size_t>(text.size())) < 0)
-        std::_Exit(3);
 }
 
 // The child: records random choices until it is killed. Before each command
@@ -58,12 +50,13 @@ void Say(const QByteArray& Line)
         const int t = random.bounded(1, Tasks + 1);
         const int a = random.bounded(1, AnswersPerTask + 1);
         const bool choose = random.bounded(4) != 0; // now and then a second click clears
-        const QByteArray what = QByteArray::number(t) + ' ' + QByteArray::number(a) + ' ' +
-                                (choose ? "1" : "0");
-        Say("try " + what);
+        const QByteArray what =
+            QByteArray::number(t) + ' ' + QByteArray::number(a) + ' ' + (choose ? "1" : "0");
+        QmChildSay("try " + what);
         TQmQuest* quest = quests[static_cast<size_t>(t - 1)].get();
-        const bool stored = TDBQuestChoiceSaveCmd::Execute(quest, quest->Answers.Items(a - 1), choose);
-        Say((stored ? "done " : "failed ") + what);
+        const bool stored =
+            TDBQuestChoiceSaveCmd::Execute(quest, quest->Answers.Items(a - 1), choose);
+        QmChildSay((stored ? "done " : "failed ") + what);
     }
 }
 
@@ -94,8 +87,9 @@ private Q_SLOTS:
         for (int t = 1; t <= Tasks; ++t) {
             db.Exec(QStringLiteral("INSERT INTO d_quest (idq, crit_id) VALUES (:q, 1)"), {t});
             for (int a = 1; a <= AnswersPerTask; ++a)
-                db.Exec(QStringLiteral("INSERT INTO d_quest_answer (idqa, quest_id) VALUES (:a, :q)"),
-                        {AnswerId(t, a), t});
+                db.Exec(
+                    QStringLiteral("INSERT INTO d_quest_answer (idqa, quest_id) VALUES (:a, :q)"),
+                    {AnswerId(t, a), t});
         }
         db.Close();
 
@@ -128,11 +122,11 @@ private Q_SLOTS:
             }
 
             db.Open();
-            const QList<QVariantList> rows = db.Rows(
-                QStringLiteral("SELECT a.quest_id, l.answer_id FROM d_ctrl_2_prof_2_answ l "
-                               "JOIN d_quest_answer a ON a.idqa = l.answer_id "
-                               "WHERE l.control_id = :c AND l.profile_id = :p"),
-                {Level, Child});
+            const QList<QVariantList> rows =
+                db.Rows(QStringLiteral("SELECT a.quest_id, l.answer_id FROM d_ctrl_2_prof_2_answ l "
+                                       "JOIN d_quest_answer a ON a.idqa = l.answer_id "
+                                       "WHERE l.control_id = :c AND l.profile_id = :p"),
+                        {Level, Child});
             db.Close();
             QMap<int, int> inDatabase;
             for (const QVariantList& row : rows) {
