@@ -7,8 +7,8 @@
 #include "foundation/uQmIBDatabase.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/uQmTerms.h"
-#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
+#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
@@ -39,8 +39,7 @@ const QString SavingText = QStringLiteral("Сохранение изменени
 bool HasRecordedAnswers(const TQmControl* Level)
 {
     return QueryHasRows(
-        QStringLiteral(
-            "SELECT FIRST 1 control_id FROM d_ctrl_2_prof_2_answ WHERE control_id = :id"),
+        QStringLiteral("SELECT FIRST 1 control_id FROM d_ctrl_2_prof_2_answ WHERE control_id = :id"),
         {Level->GetAsInteger(KeyId)}, nullptr);
 }
 
@@ -105,10 +104,10 @@ void TfControls::BuildActions()
     actCtrlAdd = make("actCtrlAdd", QStringLiteral("Добавить диагностику"), QString(), 0, 0);
     actCtrlEdit = make("actCtrlEdit", QStringLiteral("Изменить"), QString(), 0, 1);
     actCtrlDel = make("actCtrlDel", QStringLiteral("Удалить"), QString(), 0, 2);
-    actCtrlMoveUp =
-        make("actCtrlMoveUp", QStringLiteral("Вверх"), QStringLiteral("Переместить вверх"), -1, 3);
-    actCtrlMoveDown =
-        make("actCtrlMoveDown", QStringLiteral("Вниз"), QStringLiteral("Переместить вниз"), 1, 4);
+    actCtrlMoveUp = make("actCtrlMoveUp", QStringLiteral("Вверх"),
+                         QStringLiteral("Переместить вверх"), -1, 3);
+    actCtrlMoveDown = make("actCtrlMoveDown", QStringLiteral("Вниз"),
+                           QStringLiteral("Переместить вниз"), 1, 4);
     actHelp = make("actHelp", QStringLiteral("Справка"), QString(), 6, 11);
 
     auto run = [this](QAction* Action, std::function<void()> Handler) {
@@ -182,8 +181,9 @@ void TfControls::SetupTree()
     };
     vst->SetDragAndDrop(true);
     vst->OnDragOver = [this](TQmTreeView* Sender, TQmTreeView* Source, TQmTreeNode* Target,
-                             TQmDropMode Mode,
-                             bool& Accept) { Accept = Source == Sender && CanDrop(Target, Mode); };
+                             TQmDropMode Mode, bool& Accept) {
+        Accept = Source == Sender && CanDrop(Target, Mode);
+    };
     vst->OnDragDrop = [this](TQmTreeView* Sender, TQmTreeView* Source, TQmTreeNode* Target,
                              TQmDropMode Mode) {
         if (Source == Sender)

@@ -70,17 +70,17 @@ public:
     bool ParseFeed(const QString& Text);
 
     // Set before the thread starts, read by it afterwards.
-    QString Url;            // address of the feed
-    QString CacheFileName;  // the application folder's "rss.xml"
-    bool DecodeUTF8 = true; // the feed is UTF-8 (else Windows-1251)
-    int Interval = 10000;   // milliseconds each item stays
+    QString Url;                // address of the feed
+    QString CacheFileName;      // the application folder's "rss.xml"
+    bool DecodeUTF8 = true;     // the feed is UTF-8 (else Windows-1251)
+    int Interval = 10000;       // milliseconds each item stays
     int MaxCaptionLength = 1000;
-    int SkipCount = 0; // items dropped from the head of the list
+    int SkipCount = 0;          // items dropped from the head of the list
     int DownloadTimeout = DownloadTimeoutMs;
 
     // The thread's own, read by others only after it has ended.
-    int Index = -1;   // item shown, -1 before the first
-    QString FeedText; // text of the cached feed
+    int Index = -1;             // item shown, -1 before the first
+    QString FeedText;           // text of the cached feed
     TQmObjectList Items;
 
 protected:
@@ -104,6 +104,7 @@ private:
     QPointer<QWidget> m_label;
     bool m_handleClick = false;
     bool m_stopped = false; // main thread: Stop has run
+
 };
 
 // The cached feed FileName as text: UTF-8, or Windows-1251 when not Utf8;

@@ -4,9 +4,9 @@
 // command returned before the kill, and never two chosen answers for one
 // task, level and child.
 
-#include "foundation/uDBObjectsChoice.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
+#include "foundation/uDBObjectsChoice.h"
 
 #include <QRandomGenerator>
 
@@ -50,12 +50,11 @@ int AnswerId(int Task, int Answer)
         const int t = random.bounded(1, Tasks + 1);
         const int a = random.bounded(1, AnswersPerTask + 1);
         const bool choose = random.bounded(4) != 0; // now and then a second click clears
-        const QByteArray what =
-            QByteArray::number(t) + ' ' + QByteArray::number(a) + ' ' + (choose ? "1" : "0");
+        const QByteArray what = QByteArray::number(t) + ' ' + QByteArray::number(a) + ' ' +
+                                (choose ? "1" : "0");
         QmChildSay("try " + what);
         TQmQuest* quest = quests[static_cast<size_t>(t - 1)].get();
-        const bool stored =
-            TDBQuestChoiceSaveCmd::Execute(quest, quest->Answers.Items(a - 1), choose);
+        const bool stored = TDBQuestChoiceSaveCmd::Execute(quest, quest->Answers.Items(a - 1), choose);
         QmChildSay((stored ? "done " : "failed ") + what);
     }
 }
@@ -87,9 +86,8 @@ private Q_SLOTS:
         for (int t = 1; t <= Tasks; ++t) {
             db.Exec(QStringLiteral("INSERT INTO d_quest (idq, crit_id) VALUES (:q, 1)"), {t});
             for (int a = 1; a <= AnswersPerTask; ++a)
-                db.Exec(
-                    QStringLiteral("INSERT INTO d_quest_answer (idqa, quest_id) VALUES (:a, :q)"),
-                    {AnswerId(t, a), t});
+                db.Exec(QStringLiteral("INSERT INTO d_quest_answer (idqa, quest_id) VALUES (:a, :q)"),
+                        {AnswerId(t, a), t});
         }
         db.Close();
 
@@ -122,11 +120,11 @@ private Q_SLOTS:
             }
 
             db.Open();
-            const QList<QVariantList> rows =
-                db.Rows(QStringLiteral("SELECT a.quest_id, l.answer_id FROM d_ctrl_2_prof_2_answ l "
-                                       "JOIN d_quest_answer a ON a.idqa = l.answer_id "
-                                       "WHERE l.control_id = :c AND l.profile_id = :p"),
-                        {Level, Child});
+            const QList<QVariantList> rows = db.Rows(
+                QStringLiteral("SELECT a.quest_id, l.answer_id FROM d_ctrl_2_prof_2_answ l "
+                               "JOIN d_quest_answer a ON a.idqa = l.answer_id "
+                               "WHERE l.control_id = :c AND l.profile_id = :p"),
+                {Level, Child});
             db.Close();
             QMap<int, int> inDatabase;
             for (const QVariantList& row : rows) {
