@@ -127,7 +127,8 @@ TQmBusyHandler SetQmBusyHandler(TQmBusyHandler Handler)
 
 void QmBusyTick()
 {
-    if (const TQmBusyHandler handler = g_handler.load(std::memory_order_relaxed))
+    const TQmBusyHandler handler = g_handler.load(std::memory_order_relaxed);
+    if (handler && g_owner.load() == std::this_thread::get_id())
         handler();
 }
 

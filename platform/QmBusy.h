@@ -13,9 +13,9 @@
 // ticking every QmBusyWaitStepMs.
 //
 // A tick costs one atomic read when no handler is installed. The handler
-// runs in the thread that ticks: it must do nothing outside the thread that
-// installed it and must never run an event loop (the tick comes from the
-// middle of a statement or a document change).
+// runs only for the ticks of the thread that installed it (the ticks of any
+// other thread are passed over), and must never run an event loop (the tick
+// comes from the middle of a statement or a document change).
 
 #include <functional>
 
@@ -28,7 +28,8 @@ inline constexpr int QmBusyWaitStepMs = 20;
 // returns the one it replaces.
 TQmBusyHandler SetQmBusyHandler(TQmBusyHandler Handler);
 
-// One step of long work is done.
+// One step of long work is done: calls the handler when one is installed
+// and the calling thread is the one that installed it.
 void QmBusyTick();
 
 // Runs Work to its end and passes on what it throws, then ticks. While a

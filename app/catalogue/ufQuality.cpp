@@ -115,8 +115,8 @@ void TfQuality::BuildLayout()
     tbQualityScale = new TQualityToolBar(QStringLiteral("tbQualityScale"),
                                          Qt::ToolButtonTextBesideIcon, pnlQualityScale);
     vstQualityScale = NewTree(QStringLiteral("vstQualityScale"), pnlQualityScale);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblCurQuality, tbQualityScale,
-                                                      vstQualityScale})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblCurQuality, tbQualityScale, vstQualityScale})
         pnlQualityScale->layout()->addWidget(w);
     splQuality->addWidget(vstQuality);
     splQuality->addWidget(pnlQualityScale);
@@ -157,8 +157,8 @@ void TfQuality::BuildLayout()
         bool accept = true;
         AllowSplitterMove(spl2, Pos, accept, this, MinQuestWidth);
         if (!accept)
-            SetQualityWidth(std::max(SplitterMinPane, contentsRect().width() -
-                                                          spl2->handleWidth() - MinQuestWidth - 1));
+            SetQualityWidth(std::max(SplitterMinPane, contentsRect().width() - spl2->handleWidth() -
+                                                          MinQuestWidth - 1));
         m_qualityWidth = spl2->sizes().value(0);
     });
 
@@ -221,6 +221,11 @@ void TfQuality::LoadForm()
         return;
     m_loaded = true;
     ApplyTerms();
+    ReadCatalogue();
+}
+
+void TfQuality::ReadCatalogue()
+{
     TDBSectionsReadCmd::Execute(&Sections, nullptr);
     // Each section's node brings its qualities, each quality's its criteria.
     AddNodes(vstQuality, Sections, nullptr, true);

@@ -195,6 +195,8 @@ private:
     // Deletes every answer of Quests in one transaction; when one cannot be
     // deleted none is and the tab shows what is stored (false).
     bool DeleteAnswers(const QList<TQmQuest*>& Quests);
+    // Reads the catalogue into the empty Sections and shows it, all open.
+    void ReadCatalogue();
     // Reads the catalogue again and shows what is stored, the same rows
     // focused where they still are: after a change the database refused.
     void ShowStored();

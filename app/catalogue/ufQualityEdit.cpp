@@ -429,23 +429,13 @@ void TfQuality::DoMoveNode(QAction* Sender)
 void TfQuality::ShowStored()
 {
     // The focused rows, by class and key, to be focused again once read.
-    const auto keyOf = [](const TQmObject* Obj) {
-        return std::pair<const std::type_info*, int>(Obj ? &typeid(*Obj) : nullptr,
-                                                     Obj ? Obj->GetAsInteger(KeyId) : 0);
-    };
-    const auto catalogueRow = keyOf(FocusedObject(vstQuality));
-    const auto questRow = keyOf(FocusedObject(vstQuest));
+    const TQmObjectKey catalogueRow = FocusedKey(vstQuality);
+    const TQmObjectKey questRow = FocusedKey(vstQuest);
     ClearDetailTrees();
     ClearTree(vstQuality);
     Sections.Clear();
-    TDBSectionsReadCmd::Execute(&Sections, nullptr);
-    AddNodes(vstQuality, Sections, nullptr, true);
-    vstQuality->SortTree(0, Qt::AscendingOrder);
-    vstQuality->FullExpand();
-    if (catalogueRow.first)
-        SelectNode(vstQuality, FindNodeOfKey(vstQuality, *catalogueRow.first, catalogueRow.second),
-                   true, true);
-    if (questRow.first)
-        SelectNode(vstQuest, FindNodeOfKey(vstQuest, *questRow.first, questRow.second), true, true);
+    ReadCatalogue();
+    SelectNode(vstQuality, FindNodeOfKey(vstQuality, catalogueRow), true, true);
+    SelectNode(vstQuest, FindNodeOfKey(vstQuest, questRow), true, true);
     UpdateCurrentLabels();
 }

@@ -26,7 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
-#include <typeinfo>
 
 namespace {
 
@@ -324,6 +323,15 @@ void TfProfiles::LoadForm()
     }
 }
 
+void TfProfiles::ReloadGroups()
+{
+    // The children's rows point into the group list: they go first.
+    ClearTree(vstProfile);
+    ClearTree(vstGroup);
+    Groups.Clear();
+    LoadForm();
+}
+
 void TfProfiles::tmrTimer()
 {
     tmr->stop();
@@ -432,22 +440,17 @@ void TfProfiles::ReloadProfiles(TQmGroup* Group)
 
 void TfProfiles::ShowStored()
 {
-    const TQmGroup* group = CurrentGroup();
-    const int groupId = group ? group->GetAsInteger(KeyId) : 0;
-    const TQmProfile* profile = CurrentProfile();
-    const int profileId = profile ? profile->GetAsInteger(KeyId) : 0;
-    ClearTree(vstProfile);
-    ClearTree(vstGroup);
-    Groups.Clear();
-    LoadForm();
-    TQmTreeNode* groupNode = FindNodeOfKey(vstGroup, typeid(TQmGroup), groupId);
+    const TQmObjectKey groupKey = FocusedKey(vstGroup);
+    const TQmObjectKey profileKey = FocusedKey(vstProfile);
+    ReloadGroups();
+    TQmTreeNode* groupNode = FindNodeOfKey(vstGroup, groupKey);
     if (!groupNode) {
         UpdateProfileTree();
         return;
     }
     SelectNode(vstGroup, groupNode, true, true);
     ReloadProfiles(static_cast<TQmGroup*>(groupNode->Object()));
-    SelectNode(vstProfile, FindNodeOfKey(vstProfile, typeid(TQmProfile), profileId), true, true);
+    SelectNode(vstProfile, FindNodeOfKey(vstProfile, profileKey), true, true);
 }
 
 void TfProfiles::SelectAndFocus(TQmTreeView* Tree, TQmTreeNode* Node)

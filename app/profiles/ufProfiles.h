@@ -111,6 +111,9 @@ private:
     void SetupProfileTree();
     // Lists the children of Group again, read from the database.
     void ReloadProfiles(TQmGroup* Group);
+    // Empties both trees and the group list, then reads the groups again
+    // (LoadForm).
+    void ReloadGroups();
     // Reads the groups and the current group's children again, the same group
     // and child focused where they still are: after a change the database
     // refused (another workplace changed or deleted them meanwhile).

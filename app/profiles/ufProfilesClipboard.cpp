@@ -62,12 +62,8 @@ void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
             } catch (const EQmError&) {
                 // GenId has reported it; what was stored before is shown.
             }
-            if (CreateTop) {
-                ClearTree(vstProfile);
-                ClearTree(vstGroup);
-                Groups.Clear();
-                LoadForm();
-            }
+            if (CreateTop)
+                ReloadGroups();
         }
     }
     if (!message.isEmpty()) {

@@ -144,14 +144,15 @@ void TfApplyProfileAnswers::SaveForm()
         return;
 
     SetModalResult(mrNone);
+    const QString rejectedList = rejected.join(kSeparator);
     QmDialog.Show(QStringLiteral("Назначены не все ") + Term(QStringLiteral("QuestAnswers_low")) +
                       QStringLiteral(".") + CRLF + QStringLiteral("Следующие номера ") +
                       Term(QStringLiteral("QuestAnswers2_low")) + QStringLiteral(" отсутсвуют: ") +
-                      CRLF + rejected.join(kSeparator) + CRLF2 +
+                      CRLF + rejectedList + CRLF2 +
                       QStringLiteral("Проверьте правильность введенных номеров и повторите "
                                      "попытку с оставшимися номерами."),
                   mtWarning, mbOK);
     // The memo gets the rejected entries back for another try, one per line:
     // the list is taken apart at its commas and blanks.
-    e->setPlainText(QuickAnswerEntries(rejected.join(kSeparator)).join(QLatin1Char('\n')));
+    e->setPlainText(QuickAnswerEntries(rejectedList).join(QLatin1Char('\n')));
 }

@@ -22,7 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
-#include <typeinfo>
 
 namespace {
 
@@ -42,6 +41,18 @@ bool HasRecordedAnswers(const TQmControl* Level)
     return QueryHasRows(
         QStringLiteral("SELECT FIRST 1 control_id FROM d_ctrl_2_prof_2_answ WHERE control_id = :id"),
         {Level->GetAsInteger(KeyId)}, nullptr);
+}
+
+// Runs Action, a save of levels, under the wait window (shown only when the
+// saving takes a while); Action gets the save of one level in a transaction,
+// which lets the window count on.
+bool SaveLevels(const std::function<bool(const TQmSaveInTransaction& Save)>& Action)
+{
+    TQmFormInfoDeferred wait(WaitCaption, SavingText, true);
+    return Action([&wait](TQmObject* Obj, TFbTransaction* Transaction) {
+        wait.Step();
+        return TDBControlSaveCmd::Execute(static_cast<TQmControl*>(Obj), Transaction);
+    });
 }
 
 } // namespace
@@ -194,16 +205,21 @@ void TfControls::FormCreate()
         AddShortCutToHint(action, hint, SettingsSection, QString());
         action->setToolTip(hint);
     }
+    LoadLevels();
+    SelectNode(vst, vst->GetFirst());
+    resize(std::max(width(), MinWidth), std::max(height(), MinHeight));
+    if (const QScreen* screen = this->screen())
+        CenterInRect(this, screen->availableGeometry());
+}
+
+void TfControls::LoadLevels()
+{
     TDBControlsReadCmd::Execute(&ControlList, 0);
     vst->BeginUpdate();
     for (TQmControl* level : ControlList)
         AddLevelNodes(level, nullptr);
     vst->EndUpdate();
     vst->FullExpand();
-    SelectNode(vst, vst->GetFirst());
-    resize(std::max(width(), MinWidth), std::max(height(), MinHeight));
-    if (const QScreen* screen = this->screen())
-        CenterInRect(this, screen->availableGeometry());
 }
 
 void TfControls::AddLevelNodes(TQmControl* Level, TQmTreeNode* ParentNode)
@@ -243,28 +259,18 @@ TQmControl* TfControls::LevelOf(const TQmTreeNode* Node) const
 
 bool TfControls::Renumber(TQmTreeNode* ParentNode)
 {
-    TQmFormInfoDeferred wait(WaitCaption, SavingText, true);
-    return RenumberAndSave(ParentNode, vst, QStringLiteral("TfControls"),
-                           [&wait](TQmObject* Obj, TFbTransaction* Transaction) {
-                               wait.Step();
-                               return TDBControlSaveCmd::Execute(static_cast<TQmControl*>(Obj),
-                                                                 Transaction);
-                           });
+    return SaveLevels([&](const TQmSaveInTransaction& Save) {
+        return RenumberAndSave(ParentNode, vst, QStringLiteral("TfControls"), Save);
+    });
 }
 
 void TfControls::ShowStored()
 {
-    const TQmControl* focused = LevelOf(vst->FocusedNode());
-    const int focusedId = focused ? focused->GetAsInteger(KeyId) : 0;
-    vst->BeginUpdate();
-    ClearTree(vst, false);
+    const TQmObjectKey focused = FocusedKey(vst);
+    ClearTree(vst);
     ControlList.Clear();
-    TDBControlsReadCmd::Execute(&ControlList, 0);
-    for (TQmControl* level : ControlList)
-        AddLevelNodes(level, nullptr);
-    vst->EndUpdate();
-    vst->FullExpand();
-    TQmTreeNode* node = FindNodeOfKey(vst, typeid(TQmControl), focusedId);
+    LoadLevels();
+    TQmTreeNode* node = FindNodeOfKey(vst, focused);
     SelectNode(vst, node ? node : vst->GetFirst(), true);
 }
 
@@ -377,18 +383,14 @@ void TfControls::DropLevel(TQmTreeNode* Target, TQmDropMode Mode)
         sibling->SetAsInteger(KeyOrderPosition, position);
     }
     // The move and the new numbers of the sibling set are one action.
-    bool stored = false;
-    {
-        TQmFormInfoDeferred wait(WaitCaption, SavingText, true);
-        stored = RunInOneTransaction(QStringLiteral("TfControls"), [&](TFbTransaction* T) {
-            for (TQmControl* sibling : list) {
-                wait.Step();
-                if (!TDBControlSaveCmd::Execute(sibling, T))
+    const bool stored = SaveLevels([&](const TQmSaveInTransaction& Save) {
+        return RunInOneTransaction(QStringLiteral("TfControls"), [&](TFbTransaction* T) {
+            for (TQmControl* sibling : list)
+                if (!Save(sibling, T))
                     return false;
-            }
             return true;
         });
-    }
+    });
     if (!stored) {
         ShowStored();
         return;

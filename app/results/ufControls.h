@@ -86,6 +86,8 @@ private:
     void BuildActions();
     void BuildLayout();
     void SetupTree();
+    // Reads the levels into the empty ControlList and shows them, all open.
+    void LoadLevels();
     void AddLevelNodes(TQmControl* Level, TQmTreeNode* ParentNode);
     // The list that holds Level: its parent's Controls or ControlList.
     TQmControlList& ListOf(TQmControl* Level);

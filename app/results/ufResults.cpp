@@ -48,21 +48,16 @@ constexpr int LongTitleWidth = 300;
 // Marks a submenu whose subitems are made when it first opens.
 const char* const PendingItemsProperty = "qmPendingItems";
 
-bool IsObject(const TQmObject* Obj, int Id, const std::type_info& Class)
-{
-    return typeid(*Obj) == Class && Obj->GetAsInteger(KeyId) == Id;
-}
-
 // Whether the object of Class with Id lies below the section or quality Obj.
 bool HoldsObject(const TQmObject* Obj, int Id, const std::type_info& Class)
 {
     if (const auto* quality = dynamic_cast<const TQmQuality*>(Obj)) {
         for (const TQmCrit* crit : quality->Crits)
-            if (IsObject(crit, Id, Class))
+            if (HasKey(crit, {&Class, Id}))
                 return true;
     } else if (const auto* section = dynamic_cast<const TQmSection*>(Obj)) {
         for (const TQmQuality* quality : section->Qualities)
-            if (IsObject(quality, Id, Class) || HoldsObject(quality, Id, Class))
+            if (HasKey(quality, {&Class, Id}) || HoldsObject(quality, Id, Class))
                 return true;
     }
     return false;
@@ -396,7 +391,7 @@ TQmMenuItem* TfResults::FindMenuItem(int Id, const std::type_info& Class, TQmMen
         return nullptr;
     for (TQmMenuItem* item : Menu->Items()) {
         const TQmObject* obj = item->Tag();
-        if (obj && IsObject(obj, Id, Class))
+        if (obj && HasKey(obj, {&Class, Id}))
             return item;
         auto* sub = qobject_cast<TQmMenu*>(item->menu());
         // Subitems not made yet are made only where the object looked for lies.

@@ -19,17 +19,6 @@ int IdOf(const TQmObject* Obj)
     return Obj ? Obj->GetAsInteger(KeyId) : 0;
 }
 
-// The object of class T with the integer "ID" Id among the rows of Tree.
-template <class T> T* FindById(const TQmTreeView* Tree, int Id)
-{
-    for (TQmTreeNode* node = Tree->GetFirst(); node && Id > 0; node = Tree->GetNext(node)) {
-        auto* obj = dynamic_cast<T*>(node->Object());
-        if (obj && obj->GetAsInteger(KeyId) == Id)
-            return obj;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void TfResults::ShowDatabaseState()
@@ -67,11 +56,11 @@ void TfResults::ShowDatabaseState()
         LoadQuests();
 
     // The row clicked keeps the focus when it is still there.
-    TQmObject* row = FindById<TQmQuestAnswer>(vstQuest, answerId);
-    if (!row)
-        row = FindById<TQmQuest>(vstQuest, questId);
-    if (row)
-        SelectObject(vstQuest, row);
+    TQmTreeNode* row =
+        answerId > 0 ? FindNodeOfKey(vstQuest, {&typeid(TQmQuestAnswer), answerId}) : nullptr;
+    if (!row && questId > 0)
+        row = FindNodeOfKey(vstQuest, {&typeid(TQmQuest), questId});
+    SelectNode(vstQuest, row, false, true);
     // Choosing the group again focused the children: the keyboard goes back
     // to the tasks.
     if (answering)

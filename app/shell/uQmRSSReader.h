@@ -64,9 +64,9 @@ public:
     void AttachLabel(TQmNewsLabel* Label, bool LinkStyle, bool HandleClick);
 
     // Cuts Text into Items: a record with "TITLE" and "LINK" for each
-    // "<title>" (the title decoded, the link as written, kept only when it is
-    // an absolute http or https address), at most MaxItems, of which the
-    // first SkipCount are dropped. True when an item remains.
+    // "<title>" (the title decoded, the link as the feed wrote it, trimmed; what
+    // a click may open is left to the link opener), at most MaxItems, of which
+    // the first SkipCount are dropped. True when an item remains.
     bool ParseFeed(const QString& Text);
 
     // Set before the thread starts, read by it afterwards.

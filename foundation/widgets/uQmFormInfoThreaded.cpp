@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -30,12 +29,12 @@ bool IsExposed(const QWidget* Window)
     return Window && Window->windowHandle() && Window->windowHandle()->isExposed();
 }
 
-// The busy handler while a wait window is up: a step of long work on the
-// main thread repaints the window when its interval has passed.
+// The busy handler while a wait window is up, installed from the main
+// thread (which alone gets its ticks): a step of long work repaints the
+// window when its interval has passed.
 void BusyTick()
 {
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (g_formInfo && app && QThread::currentThread() == app->thread())
+    if (g_formInfo)
         g_formInfo->Pump();
 }
 
@@ -204,16 +203,8 @@ TQmFormInfoDeferred::TQmFormInfoDeferred(const QString& Caption, const QString& 
     m_clock.start();
 }
 
-TQmFormInfoDeferred::~TQmFormInfoDeferred()
-{
-    if (m_shown)
-        QmFormInfo().Hide();
-}
-
 void TQmFormInfoDeferred::Step()
 {
-    if (m_shown || m_clock.elapsed() < DelayMs)
-        return;
-    m_shown = true;
-    QmFormInfo().Show(m_caption, m_text, m_showTime);
+    if (!m_guard && m_clock.elapsed() >= DelayMs)
+        m_guard.emplace(m_caption, m_text, m_showTime);
 }

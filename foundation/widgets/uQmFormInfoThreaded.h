@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -126,14 +127,10 @@ class TQmFormInfoDeferred
 {
 public:
     TQmFormInfoDeferred(const QString& Caption, const QString& Text, bool ShowTime);
-    ~TQmFormInfoDeferred();
-    TQmFormInfoDeferred(const TQmFormInfoDeferred&) = delete;
-    TQmFormInfoDeferred& operator=(const TQmFormInfoDeferred&) = delete;
 
     // One step of the work is done: shows the window when the delay has
     // passed and it is not up yet.
     void Step();
-    bool Shown() const { return m_shown; }
 
     // How long work goes on before the window shows, in milliseconds.
     static inline int DelayMs = 500;
@@ -143,5 +140,6 @@ private:
     QString m_text;
     bool m_showTime;
     QElapsedTimer m_clock;
-    bool m_shown = false;
+    // The window, once shown.
+    std::optional<TQmFormInfoGuard> m_guard;
 };

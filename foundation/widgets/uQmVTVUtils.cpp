@@ -101,13 +101,23 @@ TQmTreeNode* FindNode(TQmTreeView* Tree, const TQmObject* Obj)
     return nullptr;
 }
 
-TQmTreeNode* FindNodeOfKey(TQmTreeView* Tree, const std::type_info& Class, int Id)
+bool HasKey(const TQmObject* Obj, const TQmObjectKey& Key)
 {
-    if (!Tree)
+    return Obj && Key.Class && typeid(*Obj) == *Key.Class && Obj->GetAsInteger(KeyId) == Key.Id;
+}
+
+TQmObjectKey FocusedKey(TQmTreeView* Tree)
+{
+    const TQmObject* obj = FocusedObject(Tree);
+    return obj ? TQmObjectKey{&typeid(*obj), obj->GetAsInteger(KeyId)} : TQmObjectKey{};
+}
+
+TQmTreeNode* FindNodeOfKey(TQmTreeView* Tree, const TQmObjectKey& Key)
+{
+    if (!Tree || !Key.Class)
         return nullptr;
     for (TQmTreeNode* node = Tree->GetFirst(); node; node = Tree->GetNext(node)) {
-        const TQmObject* obj = node->Object();
-        if (obj && typeid(*obj) == Class && obj->GetAsInteger(KeyId) == Id)
+        if (HasKey(node->Object(), Key))
             return node;
     }
     return nullptr;

@@ -45,9 +45,19 @@ TQmObject* FocusedObject(TQmTreeView* Tree);
 // The first node in pre-order over all nodes (collapsed branches included)
 // whose object is Obj itself; none for no object or when absent.
 TQmTreeNode* FindNode(TQmTreeView* Tree, const TQmObject* Obj);
-// The first node in the same order whose object is exactly of Class and has
-// the "ID" Id: the same stored object after its tree was read again.
-TQmTreeNode* FindNodeOfKey(TQmTreeView* Tree, const std::type_info& Class, int Id);
+// A stored object told by its exact class and its "ID": the same object after
+// its tree was read again. No class: no object.
+struct TQmObjectKey
+{
+    const std::type_info* Class = nullptr;
+    int Id = 0;
+};
+// Whether Obj is exactly of Key's class and has its "ID".
+bool HasKey(const TQmObject* Obj, const TQmObjectKey& Key);
+// The key of the focused node's object (none without one).
+TQmObjectKey FocusedKey(TQmTreeView* Tree);
+// The first node in the same order whose object has Key; none for no class.
+TQmTreeNode* FindNodeOfKey(TQmTreeView* Tree, const TQmObjectKey& Key);
 // False for no node. Otherwise clears the selection first when
 // ClearSelection, focuses and selects Node, scrolls it into view centred
 // when ScrollIntoView, and returns true.

@@ -1,6 +1,5 @@
 #include "foundation/widgets/uQmViewUtils.h"
 
-#include "foundation/uDBObjectsStoredRow.h"
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmIBDatabase.h"
@@ -222,15 +221,7 @@ bool RenumberAndSave(TQmTreeNode* ParentNode, TQmTreeView* Tree, const QString& 
 {
     if (!Tree)
         return true;
-    // The positions as they are, to put back when the action is not stored.
-    QList<std::pair<TQmObject*, QString>> before;
-    TStoredRowsGuard rows;
-    for (TQmTreeNode* node = Tree->GetFirst(); node; node = Tree->GetNext(node))
-        if (TQmObject* object = node->Object()) {
-            before.append({object, object->GetAsString(KeyOrderPosition)});
-            rows.Add(object);
-        }
-    const bool stored = RunInOneTransaction(Who, [&](TFbTransaction* Transaction) {
+    return RunInOneTransaction(Who, [&](TFbTransaction* Transaction) {
         bool saved = true;
         RenumberChildren(ParentNode, Tree, [&](TQmObject* Obj) {
             if (saved)
@@ -238,10 +229,6 @@ bool RenumberAndSave(TQmTreeNode* ParentNode, TQmTreeView* Tree, const QString& 
         });
         return saved;
     });
-    if (!stored)
-        for (const auto& [object, position] : before)
-            object->SetAsString(KeyOrderPosition, position);
-    return rows.KeepIf(stored);
 }
 
 void MoveNode(TQmTreeView* Tree, int Direction)

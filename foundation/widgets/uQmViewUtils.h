@@ -91,9 +91,9 @@ void RenumberChildren(TQmTreeNode* ParentNode, TQmTreeView* Tree,
 // RenumberChildren as one teacher's action: every object whose position
 // changed is saved by Save in one transaction (uQmIBDatabase.h
 // RunInOneTransaction, Who naming it in a failure's box), stored all or
-// nothing. When a save fails (it has said why) nothing is stored and every
-// object of the tree gets back the position it had; the tree's order stays
-// as it is (the caller shows the stored order again). True when stored.
+// nothing. When a save fails (it has said why) nothing is stored, while the
+// objects keep their new positions: the caller then reads the tree again from
+// the database. True when stored.
 using TQmSaveInTransaction = std::function<bool(TQmObject* Obj, TFbTransaction* Transaction)>;
 bool RenumberAndSave(TQmTreeNode* ParentNode, TQmTreeView* Tree, const QString& Who,
                      const TQmSaveInTransaction& Save);

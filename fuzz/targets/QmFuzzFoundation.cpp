@@ -2,6 +2,7 @@
 
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmRegional.h"
+#include "platform/desktop/QmDesktop.h"
 
 #include <QTemporaryDir>
 
@@ -15,4 +16,24 @@ void QmFuzzInitFoundation()
     PinRegionalSettings();
     static QTemporaryDir folder;
     SetAppFolder(folder.path());
+}
+
+QStringList& QmFuzzOpenedLinks()
+{
+    class TRecordingOpener : public TQmLinkOpener
+    {
+    public:
+        bool Open(const QString& Target) override
+        {
+            Opened << Target;
+            return true;
+        }
+        QStringList Opened;
+    };
+    static TRecordingOpener* const opener = [] {
+        auto* made = new TRecordingOpener; // installed as long as the process runs
+        SetQmLinkOpener(made);
+        return made;
+    }();
+    return opener->Opened;
 }

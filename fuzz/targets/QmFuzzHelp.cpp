@@ -17,18 +17,6 @@
 
 namespace {
 
-// Records what would be opened, opening nothing.
-class TRecordingOpener : public TQmLinkOpener
-{
-public:
-    bool Open(const QString& Target) override
-    {
-        Opened << Target;
-        return true;
-    }
-    QStringList Opened;
-};
-
 // A document inside the folder, a program, and a link leading out of it.
 void MakeFolder()
 {
@@ -78,22 +66,18 @@ int QmFuzzHelp(const uint8_t* Data, size_t Size)
         content.Title(code);
     }
 
-    static TRecordingOpener* opener = [] {
-        auto* made = new TRecordingOpener;
-        SetQmLinkOpener(made);
-        return made;
-    }();
+    QStringList& opened = QmFuzzOpenedLinks();
     for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
         const THelpLink link = ClassifyHelpLink(line.trimmed());
-        opener->Opened.clear();
+        opened.clear();
         if (link.Kind == THelpLinkKind::Document)
             ShellExec(nullptr, QStringLiteral("open"), link.Target);
-        for (const QString& opened : opener->Opened) {
-            const QString scheme = QUrl(opened).scheme().toLower();
-            const QFileInfo file(QUrl(opened).toLocalFile());
+        for (const QString& target : opened) {
+            const QString scheme = QUrl(target).scheme().toLower();
+            const QFileInfo file(QUrl(target).toLocalFile());
             const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
                              scheme == QLatin1String("mailto");
-            const bool document = scheme == QLatin1String("file") && InsideAppFolder(opened) &&
+            const bool document = scheme == QLatin1String("file") && InsideAppFolder(target) &&
                                   !(file.isFile() && file.isExecutable());
             QmFuzzCheck(web || document,
                         "a help link opened something outside the application folder");

@@ -16,22 +16,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-namespace {
-
-// Records what a click would have handed to the desktop.
-class TRecordingOpener : public TQmLinkOpener
-{
-public:
-    bool Open(const QString& Target) override
-    {
-        Opened = Target;
-        return true;
-    }
-    QString Opened;
-};
-
-} // namespace
-
 int QmFuzzNewsFeed(const uint8_t* Data, size_t Size)
 {
     QmFuzzInitFoundation();
@@ -46,27 +30,24 @@ int QmFuzzNewsFeed(const uint8_t* Data, size_t Size)
         file.write(reinterpret_cast<const char*>(Data) + 1, static_cast<qint64>(Size - 1));
     }
     TQmRSSReader reader(true, QString());
-    reader.CacheFileName = cache;
     reader.DecodeUTF8 = Data[0] % 2 == 0;
     reader.SkipCount = Data[0] / 2 % 4;
     reader.ParseFeed(ReadFeedFile(cache, reader.DecodeUTF8));
     QmFuzzCheck(reader.Items.Count() <= TQmRSSReader::MaxItems, "more items than allowed");
-    static TRecordingOpener opener;
-    TQmLinkOpener* const previous = SetQmLinkOpener(&opener);
+    QStringList& opened = QmFuzzOpenedLinks();
     for (const TQmObject* item : reader.Items) {
         const QString link = item->GetAsString(KeyLink);
         QmFuzzCheck(link == link.trimmed(), "a link was kept with blanks at its ends");
         // The click on the item: its link through the program's one opener.
-        opener.Opened.clear();
+        opened.clear();
         ShellExec(nullptr, QStringLiteral("open"), link);
-        QmFuzzCheck(opener.Opened.isEmpty() ||
-                        opener.Opened.startsWith(QLatin1String("http:"), Qt::CaseInsensitive) ||
-                        opener.Opened.startsWith(QLatin1String("https:"), Qt::CaseInsensitive) ||
-                        opener.Opened.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) ||
-                        (QUrl(opener.Opened).toLocalFile() + QLatin1Char('/')).startsWith(AppPath),
-                    "a click on an item opened what is no web page, e-mail address or "
-                    "document of the program's folder");
+        for (const QString& target : opened)
+            QmFuzzCheck(target.startsWith(QLatin1String("http:"), Qt::CaseInsensitive) ||
+                            target.startsWith(QLatin1String("https:"), Qt::CaseInsensitive) ||
+                            target.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) ||
+                            (QUrl(target).toLocalFile() + QLatin1Char('/')).startsWith(AppPath),
+                        "a click on an item opened what is no web page, e-mail address or "
+                        "document of the program's folder");
     }
-    SetQmLinkOpener(previous);
     return 0;
 }

@@ -7,6 +7,7 @@
 // executable per target, built by clang under fuzz/) and the ordinary tests,
 // which replay every input that once failed (tests/data/fuzz/<target>/).
 
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,10 @@ void QmFuzzInit();
 // The same, and what the foundation needs: pinned regional settings and a
 // temporary application folder (targets of the foundation and above).
 void QmFuzzInitFoundation();
+// The first call installs, for the rest of the process, a link opener that
+// opens nothing and records what the program would hand to the desktop; the
+// list it records into (the caller clears it before the clicks it checks).
+QStringList& QmFuzzOpenedLinks();
 
 // The document stream: decode, load, lay out, insert, save again.
 int QmFuzzRichStream(const uint8_t* Data, size_t Size);

@@ -22,7 +22,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -174,33 +173,6 @@ QMap<QString, TKind> Kinds()
     return kinds;
 }
 
-std::unique_ptr<TFbDatabase> OpenConnection(const QString& Name)
-{
-    auto database = std::make_unique<TFbDatabase>();
-    database->DatabaseName = Name;
-    database->Params = TQmTestDatabase::ConnectionParams();
-    database->Open();
-    return database;
-}
-
-// Runs Work with the commands on a second connection to Db, as another
-// copy of the program would.
-void OnOtherConnection(const TQmTestDatabase& Db, const std::function<void()>& Work)
-{
-    TFbDatabase* own = DefaultDatabase;
-    std::unique_ptr<TFbDatabase> other = OpenConnection(Db.ConnectionName());
-    DefaultDatabase = other.get();
-    Work();
-    DefaultDatabase = own;
-}
-
-qint64 MonotonicNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 bool WaitForGo()
 {
     std::printf("ready\n");
@@ -241,7 +213,7 @@ int RunEditor(int Seed, int Rounds)
         quest.SetAsString(KeyTitle, title);
         const bool stored = TDBQuestSaveCmd::Execute(&quest);
         std::printf("save %s %s %d %lld\n", read.toUtf8().constData(), title.toUtf8().constData(),
-                    stored ? 1 : 0, static_cast<long long>(MonotonicNs()));
+                    stored ? 1 : 0, static_cast<long long>(QmMonotonicNs()));
         PrintBoxes(boxes, before);
     }
     std::fflush(stdout);
@@ -263,7 +235,7 @@ int RunDeleter(int Seed)
             return 4;
         const qsizetype before = boxes.Shown.size();
         if (TDBQuestDelCmd::Execute(&quest)) {
-            std::printf("deleted %lld\n", static_cast<long long>(MonotonicNs()));
+            std::printf("deleted %lld\n", static_cast<long long>(QmMonotonicNs()));
             std::fflush(stdout);
             return 0;
         }
@@ -275,7 +247,7 @@ int RunDeleter(int Seed)
 int RunWorkplace(const QStringList& Args)
 {
     try {
-        std::unique_ptr<TFbDatabase> database = OpenConnection(Args.value(0));
+        std::unique_ptr<TFbDatabase> database = TQmTestDatabase::Connect(Args.value(0));
         DefaultDatabase = database.get();
         int rc = 7;
         if (Args.value(1) == QLatin1String("editor"))
@@ -328,12 +300,7 @@ QList<TWorkplaceLog> RunWorkplaces(const TQmTestDatabase& Db, const QList<QStrin
     QObject owner;
     QList<QProcess*> processes;
     for (const QStringList& args : Args) {
-        auto* process = new QProcess(&owner);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QCoreApplication::applicationFilePath(),
-                       QStringList{QString::fromLatin1(QmWorkplaceArg), Db.ConnectionName()} +
-                           args);
-        processes << process;
+        processes << QmStartWorkplace(&owner, Db.ConnectionName(), args);
     }
     for (QProcess* process : processes) {
         if (!process->waitForStarted(30000))
@@ -433,7 +400,7 @@ void TestEditWorkplaces::refusedWhenChangedOrDeletedElsewhere()
     QCOMPARE(db.Value(k.TextSql).toString(), QStringLiteral("Здесь 2"));
 
     // The other workplace reads it and changes or deletes it.
-    OnOtherConnection(db, [&] {
+    db.OnOtherWorkplace([&] {
         std::unique_ptr<TQmObject> theirs = k.Read();
         QVERIFY(theirs);
         theirs->SetAsString(k.TextKey, QStringLiteral("Там"));
@@ -493,7 +460,7 @@ void TestEditWorkplaces::childTakenOutOfItsGroupElsewhere()
     QVERIFY(child);
 
     // The other workplace takes the child out of group 1; the row stays.
-    OnOtherConnection(db, [&] {
+    db.OnOtherWorkplace([&] {
         std::unique_ptr<TQmObject> theirs = k.Read();
         QVERIFY(theirs && k.Delete(theirs.get()));
     });
@@ -525,7 +492,7 @@ void TestEditWorkplaces::levelTreeStoredWholeOrNotAtAll()
 
     // The other workplace renames sub-level 12; this one renames all three:
     // the whole save is refused, the first two rows included.
-    OnOtherConnection(db, [] {
+    db.OnOtherWorkplace([] {
         auto spring = ReadObject<TQmControl, TDBControlReadCmd>(12);
         spring->SetAsString(KeyTitle, QStringLiteral("Весна (там)"));
         QVERIFY(TDBControlSaveCmd::Execute(static_cast<TQmControl*>(spring.get())));
@@ -568,7 +535,7 @@ void TestEditWorkplaces::levelAddedElsewhereKeepsItsParent()
 
     // The other workplace adds a sub-level under 10: deleting 10 here would
     // leave it without its parent, so the delete is refused.
-    OnOtherConnection(db, [] {
+    db.OnOtherWorkplace([] {
         TQmControl winter;
         winter.SetAsInteger(KeyId, 13);
         winter.SetAsInteger(KeyIdcParent, 10);
@@ -581,7 +548,7 @@ void TestEditWorkplaces::levelAddedElsewhereKeepsItsParent()
 
     // A sub-level added under a level deleted elsewhere is refused too.
     boxes.Reset();
-    OnOtherConnection(db, [] {
+    db.OnOtherWorkplace([] {
         auto fresh = ReadObject<TQmControl, TDBControlReadCmd>(10);
         QVERIFY(TDBControlDelCmd::Execute(static_cast<TQmControl*>(fresh.get())));
     });

@@ -10,7 +10,7 @@
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
-#include <unistd.h>
+#include <cstdlib>
 
 namespace {
 
@@ -18,16 +18,9 @@ const char* const kChildVariable = "QM_TEST_KILL_LEVELS_DB";
 constexpr int SubLevels = 8;
 constexpr int Kills = 20;
 
-void Say(const QByteArray& Line)
-{
-    const QByteArray text = Line + '\n';
-    if (::write(STDOUT_FILENO, text.constData(), static_cast<size_t>(text.size())) < 0)
-        std::_Exit(3);
-}
-
 void Fail(const QByteArray& What)
 {
-    Say("failed " + What);
+    QmChildSay("failed " + What);
     std::_Exit(4);
 }
 
@@ -64,7 +57,7 @@ void Fail(const QByteArray& What)
             Fail("rename");
         if (!TDBControlDelCmd::Execute(&level))
             Fail("delete");
-        Say("round " + QByteArray::number(round));
+        QmChildSay("round " + QByteArray::number(round));
     }
 }
 

@@ -9,7 +9,6 @@
 #include "foundation/uDBObjectsChoice.h"
 
 #include <QRandomGenerator>
-#include <unistd.h>
 
 namespace {
 
@@ -23,13 +22,6 @@ constexpr int Child = 1;
 int AnswerId(int Task, int Answer)
 {
     return Task * 10 + Answer;
-}
-
-void Say(const QByteArray& Line)
-{
-    const QByteArray text = Line + '\n';
-    if (::write(STDOUT_FILENO, text.constData(), static_cast<size_t>(text.size())) < 0)
-        std::_Exit(3);
 }
 
 // The child: records random choices until it is killed. Before each command
@@ -60,10 +52,10 @@ void Say(const QByteArray& Line)
         const bool choose = random.bounded(4) != 0; // now and then a second click clears
         const QByteArray what = QByteArray::number(t) + ' ' + QByteArray::number(a) + ' ' +
                                 (choose ? "1" : "0");
-        Say("try " + what);
+        QmChildSay("try " + what);
         TQmQuest* quest = quests[static_cast<size_t>(t - 1)].get();
         const bool stored = TDBQuestChoiceSaveCmd::Execute(quest, quest->Answers.Items(a - 1), choose);
-        Say((stored ? "done " : "failed ") + what);
+        QmChildSay((stored ? "done " : "failed ") + what);
     }
 }
 

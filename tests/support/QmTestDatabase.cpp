@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 // The embedded engine's thread-local storage confuses the leak checker's scan
 // of dynamic TLS blocks (it crashes at exit); the leak check itself stays on.
@@ -62,6 +63,24 @@ QStringList TQmTestDatabase::ConnectionParams()
         params << QStringLiteral("password=") + qEnvironmentVariable("QM_TEST_SERVER_PASSWORD");
     params << QStringLiteral("lc_ctype=UTF8");
     return params;
+}
+
+std::unique_ptr<TFbDatabase> TQmTestDatabase::Connect(const QString& Name)
+{
+    auto database = std::make_unique<TFbDatabase>();
+    database->DatabaseName = Name;
+    database->Params = ConnectionParams();
+    database->Open();
+    return database;
+}
+
+void TQmTestDatabase::OnOtherWorkplace(const std::function<void()>& Work) const
+{
+    TFbDatabase* const own = DefaultDatabase;
+    const std::unique_ptr<TFbDatabase> other = OtherConnection();
+    DefaultDatabase = other.get();
+    const auto restore = qScopeGuard([own] { DefaultDatabase = own; });
+    Work();
 }
 
 QString TQmTestDatabase::LockFolder()

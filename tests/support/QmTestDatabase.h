@@ -66,6 +66,16 @@ public:
     // The connection parameters of the tests: SYSDBA, the server's password
     // when there is a server, UTF8.
     static QStringList ConnectionParams();
+    // A connection of its own to Name (what ConnectionName gives), open, as
+    // another copy of the program has; raises EQmError when it cannot be
+    // opened.
+    static std::unique_ptr<TFbDatabase> Connect(const QString& Name);
+    // Connect to this database.
+    std::unique_ptr<TFbDatabase> OtherConnection() const { return Connect(ConnectionName()); }
+    // Runs Work with the SQL commands on a second connection to this
+    // database, as another workplace; DefaultDatabase comes back on every
+    // way out.
+    void OnOtherWorkplace(const std::function<void()>& Work) const;
 
     // The lock folder of this test process (made on first use).
     static QString LockFolder();

@@ -17,6 +17,7 @@
 #include <QThread>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 
@@ -242,4 +243,20 @@ QByteArray RunChildUntilKilled(const char* Variable, const QString& Value,
     output += child.readAllStandardOutput();
     *Killed = child.exitStatus() == QProcess::CrashExit;
     return output;
+}
+
+void QmChildSay(const QByteArray& Line)
+{
+    const QByteArray text = Line + '\n';
+    if (::write(STDOUT_FILENO, text.constData(), static_cast<size_t>(text.size())) < 0)
+        std::_Exit(3);
+}
+
+QProcess* QmStartWorkplace(QObject* Parent, const QString& ConnectionName, const QStringList& Args)
+{
+    auto* process = new QProcess(Parent);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QCoreApplication::applicationFilePath(),
+                   QStringList{QString::fromLatin1(QmWorkplaceArg), ConnectionName} + Args);
+    return process;
 }

@@ -16,7 +16,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <functional>
+
+class QProcess;
 
 // One message box as it would have been shown.
 struct TShownBox
@@ -162,6 +165,10 @@ private:
 // Killed tells whether the kill ended it (false: it had ended by itself).
 QByteArray RunChildUntilKilled(const char* Variable, const QString& Value,
                                const QByteArray& Started, int MinMs, int MaxMs, bool* Killed);
+// Writes Line and a line break straight to the standard output of a kill
+// test's child (nothing buffered is lost to the kill); ends the child with
+// exit code 3 when it cannot.
+void QmChildSay(const QByteArray& Line);
 
 // The source tree and the test data folder.
 QString QmSourceDir();
@@ -170,43 +177,62 @@ QString QmTestDataDir();
 // Prepares the process for a test run: offscreen platform unless told
 // otherwise, pinned regional settings, a temporary application folder.
 void QmTestInit();
+// Ends a test run: removes the temporary application folder and frees the
+// program's log (FinalizeQmGlobals).
+void QmTestDone();
+
+// The body of a test program's main: the offscreen platform unless told
+// otherwise, a QApplication, QmTestInit, then Body, whose result is the
+// program's, and QmTestDone.
+inline int QmRunTestMain(int& argc, char** argv, const std::function<int()>& Body)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QmTestInit();
+    const int rc = Body();
+    QmTestDone();
+    return rc;
+}
+
+// The QtTest run of TestClass, with the test's own source path.
+#define QM_TEST_EXEC(TestClass)                                                                    \
+    TestClass test;                                                                                \
+    QTEST_SET_MAIN_SOURCE_PATH                                                                     \
+    return QTest::qExec(&test, argc, argv);
 
 // main() of a test executable: a QApplication and the QtTest run of TestClass.
 #define QM_TEST_MAIN(TestClass)                                                                    \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
-        QApplication app(argc, argv);                                                              \
-        QmTestInit();                                                                              \
-        TestClass test;                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        const int rc = QTest::qExec(&test, argc, argv);                                            \
-        QmTestDone();                                                                              \
-        return rc;                                                                                 \
+        return QmRunTestMain(argc, argv, [&]() -> int { QM_TEST_EXEC(TestClass) });                \
     }
 
 // The main function of a test whose program also plays a second workplace:
 // started with QmWorkplaceArg and its arguments (by the test itself, in a
-// process of its own), it runs RunWorkplace(arguments) instead of the tests.
+// process of its own, see QmStartWorkplace), it runs RunWorkplace(arguments)
+// instead of the tests.
 inline constexpr char QmWorkplaceArg[] = "--workplace";
 #define QM_WORKPLACE_TEST_MAIN(TestClass, RunWorkplace)                                            \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
-        QApplication app(argc, argv);                                                              \
-        QmTestInit();                                                                              \
-        int rc = 0;                                                                                \
-        if (argc > 1 && qstrcmp(argv[1], QmWorkplaceArg) == 0) {                                   \
-            rc = RunWorkplace(QCoreApplication::arguments().mid(2));                               \
-        } else {                                                                                   \
-            TestClass test;                                                                        \
-            QTEST_SET_MAIN_SOURCE_PATH                                                             \
-            rc = QTest::qExec(&test, argc, argv);                                                  \
-        }                                                                                          \
-        QmTestDone();                                                                              \
-        return rc;                                                                                 \
+        return QmRunTestMain(argc, argv, [&]() -> int {                                            \
+            if (argc > 1 && qstrcmp(argv[1], QmWorkplaceArg) == 0)                                 \
+                return RunWorkplace(QCoreApplication::arguments().mid(2));                         \
+            QM_TEST_EXEC(TestClass)                                                                \
+        });                                                                                        \
     }
 
-void QmTestDone();
+// Starts this test program as a second workplace on the database
+// ConnectionName: its RunWorkplace gets ConnectionName and Args. Its errors
+// go to this program's; the process belongs to Parent.
+QProcess* QmStartWorkplace(QObject* Parent, const QString& ConnectionName, const QStringList& Args);
+
+// Nanoseconds of the steady clock, the same clock for every process of the
+// machine (the workplaces' logs are compared by it).
+inline qint64 QmMonotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}

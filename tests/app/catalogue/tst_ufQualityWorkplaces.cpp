@@ -46,25 +46,12 @@ void AnswerDialogWith(const QString& Text)
     });
 }
 
-// Runs Work with the commands on a second connection, as another workplace.
-void OnOtherWorkplace(const TQmTestDatabase& Db, const std::function<void()>& Work)
-{
-    TFbDatabase* own = DefaultDatabase;
-    TFbDatabase other;
-    other.DatabaseName = Db.ConnectionName();
-    other.Params = TQmTestDatabase::ConnectionParams();
-    other.Open();
-    DefaultDatabase = &other;
-    Work();
-    DefaultDatabase = own;
-}
-
 // Reads object Id of class T there, lets Change change it and saves it, or
 // deletes it when Change is empty.
 template <class T, class TRead, class TSave, class TDel>
 void ChangeThere(const TQmTestDatabase& Db, int Id, const std::function<void(T*)>& Change)
 {
-    OnOtherWorkplace(Db, [&] {
+    Db.OnOtherWorkplace([&] {
         T obj;
         obj.SetAsInteger(KeyId, Id);
         QVERIFY(TRead::Execute(&obj));

@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -124,24 +123,6 @@ QList<int> Links(const TQmTestDatabase& Db, int Child = kChild)
     return answers;
 }
 
-qint64 MonotonicNs()
-{
-    // The same clock for every process of the machine.
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// A connection to the tests' database, as another copy of the program has.
-std::unique_ptr<TFbDatabase> OpenConnection(const QString& Name)
-{
-    auto database = std::make_unique<TFbDatabase>();
-    database->DatabaseName = Name;
-    database->Params = TQmTestDatabase::ConnectionParams();
-    database->Open();
-    return database;
-}
-
 // Records answers for child 1 in the results tab, as a teacher does: waits
 // for "go" on its input, then Clicks times presses a random answer of a
 // random task (a chosen one now and then, which clears the task), and at the
@@ -180,9 +161,9 @@ int RunClicker(int Seed, int Clicks)
         }
         const int answer = candidates.at(static_cast<int>(random.bounded(candidates.size())));
         const qsizetype boxesBefore = boxes.Shown.size();
-        const qint64 start = MonotonicNs();
+        const qint64 start = QmMonotonicNs();
         PressOn(view, answer);
-        const qint64 end = MonotonicNs();
+        const qint64 end = QmMonotonicNs();
         const bool stored = boxes.Shown.size() == boxesBefore;
         std::printf("click %d %d %d %d %lld %lld\n", Quest, answer, Clear ? 0 : 1, stored ? 1 : 0,
                     static_cast<long long>(start), static_cast<long long>(end));
@@ -226,7 +207,7 @@ int RunWorkplaceCommand(const QStringList& Args)
 int RunWorkplace(const QStringList& Args)
 {
     try {
-        std::unique_ptr<TFbDatabase> database = OpenConnection(Args.value(0));
+        std::unique_ptr<TFbDatabase> database = TQmTestDatabase::Connect(Args.value(0));
         DefaultDatabase = database.get();
         const int rc = RunWorkplaceCommand(Args.mid(1));
         DefaultDatabase = nullptr;
@@ -237,29 +218,17 @@ int RunWorkplace(const QStringList& Args)
     }
 }
 
-QProcess* StartWorkplace(QObject* Parent, const TQmTestDatabase& Db, const QStringList& Args)
-{
-    auto* process = new QProcess(Parent);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(QCoreApplication::applicationFilePath(),
-                   QStringList{QString::fromLatin1(QmWorkplaceArg), Db.ConnectionName()} + Args);
-    return process;
-}
-
 // Args done by another workplace: a process of its own on the server, a
 // second connection on the embedded engine. True when it succeeded.
 bool OnOtherWorkplace(const TQmTestDatabase& Db, const QStringList& Args)
 {
     if (TQmTestDatabase::Server().isEmpty()) {
-        TFbDatabase* own = DefaultDatabase;
-        std::unique_ptr<TFbDatabase> other = OpenConnection(Db.ConnectionName());
-        DefaultDatabase = other.get();
-        const int rc = RunWorkplaceCommand(Args);
-        DefaultDatabase = own;
+        int rc = 0;
+        Db.OnOtherWorkplace([&] { rc = RunWorkplaceCommand(Args); });
         return rc == 0;
     }
     QObject owner;
-    QProcess* process = StartWorkplace(&owner, Db, Args);
+    QProcess* process = QmStartWorkplace(&owner, Db.ConnectionName(), Args);
     return process->waitForFinished(120000) && process->exitStatus() == QProcess::NormalExit &&
            process->exitCode() == 0;
 }
@@ -350,7 +319,7 @@ void TestWorkplaces::conflictShowsWhatIsStored()
 
     // The other workplace reads the same criterion and chooses 112 for
     // task 11 (stored), then 121 for task 12 in a transaction still open.
-    std::unique_ptr<TFbDatabase> other = OpenConnection(db.ConnectionName());
+    std::unique_ptr<TFbDatabase> other = db.OtherConnection();
     TFbTransaction open(other.get());
     open.Params = QStringList{"read_committed", "rec_version", "nowait"};
     TQmCrit crit;
@@ -480,8 +449,9 @@ void TestWorkplaces::bothRecordTheSameChild()
     QObject owner;
     QList<QProcess*> workplaces;
     for (int seed : {35, 53}) {
-        workplaces << StartWorkplace(
-            &owner, db, {"clicker", QString::number(seed), QString::number(kClicksPerWorkplace)});
+        workplaces << QmStartWorkplace(
+            &owner, db.ConnectionName(),
+            {"clicker", QString::number(seed), QString::number(kClicksPerWorkplace)});
     }
     // Both start clicking at the same moment.
     for (QProcess* process : workplaces) {

@@ -133,7 +133,7 @@ void RunChildProgram()
                         return;
                     view->LoadForm();
                     TQmTreeView* tree = QmChild<TQmTreeView>(view, "vstQuality");
-                    SelectNode(tree, FindNodeOfKey(tree, typeid(TQmQuality), 1));
+                    SelectNode(tree, FindNodeOfKey(tree, {&typeid(TQmQuality), 1}));
                     view->ExecuteAction(qaQualityShowAllQuests);
                 } else if (qEnvironmentVariableIsSet(kSignalVariable)) {
                     ::kill(::getpid(), qEnvironmentVariableIntValue(kSignalVariable));
