@@ -114,7 +114,7 @@ bool TQmRichEdit::InsertPicture(const QImage& Image)
     if (bytes.isEmpty())
         return false;
     QTextImageFormat format;
-    format.setName(QmRichAddImage(*document(), bytes));
+    format.setName(QmRichAddCheckedImage(*document(), bytes));
     textCursor().insertImage(format);
     ensureCursorVisible();
     return true;
