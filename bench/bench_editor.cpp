@@ -105,16 +105,13 @@ std::unique_ptr<TfrmRVE> SpellingFrame(TQmMemoryStream& Stream)
 
 // A pass of live spelling with the answers cached, as after "skip all": the
 // word lists change, live spelling goes off and on again, and the window is
-// shown again. Milliseconds.
-double CachedSpellingPass(TfrmRVE& Frame, QAction& Live)
+// shown again.
+void CachedSpellingPass(TfrmRVE& Frame, QAction& Live)
 {
-    QElapsedTimer timer;
-    timer.start();
     Frame.Speller().IgnoreWord(QStringLiteral("Звездочка"));
     Live.setChecked(false);
     Live.setChecked(true);
     QApplication::processEvents();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -180,22 +177,15 @@ QM_BENCHMARK(spelling)
     TQmMemoryStream stream(QmBenchRealisticReport());
     std::unique_ptr<TfrmRVE> frame = SpellingFrame(stream);
 
-    QElapsedTimer timer;
-    timer.start();
-    frame->LoadCustomDictionary();
     Context.Report(QStringLiteral("load the Russian dictionary"),
-                   static_cast<double>(timer.nsecsElapsed()) / 1e6);
+                   Context.Time([&] { frame->LoadCustomDictionary(); }));
     auto* live = frame->findChild<QAction*>(QStringLiteral("btnSpellCheck"));
-    timer.restart();
-    live->setChecked(true);
     Context.Report(QStringLiteral("live spelling, first pass over the report"),
-                   static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    timer.restart();
-    QApplication::processEvents();
+                   Context.Time([&] { live->setChecked(true); }));
     Context.Report(QStringLiteral("the window shown again after it"),
-                   static_cast<double>(timer.nsecsElapsed()) / 1e6);
+                   Context.Time([] { QApplication::processEvents(); }));
     Context.Report(QStringLiteral("live spelling, a pass with the answers cached"),
-                   CachedSpellingPass(*frame, *live));
+                   Context.Time([&] { CachedSpellingPass(*frame, *live); }));
     Context.Report(QStringLiteral("type a character into a cell with live spelling, median of 41"),
                    TypingMedian(*frame->Editor()));
 }

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kChildren = 30;
-constexpr int kLevels = 4;
 constexpr int kCrits = 10;
 constexpr int kTasksPerCrit = 6;
 
@@ -140,7 +139,7 @@ private:
 
 std::unique_ptr<TRVGenerator> QmBenchRealisticGenerator()
 {
-    return std::make_unique<TRealisticReport>(4);
+    return std::make_unique<TRealisticReport>(QmBenchReportLevels);
 }
 
 QByteArray QmBenchRealisticReport(int Levels)
@@ -155,8 +154,8 @@ QM_BENCHMARK(print_preview)
     const QByteArray bytes = QmBenchRealisticReport();
     TQmMemoryStream stream(bytes);
     std::printf("  realistic report: %lld KB stream, %d x %d children's rows, landscape %s\n",
-                static_cast<long long>(bytes.size() / 1024), kLevels * (kCrits + 1), kChildren,
-                QmPrintSettings().IsLandscape() ? "yes" : "no");
+                static_cast<long long>(bytes.size() / 1024), QmBenchReportLevels * (kCrits + 1),
+                kChildren, QmPrintSettings().IsLandscape() ? "yes" : "no");
 
     int pageCount = 0;
     double load = 0;

@@ -10,11 +10,12 @@
 
 class TRVGenerator;
 
-// The report as a document stream; its page orientation is landscape, as
-// the reports set it. Levels diagnostic levels (4: the 56 pages of the bench
-// fixture; 15: a long report of about 210 pages).
-QByteArray QmBenchRealisticReport(int Levels = 4);
-// The levels of the long report.
+// The levels of the report of the bench fixture (56 pages).
+inline constexpr int QmBenchReportLevels = 4;
+// The levels of the long report (about 210 pages).
 inline constexpr int QmBenchLongReportLevels = 15;
+// The report as a document stream of Levels diagnostic levels; its page
+// orientation is landscape, as the reports set it.
+QByteArray QmBenchRealisticReport(int Levels = QmBenchReportLevels);
 // The generator of the 56-page report, not run yet.
 std::unique_ptr<TRVGenerator> QmBenchRealisticGenerator();

@@ -13,34 +13,20 @@
 #include "reports/editor/uQmRVEFiles.h"
 
 #include <QBuffer>
-#include <QImage>
 #include <QImageReader>
-#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
 
-// The stream a picture file gives, as "Вставка > Рисунок" makes it: PNG and
-// JPEG as they are when they decode, any other picture Qt reads as PNG.
+// The stream a picture file gives, as "Вставка > Рисунок" makes it.
 QByteArray PictureStream(const QByteArray& Bytes)
 {
-    QTextDocument doc;
-    QTextImageFormat image;
-    if (QmRichImageUsable(Bytes)) {
-        image.setName(QmRichAddImage(doc, Bytes));
-    } else {
-        QBuffer buffer;
-        buffer.setData(Bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAllocationLimit(64);
-        const QByteArray png = QmRichImageBytes(reader.read());
-        if (png.isEmpty())
-            return QByteArray();
-        image.setName(QmRichAddImage(doc, png));
-    }
-    QTextCursor(&doc).insertImage(image);
-    return QmRichSaveDocument(doc);
+    QBuffer buffer;
+    buffer.setData(Bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(64);
+    return QmRVEPictureStream(Bytes, reader);
 }
 
 } // namespace

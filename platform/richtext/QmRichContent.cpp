@@ -32,6 +32,11 @@ QString QmRichAddImage(QTextDocument& Doc, const QByteArray& Bytes)
         throw EQmError(QStringLiteral("Рисунок не в формате PNG или JPEG"));
     if (!QmRichImageUsable(Bytes))
         throw EQmError(QStringLiteral("Рисунок повреждён или слишком велик"));
+    return QmRichAddCheckedImage(Doc, Bytes);
+}
+
+QString QmRichAddCheckedImage(QTextDocument& Doc, const QByteArray& Bytes)
+{
     const QString name =
         QStringLiteral("qmimg:") +
         QString::fromLatin1(QCryptographicHash::hash(Bytes, QCryptographicHash::Sha1).toHex());

@@ -78,6 +78,9 @@ QString QmRichImageKind(const QByteArray& Bytes);
 // Adds the picture to the document and returns its resource name; an EQmError
 // when the bytes are no PNG or JPEG picture that decodes (QmRichImageUsable).
 QString QmRichAddImage(QTextDocument& Doc, const QByteArray& Bytes);
+// The same for bytes known to be such a picture (made by QmRichImageBytes,
+// say): they are not decoded again.
+QString QmRichAddCheckedImage(QTextDocument& Doc, const QByteArray& Bytes);
 
 // A block that exists only because the document needs one there (the line Qt
 // keeps after every table and in an empty document) and that the next

@@ -114,7 +114,7 @@ bool TQmRichEdit::InsertPicture(const QImage& Image)
     if (bytes.isEmpty())
         return false;
     QTextImageFormat format;
-    format.setName(QmRichAddImage(*document(), bytes));
+    format.setName(QmRichAddCheckedImage(*document(), bytes));
     textCursor().insertImage(format);
     ensureCursorVisible();
     return true;
@@ -164,34 +164,68 @@ void TQmRichEdit::insertFromMimeData(const QMimeData* Source)
         insertPlainText(Source->text());
 }
 
-void TQmRichEdit::paintEvent(QPaintEvent* Event)
+namespace {
+
+// The outermost table Block lies in, or nullptr.
+const QTextTable* OuterTable(const QTextBlock& Block)
 {
-    QTextEdit::paintEvent(Event);
-    DrawPageBreaks();
-    if (m_showGrid)
-        DrawGrid();
-    DrawSpellMarks();
+    const QTextTable* outer = nullptr;
+    for (QTextFrame* frame = QTextCursor(Block).currentFrame(); frame; frame = frame->parentFrame())
+        if (const auto* table = qobject_cast<const QTextTable*>(frame))
+            outer = table;
+    return outer;
 }
 
-void TQmRichEdit::DrawSpellMarks()
+} // namespace
+
+QList<TQmRichEdit::TParagraphInView> TQmRichEdit::ParagraphsInView() const
 {
-    QPainter painter(viewport());
+    QList<TParagraphInView> paragraphs;
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const int bottom = viewport()->height();
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    // The row of the outermost table whose first paragraph below the view
+    // was met: the paragraphs of a table go row by row, so one below the
+    // view may still be followed by one in sight in the same row, but not in
+    // a later row, nor after the table.
+    const QTextTable* belowTable = nullptr;
+    int belowRow = -1;
     for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
          block = block.next()) {
         const QRectF rect = layout->blockBoundingRect(block).translated(-scroll);
-        if (rect.top() > bottom) {
-            // The paragraphs of a table go row by row: one below the view
-            // may still be followed by one in sight in the same row.
-            if (!QTextCursor(block).currentTable())
-                break;
+        if (rect.top() <= bottom) {
+            paragraphs.append({block, rect});
             continue;
         }
-        if (block.userData())
-            QmDrawSpellMarks(painter, block, rect.topLeft());
+        const QTextTable* table = OuterTable(block);
+        if (!table)
+            break;
+        const int row = table->cellAt(block.position()).row();
+        if (!belowTable) {
+            belowTable = table;
+            belowRow = row;
+        } else if (table != belowTable || row != belowRow)
+            break;
     }
+    return paragraphs;
+}
+
+void TQmRichEdit::paintEvent(QPaintEvent* Event)
+{
+    QTextEdit::paintEvent(Event);
+    const QList<TParagraphInView> paragraphs = ParagraphsInView();
+    DrawPageBreaks(paragraphs);
+    if (m_showGrid)
+        DrawGrid(paragraphs);
+    DrawSpellMarks(paragraphs);
+}
+
+void TQmRichEdit::DrawSpellMarks(const QList<TParagraphInView>& Paragraphs)
+{
+    QPainter painter(viewport());
+    for (const TParagraphInView& paragraph : Paragraphs)
+        if (paragraph.Block.userData())
+            QmDrawSpellMarks(painter, paragraph.Block, paragraph.Rect.topLeft());
 }
 
 void TQmRichEdit::SetShowGrid(bool Show)
@@ -216,7 +250,7 @@ bool ShowsBorder(const QTextTable* Table, const QTextTableCell& Cell)
 
 } // namespace
 
-void TQmRichEdit::DrawGrid()
+void TQmRichEdit::DrawGrid(const QList<TParagraphInView>& Paragraphs)
 {
     // The cells in sight, each as the union of its paragraphs, stretched to
     // the height of its row.
@@ -228,15 +262,7 @@ void TQmRichEdit::DrawGrid()
     };
     QHash<QPair<const QTextTable*, int>, QPair<qreal, qreal>> rows;
     QHash<int, TCellBox> cells; // by the cell's first position
-    const int dy = verticalScrollBar()->value();
-    const int dx = horizontalScrollBar()->value();
-    const int bottom = viewport()->height();
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
-         block = block.next()) {
-        const QRectF rect = layout->blockBoundingRect(block).translated(-dx, -dy);
-        if (rect.top() > bottom)
-            break;
+    for (const auto& [block, rect] : Paragraphs) {
         const QTextTable* table = QTextCursor(block).currentTable();
         if (!table)
             continue;
@@ -267,23 +293,16 @@ void TQmRichEdit::DrawGrid()
     }
 }
 
-void TQmRichEdit::DrawPageBreaks()
+void TQmRichEdit::DrawPageBreaks(const QList<TParagraphInView>& Paragraphs)
 {
     QPainter painter(viewport());
     painter.setPen(QPen(QColor(128, 128, 128), 1, Qt::DashLine));
     const int dx = horizontalScrollBar()->value();
-    const int dy = verticalScrollBar()->value();
     const qreal left = -dx;
     // The text width, not the document's size: that would lay out the whole
     // document at once instead of the part in sight.
     const qreal right = document()->textWidth() - dx;
-    const int bottom = viewport()->height();
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
-         block = block.next()) {
-        const QRectF rect = layout->blockBoundingRect(block).translated(0, -dy);
-        if (rect.top() > bottom)
-            break;
+    for (const auto& [block, rect] : Paragraphs) {
         const auto policy = block.blockFormat().pageBreakPolicy();
         if (policy & QTextFormat::PageBreak_AlwaysBefore)
             painter.drawLine(QPointF(left, rect.top()), QPointF(right, rect.top()));

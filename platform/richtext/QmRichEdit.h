@@ -12,6 +12,9 @@
 #include "platform/richtext/QmRichDocument.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QRectF>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <functional>
 #include <memory>
@@ -72,10 +75,19 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
 
 private:
-    void DrawPageBreaks();
-    void DrawGrid();
+    // A paragraph in sight and its bounds in the viewport.
+    struct TParagraphInView
+    {
+        QTextBlock Block;
+        QRectF Rect;
+    };
+    // The paragraphs in sight, top to bottom, in one walk from the top of
+    // the view that the drawings below share.
+    QList<TParagraphInView> ParagraphsInView() const;
+    void DrawPageBreaks(const QList<TParagraphInView>& Paragraphs);
+    void DrawGrid(const QList<TParagraphInView>& Paragraphs);
     // The marks of live spelling kept with the paragraphs in sight.
-    void DrawSpellMarks();
+    void DrawSpellMarks(const QList<TParagraphInView>& Paragraphs);
 
     std::unique_ptr<TQmRichDocument> m_doc;
     TLinkHandler m_linkHandler;

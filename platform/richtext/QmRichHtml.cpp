@@ -1,6 +1,7 @@
 #include "platform/richtext/QmRichHtml.h"
 
 #include "platform/richtext/QmRichStream.h"
+#include "platform/richtext/QmRichTable.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,30 +30,23 @@ protected:
 // all four), and a side without a width is drawn with the table's default:
 // the grid of single lines came back thick and doubled. A cell that names
 // any side's width gets 0 for the sides it leaves out, as CSS has it.
-void KeepCellBorderSides(QTextFrame* Frame)
+void KeepCellBorderSides(QTextFrame& Frame)
 {
     static const int sides[] = {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder,
                                 QTextFormat::TableCellRightBorder,
                                 QTextFormat::TableCellBottomBorder};
-    for (QTextFrame* child : Frame->childFrames()) {
-        if (auto* table = qobject_cast<QTextTable*>(child)) {
-            for (int r = 0; r < table->rows(); ++r)
-                for (int c = 0; c < table->columns(); ++c) {
-                    QTextTableCell cell = table->cellAt(r, c);
-                    if (cell.row() != r || cell.column() != c)
-                        continue;
-                    QTextTableCellFormat format = cell.format().toTableCellFormat();
-                    if (std::none_of(std::begin(sides), std::end(sides),
-                                     [&](int Side) { return format.hasProperty(Side); }))
-                        continue;
-                    for (const int side : sides)
-                        if (!format.hasProperty(side))
-                            format.setProperty(side, 0.0);
-                    cell.setFormat(format);
-                }
-        }
-        KeepCellBorderSides(child);
-    }
+    QmForEachTable(Frame, [&](const QTextTable& Table) {
+        QmForEachCell(Table, [&](QTextTableCell& Cell) {
+            QTextTableCellFormat format = Cell.format().toTableCellFormat();
+            if (std::none_of(std::begin(sides), std::end(sides),
+                             [&](int Side) { return format.hasProperty(Side); }))
+                return;
+            for (const int side : sides)
+                if (!format.hasProperty(side))
+                    format.setProperty(side, 0.0);
+            Cell.setFormat(format);
+        });
+    });
 }
 
 } // namespace
@@ -63,7 +57,7 @@ QByteArray QmRichHtmlToStream(const QString& Html)
         return QByteArray();
     TOfflineDocument doc;
     doc.setHtml(Html);
-    KeepCellBorderSides(doc.rootFrame());
+    KeepCellBorderSides(*doc.rootFrame());
     // Pictures that could not be had leave no trace, so HTML holding only
     // such a picture holds nothing.
     std::vector<int> missing;

@@ -57,11 +57,7 @@ void CloseHeadingRows(QTextTable& Table)
 
 void CloseHeadingRows(QTextFrame& Frame)
 {
-    for (QTextFrame* child : Frame.childFrames()) {
-        if (auto* table = qobject_cast<QTextTable*>(child))
-            CloseHeadingRows(*table);
-        CloseHeadingRows(*child);
-    }
+    QmForEachTable(Frame, [](QTextTable& Table) { CloseHeadingRows(Table); });
 }
 
 } // namespace
@@ -228,24 +224,20 @@ bool TQmPaginator::TopAlignSplitCells(QTextTable& Table)
     std::vector<int> last(static_cast<size_t>(rows), INT_MIN);
     std::vector<QTextTableCell> cells;
     std::vector<bool> outside;
-    for (int row = 0; row < rows; ++row)
-        for (int col = 0; col < Table.columns(); ++col) {
-            const QTextTableCell cell = Table.cellAt(row, col);
-            if (cell.row() != row || cell.column() != col)
-                continue;
-            int from = INT_MAX;
-            int to = INT_MIN;
-            bool out = false;
-            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
-                if (it.currentBlock().isValid())
-                    out = LinePages(it.currentBlock(), from, to) || out;
-            if (cell.rowSpan() == 1) {
-                first[static_cast<size_t>(row)] = std::min(first[static_cast<size_t>(row)], from);
-                last[static_cast<size_t>(row)] = std::max(last[static_cast<size_t>(row)], to);
-            }
-            cells.push_back(cell);
-            outside.push_back(out || from != to);
+    QmForEachCell(Table, [&](const QTextTableCell& Cell) {
+        int from = INT_MAX;
+        int to = INT_MIN;
+        bool out = false;
+        QmForEachCellBlock(
+            Cell, [&](const QTextBlock& Block) { out = LinePages(Block, from, to) || out; });
+        if (Cell.rowSpan() == 1) {
+            const auto row = static_cast<size_t>(Cell.row());
+            first[row] = std::min(first[row], from);
+            last[row] = std::max(last[row], to);
         }
+        cells.push_back(Cell);
+        outside.push_back(out || from != to);
+    });
     std::vector<QTextTableCell> split;
     for (size_t i = 0; i < cells.size(); ++i) {
         const QTextTableCell& cell = cells[i];

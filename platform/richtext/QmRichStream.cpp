@@ -3,6 +3,7 @@
 #include "platform/QmBusy.h"
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichStreamFormat.h"
+#include "platform/richtext/QmRichTable.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -60,24 +61,22 @@ public:
         node->Format = Filtered<QTextTableFormat>(Table.format(), TableProps);
         node->Rows = Table.rows() - FromRow;
         node->Cols = Table.columns();
-        for (int r = FromRow; r < Table.rows(); ++r) {
-            for (int c = 0; c < Table.columns(); ++c) {
-                const QTextTableCell cell = Table.cellAt(r, c);
-                if (cell.row() != r || cell.column() != c)
-                    continue; // covered by a merged cell
+        QmForEachCell(
+            Table,
+            [&](const QTextTableCell& Cell) {
                 TQmRichCellNode cellNode;
-                cellNode.Row = r - FromRow;
-                cellNode.Col = c;
-                cellNode.RowSpan = cell.rowSpan();
-                cellNode.ColSpan = cell.columnSpan();
+                cellNode.Row = Cell.row() - FromRow;
+                cellNode.Col = Cell.column();
+                cellNode.RowSpan = Cell.rowSpan();
+                cellNode.ColSpan = Cell.columnSpan();
                 QTextTableCellFormat format =
-                    Filtered<QTextTableCellFormat>(cell.format(), CellProps);
-                format.merge(Filtered<QTextCharFormat>(cell.format(), CellCharProps()));
+                    Filtered<QTextTableCellFormat>(Cell.format(), CellProps);
+                format.merge(Filtered<QTextCharFormat>(Cell.format(), CellCharProps()));
                 cellNode.Format = format;
-                ReadFrame(cell.begin(), cellNode.Body, true);
+                ReadFrame(Cell.begin(), cellNode.Body, true);
                 node->Cells.push_back(std::move(cellNode));
-            }
-        }
+            },
+            FromRow);
         return node;
     }
 

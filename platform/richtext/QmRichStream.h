@@ -45,7 +45,8 @@ inline bool QmRichImageSizeAllowed(const QSize& Size)
 // or a picture cut short, is no picture). Every picture is checked so before
 // it goes into a stream, so the stream's reader never refuses one.
 bool QmRichImageUsable(const QByteArray& Bytes);
-// The picture Image as PNG bytes a stream may hold; empty for a null image
+// The picture Image as PNG bytes a stream may hold (they pass
+// QmRichImageUsable without being decoded again); empty for a null image
 // or one beyond the limits.
 QByteArray QmRichImageBytes(const QImage& Image);
 

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QString>
+#include <QTextBlock>
 #include <QTextTable>
 #include <vector>
 
@@ -168,3 +169,37 @@ private:
 // their text to fit, breaking words it must. Fonts are measured on the
 // paint device of Doc's layout. Returns how many tables changed.
 int QmFitTablesToWidth(QTextDocument& Doc, double Width);
+
+// Calls Visit(QTextTable&) with every table in Frame at any depth, each
+// before the tables in its cells.
+template <typename TVisit> void QmForEachTable(QTextFrame& Frame, TVisit&& Visit)
+{
+    for (QTextFrame* child : Frame.childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child))
+            Visit(*table);
+        QmForEachTable(*child, Visit);
+    }
+}
+
+// Calls Visit(QTextTableCell&) with every cell of Table from row FromRow on,
+// row by row, each once at its own row and column (not again where a merge
+// covers the grid).
+template <typename TVisit>
+void QmForEachCell(const QTextTable& Table, TVisit&& Visit, int FromRow = 0)
+{
+    for (int row = FromRow; row < Table.rows(); ++row)
+        for (int col = 0; col < Table.columns(); ++col) {
+            QTextTableCell cell = Table.cellAt(row, col);
+            if (cell.row() == row && cell.column() == col)
+                Visit(cell);
+        }
+}
+
+// Calls Visit(const QTextBlock&) with the paragraphs of Cell itself, in
+// order; those of tables inside it are not visited.
+template <typename TVisit> void QmForEachCellBlock(const QTextTableCell& Cell, TVisit&& Visit)
+{
+    for (QTextFrame::iterator it = Cell.begin(); !it.atEnd(); ++it)
+        if (const QTextBlock block = it.currentBlock(); block.isValid())
+            Visit(block);
+}

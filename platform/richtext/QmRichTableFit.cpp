@@ -148,39 +148,31 @@ std::vector<TColumnNeed> ColumnNeeds(const QTextTable& Table, const QPaintDevice
     const QTextDocument& doc = *Table.document();
     const QTextTableFormat tableFormat = Table.format();
     std::vector<TColumnNeed> needs(static_cast<size_t>(Table.columns()));
-    for (int row = 0; row < Table.rows(); ++row)
-        for (int col = 0; col < Table.columns(); ++col) {
-            const QTextTableCell cell = Table.cellAt(row, col);
-            if (cell.row() != row || cell.column() != col || cell.columnSpan() != 1)
-                continue;
-            TColumnNeed& need = needs[static_cast<size_t>(col)];
-            const QTextTableCellFormat format = cell.format().toTableCellFormat();
-            const auto padding = [&](int Side) {
-                return format.hasProperty(Side) ? format.doubleProperty(Side)
-                                                : tableFormat.cellPadding();
-            };
-            need.Padding =
-                std::max(need.Padding, padding(QTextFormat::TableCellLeftPadding) +
-                                           padding(QTextFormat::TableCellRightPadding));
-            need.Borders = std::max(need.Borders,
-                                    format.doubleProperty(QTextFormat::TableCellLeftBorder) +
-                                        format.doubleProperty(QTextFormat::TableCellRightBorder) +
-                                        1);
-            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                const QTextBlock block = it.currentBlock();
-                if (!block.isValid())
-                    continue;
-                for (QTextBlock::iterator piece = block.begin(); !piece.atEnd(); ++piece) {
-                    const QTextFragment fragment = piece.fragment();
-                    QFont font = fragment.charFormat().font();
-                    if (fragment.charFormat().fontPointSize() <= 0)
-                        font.setPointSizeF(doc.defaultFont().pointSizeF());
-                    const QFontMetricsF metrics =
-                        Device ? QFontMetricsF(font, Device) : QFontMetricsF(font);
-                    MeasureText(fragment.text(), metrics, need);
-                }
+    QmForEachCell(Table, [&](const QTextTableCell& Cell) {
+        if (Cell.columnSpan() != 1)
+            return;
+        TColumnNeed& need = needs[static_cast<size_t>(Cell.column())];
+        const QTextTableCellFormat format = Cell.format().toTableCellFormat();
+        const auto padding = [&](int Side) {
+            return format.hasProperty(Side) ? format.doubleProperty(Side)
+                                            : tableFormat.cellPadding();
+        };
+        need.Padding = std::max(need.Padding, padding(QTextFormat::TableCellLeftPadding) +
+                                                  padding(QTextFormat::TableCellRightPadding));
+        need.Borders = std::max(need.Borders,
+                                format.doubleProperty(QTextFormat::TableCellLeftBorder) +
+                                    format.doubleProperty(QTextFormat::TableCellRightBorder) + 1);
+        QmForEachCellBlock(Cell, [&](const QTextBlock& Block) {
+            for (QTextBlock::iterator piece = Block.begin(); !piece.atEnd(); ++piece) {
+                const QTextFragment fragment = piece.fragment();
+                QFont font = fragment.charFormat().font();
+                font.setPointSizeF(PointSize(fragment.charFormat(), doc));
+                const QFontMetricsF metrics =
+                    Device ? QFontMetricsF(font, Device) : QFontMetricsF(font);
+                MeasureText(fragment.text(), metrics, need);
             }
-        }
+        });
+    });
     return needs;
 }
 
@@ -196,36 +188,28 @@ void ScaleText(QTextTable& Table, double Scale)
             std::max(SmallestPointSize, std::round(PointSize(Format, doc) * Scale * 2) / 2));
         return result;
     };
-    for (int row = 0; row < Table.rows(); ++row)
-        for (int col = 0; col < Table.columns(); ++col) {
-            QTextTableCell cell = Table.cellAt(row, col);
-            if (cell.row() != row || cell.column() != col)
-                continue;
-            // The cell's own look sizes its empty lines.
-            QTextCharFormat format = scaled(cell.format());
-            for (const int side :
-                 {QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding,
-                  QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding})
-                format.setProperty(side, (format.hasProperty(side) ? format.doubleProperty(side)
-                                                                   : padding) *
-                                             Scale);
-            cell.setFormat(format);
-            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                const QTextBlock block = it.currentBlock();
-                if (!block.isValid())
-                    continue;
-                QTextCursor cursor(block);
-                cursor.setBlockCharFormat(scaled(block.charFormat()));
-                std::vector<std::pair<int, int>> pieces;
-                for (QTextBlock::iterator piece = block.begin(); !piece.atEnd(); ++piece)
-                    pieces.emplace_back(piece.fragment().position(), piece.fragment().length());
-                for (const auto& [position, length] : pieces) {
-                    cursor.setPosition(position);
-                    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
-                    cursor.setCharFormat(scaled(cursor.charFormat()));
-                }
+    QmForEachCell(Table, [&](QTextTableCell& Cell) {
+        // The cell's own look sizes its empty lines.
+        QTextCharFormat format = scaled(Cell.format());
+        for (const int side :
+             {QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding,
+              QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding})
+            format.setProperty(
+                side, (format.hasProperty(side) ? format.doubleProperty(side) : padding) * Scale);
+        Cell.setFormat(format);
+        QmForEachCellBlock(Cell, [&](const QTextBlock& Block) {
+            QTextCursor cursor(Block);
+            cursor.setBlockCharFormat(scaled(Block.charFormat()));
+            std::vector<std::pair<int, int>> pieces;
+            for (QTextBlock::iterator piece = Block.begin(); !piece.atEnd(); ++piece)
+                pieces.emplace_back(piece.fragment().position(), piece.fragment().length());
+            for (const auto& [position, length] : pieces) {
+                cursor.setPosition(position);
+                cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+                cursor.setCharFormat(scaled(cursor.charFormat()));
             }
-        }
+        });
+    });
 }
 
 // Shrinks the text of Table when its columns cannot hold it in Width even a
@@ -238,7 +222,8 @@ bool ShrinkText(QTextTable& Table, double Width, const QPaintDevice* Device)
     // with room enough for any letter in every column needs none of it.
     const QTextTableFormat format = Table.format();
     const double perColumn = WidestLetter + 2 * format.cellPadding() + 2 * format.border() + 4;
-    if (Table.columns() * perColumn <= ColumnRoom(Table, Width))
+    const double columnRoom = ColumnRoom(Table, Width);
+    if (Table.columns() * perColumn <= columnRoom)
         return false;
     const std::vector<TColumnNeed> needs = ColumnNeeds(Table, Device);
     double words = 0;
@@ -251,7 +236,7 @@ bool ShrinkText(QTextTable& Table, double Width, const QPaintDevice* Device)
         paddings += need.Padding;
         borders += need.Borders;
     }
-    const double room = std::max(0.0, ColumnRoom(Table, Width) - borders);
+    const double room = std::max(0.0, columnRoom - borders);
     if (letters + paddings <= room)
         return false;
     const double wordScale = room / (words + paddings);

@@ -70,18 +70,11 @@ QStringList QmReadUserWords(const QByteArray& Bytes)
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         text = decoder.decode(head.mid(bom ? 3 : 0));
     }
-    // Lines split by hand: a pattern does not match on text holding a lone
-    // surrogate, which damaged UTF-16 gives.
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i)
-        if (i == text.size() || text.at(i) == QLatin1Char('\r') ||
-            text.at(i) == QLatin1Char('\n')) {
-            lines.append(text.mid(start, i - start));
-            start = i + 1;
-        }
+    // Lines split at a character, not a pattern: a pattern does not match on
+    // text holding a lone surrogate, which damaged UTF-16 gives. The empty
+    // lines between "\r" and "\n" hold no word.
     QStringList words;
-    for (const QString& line : lines) {
+    for (const QString& line : text.replace(u'\r', u'\n').split(u'\n')) {
         QString word = line.trimmed();
         // Damaged bytes read as replacement characters or lone surrogates:
         // such a line holds no word.

@@ -4,6 +4,7 @@
 #include "foundation/uQmWholeFile.h"
 #include "platform/QmError.h"
 #include "platform/richtext/QmPrintSettings.h"
+#include "platform/richtext/QmRichContent.h"
 #include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichHtml.h"
 #include "platform/richtext/QmRichRtf.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocumentWriter>
@@ -210,4 +212,20 @@ QByteArray QmRVEReadFile(const QString& FileName)
     const QString suffix = QFileInfo(FileName).suffix().toLower();
     return QmRVEBytesToStream(bytes,
                               suffix == QLatin1String("htm") || suffix == QLatin1String("html"));
+}
+
+QByteArray QmRVEPictureStream(const QByteArray& Bytes, QImageReader& Reader)
+{
+    TQmRichDocument piece;
+    QTextImageFormat image;
+    if (!QmRichImageKind(Bytes).isEmpty()) {
+        image.setName(QmRichAddImage(piece.Document(), Bytes));
+    } else {
+        const QByteArray png = QmRichImageBytes(Reader.read());
+        if (png.isEmpty())
+            return QByteArray();
+        image.setName(QmRichAddCheckedImage(piece.Document(), png));
+    }
+    QTextCursor(&piece.Document()).insertImage(image);
+    return piece.SaveToStream();
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class QImageReader;
 class QTextDocument;
 
 enum class TQmRVEFileFormat
@@ -43,3 +44,11 @@ void QmRVESaveDocument(const QTextDocument& Doc, const QString& FileName, TQmRVE
 // a stream may be, is RTF, or is a damaged stream.
 QByteArray QmRVEReadFile(const QString& FileName);
 QByteArray QmRVEBytesToStream(const QByteArray& Bytes, bool Html);
+
+// The document stream of a picture file's Bytes, the picture alone, as
+// "Вставка > Рисунок" makes it: PNG and JPEG go in as they are (an EQmError
+// when they do not decode or are too large), any other picture is read
+// through Reader (set on the same file) and goes in as PNG. Empty when
+// Reader gives no picture or one too large; Reader's errorString() then
+// says why.
+QByteArray QmRVEPictureStream(const QByteArray& Bytes, QImageReader& Reader);

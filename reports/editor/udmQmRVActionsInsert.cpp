@@ -6,6 +6,7 @@
 #include "platform/richtext/QmRichLinks.h"
 #include "platform/richtext/QmRichStream.h"
 #include "reports/editor/dialogs/ufRVEInsert.h"
+#include "reports/editor/uQmRVEFiles.h"
 #include "reports/editor/udmQmRVActions.h"
 
 #include <QAction>
@@ -88,21 +89,9 @@ void TdmQmRvActions::InsertPictureFile(const QString& FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly) || file.size() > QmRichStreamMaxSize)
         throw EQmError(QStringLiteral("Рисунок %1 не прочитан").arg(FileName));
-    const QByteArray bytes = file.readAll();
-    if (!QmRichImageKind(bytes).isEmpty()) {
-        // PNG and JPEG go in as they are.
-        TQmRichDocument piece;
-        QTextCursor cursor(&piece.Document());
-        QTextImageFormat image;
-        image.setName(QmRichAddImage(piece.Document(), bytes));
-        cursor.insertImage(image);
-        if (m_editor->InsertStream(piece.SaveToStream()))
-            return;
-    }
-    // Any other picture Qt reads becomes PNG.
     QImageReader reader(FileName);
-    const QImage image = reader.read();
-    if (image.isNull() || !m_editor->InsertPicture(image))
+    const QByteArray stream = QmRVEPictureStream(file.readAll(), reader);
+    if (stream.isEmpty() || !m_editor->InsertStream(stream))
         throw EQmError(
             QStringLiteral("Рисунок %1 не прочитан: %2").arg(FileName, reader.errorString()));
 }
