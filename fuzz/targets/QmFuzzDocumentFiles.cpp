@@ -16,6 +16,8 @@
 #include <QImageReader>
 #include <QTextDocument>
 
+#include <cstdio>
+
 namespace {
 
 // The stream a picture file gives, as "Вставка > Рисунок" makes it.
@@ -60,8 +62,10 @@ int QmFuzzDocumentFiles(const uint8_t* Data, size_t Size)
     }
     TQmRichContent content;
     QString error;
-    QmFuzzCheck(QmRichDecode(stream, content, error),
-                "an outside document became a stream the loader refuses");
+    const bool decoded = QmRichDecode(stream, content, error);
+    if (!decoded)
+        std::fprintf(stderr, "the loader says: %s\n", qPrintable(error));
+    QmFuzzCheck(decoded, "an outside document became a stream the loader refuses");
     for (const QByteArray& picture : content.Images)
         QmFuzzCheck(QmRichImageUsable(picture), "a picture that does not decode went in");
     QTextDocument doc;

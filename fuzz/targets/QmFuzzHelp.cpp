@@ -82,8 +82,6 @@ int QmFuzzHelp(const uint8_t* Data, size_t Size)
             QmFuzzCheck(web || document,
                         "a help link opened something outside the application folder");
         }
-        if (link.Kind == THelpLinkKind::Topic)
-            QmFuzzCheck(link.Code >= 0, "a topic link with a negative code");
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/richtext/QmRichHtml.h"
 
+#include "platform/richtext/QmRichContent.h"
 #include "platform/richtext/QmRichStream.h"
 #include "platform/richtext/QmRichTable.h"
 
@@ -51,7 +52,7 @@ void KeepCellBorderSides(QTextFrame& Frame)
 
 } // namespace
 
-QByteArray QmRichHtmlToStream(const QString& Html)
+QByteArray QmRichHtmlToStream(const QString& Html, QString* Refusal)
 {
     if (Html.size() > QmRichStreamMaxSize)
         return QByteArray();
@@ -76,5 +77,16 @@ QByteArray QmRichHtmlToStream(const QString& Html)
         cursor.setPosition(*it);
         cursor.deleteChar();
     }
-    return QmRichSaveDocument(doc);
+    // HTML can make what a stream may not hold (a colspan of thousands
+    // widens its table beyond the limit); such a stream would be refused
+    // when the document is opened again, so it does not come in at all.
+    QByteArray stream = QmRichSaveDocument(doc);
+    TQmRichContent content;
+    QString error;
+    if (!stream.isEmpty() && !QmRichDecode(stream, content, error)) {
+        if (Refusal)
+            *Refusal = error;
+        return QByteArray();
+    }
+    return stream;
 }

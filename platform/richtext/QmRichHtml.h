@@ -9,5 +9,7 @@
 #include <QString>
 
 // The document of Html as a stream; empty for HTML longer than a stream may
-// be, or that holds nothing.
-QByteArray QmRichHtmlToStream(const QString& Html);
+// be, or that holds nothing, and for HTML whose document our streams cannot
+// hold (a table wider than a stream allows, say): Refusal, when given, then
+// tells why.
+QByteArray QmRichHtmlToStream(const QString& Html, QString* Refusal = nullptr);

@@ -78,10 +78,15 @@ QStringList QmReadUserWords(const QByteArray& Bytes)
         QString word = line.trimmed();
         // Damaged bytes read as replacement characters or lone surrogates:
         // such a line holds no word.
-        if (word.isEmpty() || word.contains(QChar::ReplacementCharacter) || !word.isValidUtf16() ||
-            word.size() > MaxWordLength)
+        if (word.isEmpty() || word.contains(QChar::ReplacementCharacter) || !word.isValidUtf16())
             continue;
-        word = word.normalized(QString::NormalizationForm_C);
+        // The length is that of the word kept: composing can make a word
+        // longer (a few letters have no composed form and come apart), and a
+        // word over the limit must not come in only to drop out when the
+        // list is read again.
+        word = word.normalized(QString::NormalizationForm_C).trimmed();
+        if (word.isEmpty() || word.size() > MaxWordLength)
+            continue;
         if (!words.contains(word))
             words.append(word);
     }

@@ -189,7 +189,11 @@ QByteArray QmRVEBytesToStream(const QByteArray& Bytes, bool Html)
         } else {
             html = DecodeQmText(Bytes);
         }
-        return QmRichHtmlToStream(html);
+        QString refusal;
+        const QByteArray stream = QmRichHtmlToStream(html, &refusal);
+        if (!refusal.isEmpty())
+            throw EQmError(QStringLiteral("Документ не прочитан: ") + refusal);
+        return stream;
     }
     QString text = DecodeQmText(Bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -249,6 +249,11 @@ private Q_SLOTS:
         QTest::newRow("foreign bytes")
             << QByteArray("\xC0\xFF\xFE\x00\x80\n", 6) + QStringLiteral("слово\n").toUtf8()
             << QStringList{"слово"};
+        // U+0958 has no composed form: 60 of them are 120 characters once
+        // composed, over the length a word may have, so the line holds none.
+        QTest::newRow("longer once composed")
+            << (QString(60, QChar(0x0958)) + QStringLiteral("\nслово")).toUtf8()
+            << QStringList{"слово"};
         QTest::newRow("empty") << QByteArray() << QStringList{};
     }
 

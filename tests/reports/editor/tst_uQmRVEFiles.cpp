@@ -115,10 +115,15 @@ private Q_SLOTS:
         WriteFile(rtf, QByteArray("{\\rtf1\\ansi Hello}"));
         const QString damaged = dir.filePath(QStringLiteral("doc.rvf"));
         WriteFile(damaged, QByteArray(QmRichStreamSignature) + "\xFF\x00garbage");
+        // A table wider than a document may be: it would be saved and then
+        // never open again.
+        const QString wide = dir.filePath(QStringLiteral("wide.html"));
+        WriteFile(wide, "<table><tr><td>1</td><td colspan=5000>2</td></tr></table>");
         const QByteArray before = QmParagraphsStream({QStringLiteral("Было")});
         auto editor = QmEditorOn(before);
         m_actions->SetActionsControl(editor.get());
-        for (const QString& name : {rtf, damaged, dir.filePath(QStringLiteral("missing.txt"))}) {
+        for (const QString& name :
+             {rtf, damaged, wide, dir.filePath(QStringLiteral("missing.txt"))}) {
             QVERIFY_THROWS_EXCEPTION(EQmError, m_actions->OpenDocument(name, false));
             QVERIFY_THROWS_EXCEPTION(EQmError, m_actions->OpenDocument(name, true));
             QCOMPARE(editor->SaveStream(), before);
