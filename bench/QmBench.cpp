@@ -27,6 +27,15 @@ void QmBenchExec(TFbQuery& Query, const QString& Sql, const QList<QVariant>& Val
     Query.ExecSQL();
 }
 
+bool QmBenchWaitFor(const std::function<bool()>& Done, int TimeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!Done() && waited.elapsed() < TimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return Done();
+}
+
 TQmBenchContext::TQmBenchContext() = default;
 
 QString TQmBenchContext::NewDatabase()

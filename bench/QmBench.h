@@ -28,6 +28,10 @@ class TFbQuery;
 // in order.
 void QmBenchExec(TFbQuery& Query, const QString& Sql, const QList<QVariant>& Values = {});
 
+// Lets the event loop run until Done holds or TimeoutMs pass; whether Done
+// came.
+bool QmBenchWaitFor(const std::function<bool()>& Done, int TimeoutMs = 60000);
+
 class TQmBenchContext
 {
 public:

@@ -21,8 +21,6 @@
 #include "foundation/uDBObjects.h"
 #include "foundation/uQmKeys.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 
@@ -520,10 +518,7 @@ QM_BENCHMARK(results_menu)
             view = std::make_unique<TfResults>(&host);
             host.show();
             view->show();
-            QElapsedTimer waited;
-            waited.start();
-            while (!view->StateRestored && waited.elapsed() < 60000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QmBenchWaitFor([&] { return view->StateRestored; });
         }));
         Expect(view->StateRestored, QStringLiteral("the results tab opened"));
         auto* critItems = view->findChild<TQmMenu*>(QStringLiteral("mnuCritItems"));

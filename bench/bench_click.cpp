@@ -154,11 +154,7 @@ TClicks MeasureClicks(const QString& File)
     auto* view = new TfResults(&host);
     host.show();
     view->show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!view->StateRestored && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    Expect(view->StateRestored, "the results tab opened");
+    Expect(QmBenchWaitFor([&] { return view->StateRestored; }), "the results tab opened");
     Expect(Choose(view, typeid(TQmGroup), kGroup, "mnuGroupsItems") &&
                Choose(view, typeid(TQmControl), kLevel, "mnuCtrlItems") &&
                Choose(view, typeid(TQmCrit), kCrit, "mnuCritItems"),

@@ -1,6 +1,7 @@
 #include "foundation/uDBUpgradeChoiceIndex.h"
 
 #include "foundation/uQmGlobals.h"
+#include "foundation/uQmIBDatabase.h"
 
 namespace {
 
@@ -13,8 +14,7 @@ void Log(const QString& Text)
 bool HasIndex(TFbDatabase* Database)
 {
     TFbTransaction read(Database);
-    read.Params = QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                              QStringLiteral("nowait"), QStringLiteral("read")};
+    read.Params = ReadTransactionParams();
     TFbQuery query(&read);
     query.SetSQL(QStringLiteral("SELECT 1 FROM rdb$indices WHERE rdb$index_name = :name"));
     query.ParamByName(QStringLiteral("name")).SetAsString(ChoiceProfileIndexName);
@@ -33,8 +33,7 @@ bool DropChoiceProfileIndex(TFbDatabase* Database)
         if (!Database || !Database->Connected() || !HasIndex(Database))
             return Database && Database->Connected();
         TFbTransaction change(Database);
-        change.Params = QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                    QStringLiteral("nowait")};
+        change.Params = WriteTransactionParams();
         try {
             TFbQuery query(&change);
             query.SetSQL(QStringLiteral("DROP INDEX ") + ChoiceProfileIndexName);

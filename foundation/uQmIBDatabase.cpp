@@ -29,13 +29,6 @@ bool g_postRoutineAdded = false;
 bool g_damaged = false;
 std::function<void()> g_damageHandler;
 
-const QStringList& WriteTransactionParams()
-{
-    static const QStringList params = {QStringLiteral("read_committed"),
-                                       QStringLiteral("rec_version"), QStringLiteral("nowait")};
-    return params;
-}
-
 void LogToFile(const QString& Text)
 {
     if (Logger)
@@ -103,6 +96,13 @@ void ResetDatabaseDamage()
 }
 
 // Transactions ----------------------------------------------------------------------
+
+const QStringList& WriteTransactionParams()
+{
+    static const QStringList params = {QStringLiteral("read_committed"),
+                                       QStringLiteral("rec_version"), QStringLiteral("nowait")};
+    return params;
+}
 
 const QStringList& ReadTransactionParams()
 {

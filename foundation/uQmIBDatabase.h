@@ -141,6 +141,8 @@ bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& 
 
 // The parameters of the commands' read transactions.
 const QStringList& ReadTransactionParams();
+// The parameters of the commands' write transactions.
+const QStringList& WriteTransactionParams();
 
 // The next value of the generator GeneratorName (one of the GEN_ constants) on
 // DefaultDatabase, drawn in Transaction (nullptr: in one of its own, which

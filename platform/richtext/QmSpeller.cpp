@@ -84,8 +84,8 @@ QStringList QmReadUserWords(const QByteArray& Bytes)
         // longer (a few letters have no composed form and come apart), and a
         // word over the limit must not come in only to drop out when the
         // list is read again.
-        word = word.normalized(QString::NormalizationForm_C).trimmed();
-        if (word.isEmpty() || word.size() > MaxWordLength)
+        word = word.normalized(QString::NormalizationForm_C);
+        if (word.size() > MaxWordLength)
             continue;
         if (!words.contains(word))
             words.append(word);
