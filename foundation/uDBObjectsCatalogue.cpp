@@ -5,6 +5,7 @@
 
 #include "foundation/uDBObjectsBulk.h"
 #include "foundation/uDBObjectsStoredRow.h"
+#include "foundation/uDBObjectsSubtree.h"
 // SaveObjectByClass saves a level through the level commands.
 #include "foundation/uDBObjectsGroups.h"
 #include "foundation/uQmGlobals.h"
@@ -364,6 +365,12 @@ bool TDBScaleSaveCmd::DoExecute()
     TStoredRowsGuard guard(Object);
     return guard.KeepIf(RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBScaleSaveCmd") + NoIdText);
+        // A gradation never stays without its quality or criterion: the owner
+        // is locked until the save ends (another workplace deleting it meets
+        // the lock), and one gone already refuses the save.
+        const TStoredTable& owner = Object->GetAsInteger(KeyOwnerKind) == 0 ? QualityRows : CritRows;
+        if (!LockKey(*this, owner, Object->GetAsInteger(KeyOwnerId)))
+            throw EQmError(MissingReferenceText);
         WriteStoredRow(*this, Object, ScaleRows,
                        {QStringLiteral("ids"), QStringLiteral("owner_id"),
                         QStringLiteral("owner_kind"), QStringLiteral("mark_from"),
@@ -388,7 +395,9 @@ bool TDBSectionDelCmd::DoExecute()
 {
     return RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBSectionDelCmd") + NoIdText);
-        DeleteStoredRow(*this, Object, SectionRows);
+        LockRowToDelete(*this, Object, SectionRows);
+        RequireHeldSubtree(*this, Object);
+        DeleteLockedRow(*this, Object, SectionRows);
     });
 }
 
@@ -396,7 +405,9 @@ bool TDBQualityDelCmd::DoExecute()
 {
     return RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBQualityDelCmd") + NoIdText);
-        DeleteStoredRow(*this, Object, QualityRows);
+        LockRowToDelete(*this, Object, QualityRows);
+        RequireHeldSubtree(*this, Object);
+        DeleteLockedRow(*this, Object, QualityRows);
     });
 }
 
@@ -404,7 +415,9 @@ bool TDBCritDelCmd::DoExecute()
 {
     return RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBCritDelCmd") + NoIdForObjectText);
-        DeleteStoredRow(*this, Object, CritRows);
+        LockRowToDelete(*this, Object, CritRows);
+        RequireHeldSubtree(*this, Object);
+        DeleteLockedRow(*this, Object, CritRows);
     });
 }
 
@@ -412,7 +425,9 @@ bool TDBQuestDelCmd::DoExecute()
 {
     return RunProtected([this] {
         Check(HasId(Object), QStringLiteral("TDBQuestDelCmd") + NoIdForObjectText);
-        DeleteStoredRow(*this, Object, QuestRows);
+        LockRowToDelete(*this, Object, QuestRows);
+        RequireHeldSubtree(*this, Object);
+        DeleteLockedRow(*this, Object, QuestRows);
     });
 }
 

@@ -40,6 +40,17 @@
 // delete except the answer delete refuses an object without ID before any
 // statement. A delete removes its own row; the schema removes what lies
 // below it.
+//
+// A section, quality, criterion or task read with a stamp of what lies
+// below it (uDBObjectsSubtree.h) is deleted only while that is still what
+// is stored: another workplace that added below it meanwhile (a criterion,
+// an answer, a child's choice) refuses the delete with ChangedElsewhereText.
+//
+// A row is never stored without the row it hangs under: the foreign keys of
+// the schema refuse a criterion, task or answer whose parent is gone
+// (MissingReferenceText), and a scale gradation, whose owner is a quality or
+// a criterion, locks its owner while it is saved and is refused when the
+// owner is gone.
 
 #include "foundation/uObjects.h"
 #include "foundation/uQmIBDatabase.h"

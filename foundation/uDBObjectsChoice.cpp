@@ -37,6 +37,7 @@ TDBQuestChoiceSaveCmd::TDBQuestChoiceSaveCmd(TFbTransaction* ATransaction)
 
 bool TDBQuestChoiceSaveCmd::DoExecute()
 {
+    NoteChosenAnswerWrite();
     return RunProtected([this] {
         Check(Quest && Answer && Quest->Answers.IndexOf(Answer) >= 0,
               ClassName() + QStringLiteral(". Ответ не принадлежит заданию"));

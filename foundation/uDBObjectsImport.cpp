@@ -2,6 +2,8 @@
 
 #include "foundation/uDBObjectsCatalogue.h"
 #include "foundation/uDBObjectsGroups.h"
+#include "foundation/uDBObjectsSiblings.h"
+#include "foundation/uDBObjectsStoredRow.h"
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmIBDatabase.h"
@@ -198,6 +200,15 @@ public:
     TImportTransaction& operator=(const TImportTransaction&) = delete;
 
     TFbTransaction* Get() const { return m_transaction.get(); }
+    // Stores nothing of the import.
+    void Rollback()
+    {
+        try {
+            if (m_transaction->InTransaction())
+                m_transaction->Rollback();
+        } catch (const EQmError&) {
+        }
+    }
     void Mark() { Run(QStringLiteral("SAVEPOINT QM_IMPORT_OBJECT")); }
     void Undo() { Run(QStringLiteral("ROLLBACK TO SAVEPOINT QM_IMPORT_OBJECT")); }
 
@@ -209,7 +220,7 @@ public:
             m_transaction->Commit();
             return true;
         } catch (const EQmError& e) {
-            if (Logger)
+            if (!NoteDatabaseEnd(e) && Logger)
                 Logger->LogTo(QStringLiteral("Вставка из буфера обмена не сохранена: ") +
                                   e.Message(),
                               7, ltFile | ltMessageBox);
@@ -257,6 +268,10 @@ public:
     qsizetype Position() const { return m_pos; }
     int Skipped() const { return m_skipped; }
     int TooLarge() const { return m_tooLarge; }
+    // Numbers every set of siblings the import added to: what was there
+    // first, in its stored order, then the objects added, in the order of
+    // the positions they were copied with.
+    void StoreOrder();
 
 private:
     bool AtEnd() const { return m_pos >= static_cast<qsizetype>(m_lines.size()); }
@@ -301,6 +316,8 @@ private:
     const TLines& m_lines;
     TImportTransaction& m_transaction;
     const std::function<void(int)>& m_progress;
+    // The sets of siblings objects were added to, with their keys.
+    QList<QPair<TSiblingSet, QList<int>>> m_added;
     qsizetype m_pos = 0;
     int m_skipped = 0;
     int m_tooLarge = 0;
@@ -327,6 +344,13 @@ int TImportReader::ImportObject(const THeader& Header, const QString& Generator,
         if (!TSave::Execute(&object, m_transaction.Get())) {
             m_transaction.Undo();
             id = 0;
+        } else if (const TSiblingSet set = SiblingSetOf(&object); set.Valid()) {
+            auto it = std::find_if(m_added.begin(), m_added.end(),
+                                   [&set](const auto& Added) { return Added.first == set; });
+            if (it == m_added.end())
+                m_added.append({set, {id}});
+            else
+                it->second.append(id);
         }
     } else {
         ++m_skipped;
@@ -336,6 +360,15 @@ int TImportReader::ImportObject(const THeader& Header, const QString& Generator,
     if (m_progress)
         m_progress(++m_done);
     return id;
+}
+
+void TImportReader::StoreOrder()
+{
+    TDBSiblingsCmd cmd(m_transaction.Get());
+    for (const auto& [set, keys] : m_added) {
+        const QList<TStoredSibling> stored = ReadSiblings(cmd, set);
+        StorePositions(cmd, set, OrderWithNewLast(stored, keys), stored);
+    }
 }
 
 void TImportReader::Quests(int ParentId, bool CreateTop)
@@ -472,6 +505,43 @@ void TImportReader::Gradations(int OwnerId, int OwnerKind)
     }
 }
 
+// The row an import stores its objects under: for each marker, the table of
+// the parent it is pasted into (with CreateTop and without); nullptr where
+// it creates its top objects without a parent (new groups).
+const TStoredTable* ParentRowsOf(QStringView Marker, bool CreateTop)
+{
+    if (Marker == SClipboardQuest)
+        return CreateTop ? &CritRows : &QuestRows;
+    if (Marker == SClipboardCrit)
+        return CreateTop ? &QualityRows : &CritRows;
+    if (Marker == SClipboardQuality)
+        return CreateTop ? &SectionRows : &QualityRows;
+    if (Marker == SClipboardSection)
+        return &SectionRows;
+    if (Marker == SClipboardGroup)
+        return CreateTop ? nullptr : &GroupRows;
+    if (Marker == SClipboardProfile)
+        return &GroupRows;
+    if (Marker.compare(SClipboardQualityScale, Qt::CaseInsensitive) == 0)
+        return &QualityRows;
+    if (Marker.compare(SClipboardCritScale, Qt::CaseInsensitive) == 0)
+        return &CritRows;
+    return nullptr;
+}
+
+// A paste that cannot be stored at all (its parent gone or held by another
+// workplace, the order of the siblings not written): one box, the engine's
+// words in the log file; nothing of it is stored.
+void ReportRefused(const EQmError& Error)
+{
+    if (NoteDatabaseEnd(Error) || !Logger)
+        return;
+    const QString who = QStringLiteral("TDBImportCmd");
+    Logger->LogTo(QStringLiteral("Ошибка в классе ") + who + QLatin1Char(' ') +
+                      DBFailureText(Error, who),
+                  7, ltFile | ltMessageBox);
+}
+
 void ShowWarning(const QString& Message)
 {
     if (Logger)
@@ -482,7 +552,7 @@ void ShowWarning(const QString& Message)
 
 } // namespace
 
-void TDBImportCmd::Import(const QString& Text, int ParentId, bool CreateTop,
+bool TDBImportCmd::Import(const QString& Text, int ParentId, bool CreateTop,
                           const std::function<void(int Done)>& Progress)
 {
     qsizetype markerEnd = 0;
@@ -512,14 +582,16 @@ void TDBImportCmd::Import(const QString& Text, int ParentId, bool CreateTop,
     else if (sameIgnoringCase(SClipboardCritScale))
         read = [&](TImportReader& R) { R.Gradations(ParentId, OwnerCrit); };
     else
-        return;
+        return true;
+    if (DatabaseEnded())
+        return false;
 
     if (Text.size() > ClipboardMaxTextLength) {
         ShowWarning(
             QStringLiteral("Текст в буфере обмена слишком велик для вставки: %1 знаков "
                            "(допустимо не более %2).")
                 .arg(QString::number(Text.size()), QString::number(ClipboardMaxTextLength)));
-        return;
+        return false;
     }
 
     // The lines after the marker line.
@@ -530,11 +602,49 @@ void TDBImportCmd::Import(const QString& Text, int ParentId, bool CreateTop,
         ++bodyStart;
     const TLines lines = SplitLines(QStringView(Text).mid(bodyStart));
 
-    TImportTransaction transaction;
-    TImportReader reader(lines, transaction, Progress);
-    read(reader);
-    if (!transaction.Commit())
-        return;
+    std::unique_ptr<TImportTransaction> transaction;
+    try {
+        transaction = std::make_unique<TImportTransaction>();
+        // The parent stays locked until the import ends: no other workplace
+        // deletes it or numbers its children meanwhile, and one gone already
+        // refuses the whole paste at once.
+        const TStoredTable* parent = ParentRowsOf(marker, CreateTop);
+        if (parent && ParentId > 0) {
+            TDBSiblingsCmd cmd(transaction->Get());
+            if (!LockKey(cmd, *parent, ParentId))
+                throw EQmError(MissingReferenceText);
+        }
+    } catch (const EQmError& e) {
+        if (transaction)
+            transaction->Rollback();
+        ReportRefused(e);
+        return false;
+    }
+    TImportReader reader(lines, *transaction, Progress);
+    try {
+        read(reader);
+    } catch (const EQmError&) {
+        // A key that could not be drawn ends the import (GenId has said
+        // why): what was stored before it is kept, numbered among its
+        // siblings.
+        try {
+            reader.StoreOrder();
+        } catch (const EQmError&) {
+            transaction->Rollback();
+            throw;
+        }
+        transaction->Commit();
+        throw;
+    }
+    try {
+        reader.StoreOrder();
+    } catch (const EQmError& e) {
+        transaction->Rollback();
+        ReportRefused(e);
+        return false;
+    }
+    if (!transaction->Commit())
+        return false;
 
     if (reader.TooLarge() > 0)
         ShowWarning(QStringLiteral("Не вставлено объектов: %1 — в них слишком длинная строка, "
@@ -546,4 +656,5 @@ void TDBImportCmd::Import(const QString& Text, int ParentId, bool CreateTop,
                                    "не прочитано строк %2")
                         .arg(QString::number(reader.Skipped()), QString::number(unread)),
                     6, ltFile);
+    return true;
 }

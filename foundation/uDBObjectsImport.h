@@ -2,14 +2,20 @@
 
 // The clipboard import (module uDBObjects): stores the objects of clipboard
 // text (uObjectsClipboard.h) in the database as new objects under a parent the
-// caller names. It never changes an existing object.
+// caller names. It never changes an existing object, except for the position
+// of a sibling the new objects join (below).
 //
 // Every object gets a fresh identifier from its generator and is saved by the
 // save command of its class. All objects of one import are saved in one
 // transaction, each behind a savepoint of its own, so a failing save
 // (reported by the command) is undone alone and the import goes on; one
-// commit at the end stores the rest. Clipboard text is outside input, so the
-// import
+// commit at the end stores the rest. The parent the text is pasted into is
+// locked first and stays locked until that commit: one that another
+// workplace deleted refuses the whole paste with one message, and no other
+// workplace deletes it or numbers its children meanwhile. Every set of
+// ordered siblings the import adds to is numbered again as stored (see
+// uDBObjectsSiblings.h): what was there first, then what was pasted.
+// Clipboard text is outside input, so the import
 //   - reads only the columns the object's class exports and takes them only
 //     from a header line and a value line whose first fields name the class's
 //     table; the parent and, for a scale gradation, the owner kind come from
@@ -58,15 +64,17 @@ public:
     //            criterion or quality ParentId
     // Any other marker, the results marker included, imports nothing and
     // says nothing. A text beyond ClipboardMaxTextLength imports nothing and
-    // is reported in the message box. When a generator fails, GenId's
-    // EQmError (already reported) ends the import and reaches the caller;
-    // nothing is saved under a key that was not drawn (what was stored
-    // before is committed).
+    // is reported in the message box, as is a paste refused as a whole (its
+    // parent gone or held by another workplace): both give false, the
+    // caller shows what is stored. When a generator fails, GenId's EQmError
+    // (already reported) ends the import and reaches the caller; nothing is
+    // saved under a key that was not drawn (what was stored before is
+    // committed).
     //
     // Progress, when given, is called after each object line with the number
     // of such lines done: a paste action lets its wait window repaint there,
     //     TQmFormInfoGuard wait(caption, text, true);
     //     TDBImportCmd::Import(text, id, true, [](int) { QmFormInfo().Pump(); });
-    static void Import(const QString& Text, int ParentId, bool CreateTop,
+    static bool Import(const QString& Text, int ParentId, bool CreateTop,
                        const std::function<void(int Done)>& Progress = {});
 };

@@ -36,8 +36,23 @@ QString GetIdListText(const TQmObjectList* List)
 
 // Chosen-answer links ------------------------------------------------------------------
 
+namespace {
+int g_chosenAnswerWrites = 0;
+} // namespace
+
+int ChosenAnswerWrites()
+{
+    return g_chosenAnswerWrites;
+}
+
+void NoteChosenAnswerWrite()
+{
+    ++g_chosenAnswerWrites;
+}
+
 bool TDBProfileQuestAnswerSaveCmd::DoExecute()
 {
+    NoteChosenAnswerWrite();
     return RunProtected([this] {
         const QString missing = MissingLinkKey(Object);
         Check(missing.isEmpty(), ClassName() + QStringLiteral(". Не определен ") + missing);
@@ -51,6 +66,7 @@ bool TDBProfileQuestAnswerSaveCmd::DoExecute()
 
 bool TDBProfileQuestAnswerDelCmd::DoExecute()
 {
+    NoteChosenAnswerWrite();
     return RunProtected([this] {
         const QString missing = MissingLinkKey(Object);
         Check(missing.isEmpty(), ClassName() + QStringLiteral(". Не определен ") + missing);
@@ -64,6 +80,7 @@ bool TDBProfileQuestAnswerDelCmd::DoExecute()
 
 bool TDBControlDelGrades::DoExecute()
 {
+    NoteChosenAnswerWrite();
     return RunProtected([this] {
         SetSQL(QStringLiteral("DELETE FROM d_ctrl_2_prof_2_answ WHERE control_id = :ctrl"));
         ParamByName(QStringLiteral("ctrl")).SetAsInteger(Object->GetAsInteger(KeyId));

@@ -18,6 +18,13 @@
 // ";": ";5;12;7;". An empty (or missing) list gives ";".
 QString GetIdListText(const TQmObjectList* List);
 
+// How many times this program has written chosen answers (recorded or
+// removed a choice, removed the choices of a level): a view that keeps what
+// it read of them (the catalogue tab's stamps) reads again once this has
+// changed. Every command that writes them counts.
+int ChosenAnswerWrites();
+void NoteChosenAnswerWrite();
+
 // Records a chosen answer: the answer's ID on the level CONTROL_ID for the child
 // PROFILE_ID. Recording a link that exists changes nothing. Refuses an answer
 // that lacks one of the three identifiers.

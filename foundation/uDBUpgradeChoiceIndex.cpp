@@ -45,9 +45,12 @@ bool DropChoiceProfileIndex(TFbDatabase* Database)
                 change.Rollback();
             throw;
         }
-        Log(QStringLiteral("БД приведена к новой схеме: удален индекс ") + ChoiceProfileIndexName);
+        // Done as it should be: nothing to write (the log is for errors).
         return true;
     } catch (const EQmError& e) {
+        // A damaged database or a lost connection ends the work (said once).
+        if (NoteDatabaseEnd(e, Database))
+            return false;
         Log(QStringLiteral("Индекс ") + ChoiceProfileIndexName +
             QStringLiteral(" не удален, он будет удален при следующем открытии БД: ") +
             e.Message());

@@ -16,6 +16,7 @@
 inline const QString ChoiceProfileIndexName = QStringLiteral("IX_D_CTRL_2_PROF_2_ANSW_PROFILE");
 
 // Removes the index from the open database Database when it has it; true
-// when the database is without it afterwards. A failure (the table in use,
-// a read-only database, no rights) goes to the log and changes nothing.
+// when the database is without it afterwards. Done, it writes nothing to the
+// log; a failure (the table in use, a read-only database, no rights) goes to
+// the log and changes nothing.
 bool DropChoiceProfileIndex(TFbDatabase* Database);

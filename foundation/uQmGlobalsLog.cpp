@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <sys/file.h>
 
 TQmLogger* Logger = nullptr;
 
@@ -116,16 +118,32 @@ void TQmLogger::WriteToFile(const QString& Line)
     // handling: the line goes to standard error instead. A line is written
     // whole or not at all: one that a full disk cuts is taken back, and a cut
     // line left before is removed before the next one is written.
+    //
+    // Two programs started in the same second write the same file: each
+    // line is written under an exclusive lock of the whole file (released by
+    // the system should the program die meanwhile), so neither writes over
+    // nor cuts the other's lines, and the end it finds is the file's end.
     const QFileInfo info(m_fileName);
     QDir().mkpath(info.absolutePath());
     QFile file(m_fileName);
     if (file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        const qint64 end = WholeLinesEnd(file);
-        if (end >= 0 && (end == file.size() || file.resize(end)) && file.seek(end)) {
-            const QByteArray bytes = (Line + QStringLiteral("\r\n")).toUtf8();
-            if (file.write(bytes) == bytes.size())
+        const int handle = file.handle();
+        int locked = -1;
+        do {
+            locked = ::flock(handle, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        if (locked == 0) {
+            const qint64 end = WholeLinesEnd(file);
+            bool written = false;
+            if (end >= 0 && (end == file.size() || file.resize(end)) && file.seek(end)) {
+                const QByteArray bytes = (Line + QStringLiteral("\r\n")).toUtf8();
+                written = file.write(bytes) == bytes.size();
+                if (!written)
+                    file.resize(end);
+            }
+            ::flock(handle, LOCK_UN);
+            if (written)
                 return;
-            file.resize(end);
         }
     }
     WriteToStdErr(Line);

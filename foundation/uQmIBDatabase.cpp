@@ -26,8 +26,8 @@ std::unique_ptr<TQmIBDatabaseList> g_databaseList = [] {
 }();
 
 bool g_postRoutineAdded = false;
-bool g_damaged = false;
-std::function<void()> g_damageHandler;
+TDatabaseEnd g_end = TDatabaseEnd::None;
+TDatabaseEndHandler g_endHandler;
 
 void LogToFile(const QString& Text)
 {
@@ -54,45 +54,62 @@ void RollbackLogged(TFbTransaction& Transaction, const QString& Who)
     try {
         Transaction.Rollback();
     } catch (const EQmError& e) {
-        if (!DatabaseDamaged())
+        if (!DatabaseEnded())
             LogToFile(QStringLiteral("Ошибка в классе ") + Who + QLatin1Char(' ') + e.Message());
     }
 }
 
 } // namespace
 
-// A damaged database ----------------------------------------------------------------
+// The end of all work on the database ----------------------------------------------
 
-bool NoteDatabaseDamage(const std::exception& Error)
+bool NoteDatabaseEnd(const std::exception& Error, TFbDatabase* Database)
 {
-    const auto* fbError = dynamic_cast<const EFbError*>(&Error);
-    if (!fbError || !FbIsDamage(*fbError))
-        return false;
-    if (g_damaged)
+    if (g_end != TDatabaseEnd::None)
         return true;
-    g_damaged = true;
-    LogToFile(QStringLiteral("База данных повреждена: ") + fbError->Message());
-    if (g_damageHandler)
-        g_damageHandler();
+    const auto* fbError = dynamic_cast<const EFbError*>(&Error);
+    if (!fbError)
+        return false;
+    if (FbIsDamage(*fbError))
+        g_end = TDatabaseEnd::Damaged;
+    else if (FbIsConnectionLost(*fbError))
+        g_end = TDatabaseEnd::ConnectionLost;
     else
-        QmMessageDlg(DamagedDatabaseText, mtError, mbOK);
+        return false;
+    const bool damaged = g_end == TDatabaseEnd::Damaged;
+    LogToFile((damaged ? QStringLiteral("База данных повреждена: ")
+                       : QStringLiteral("Соединение с сервером БД потеряно: ")) +
+              fbError->Message());
+    // Nothing more goes to the file, or to a server that may come back.
+    if (TFbDatabase* database = Database ? Database : DefaultDatabase)
+        database->Abandon();
+    const QString& text = damaged ? DamagedDatabaseText : ConnectionLostText;
+    if (g_endHandler)
+        g_endHandler(text);
+    else
+        QmMessageDlg(text, mtError, mbOK);
     return true;
 }
 
-bool DatabaseDamaged()
+bool DatabaseEnded()
 {
-    return g_damaged;
+    return g_end != TDatabaseEnd::None;
 }
 
-std::function<void()> SetDatabaseDamageHandler(std::function<void()> Handler)
+TDatabaseEnd DatabaseEndReason()
 {
-    std::swap(Handler, g_damageHandler);
+    return g_end;
+}
+
+TDatabaseEndHandler SetDatabaseEndHandler(TDatabaseEndHandler Handler)
+{
+    std::swap(Handler, g_endHandler);
     return Handler;
 }
 
-void ResetDatabaseDamage()
+void ResetDatabaseEnd()
 {
-    g_damaged = false;
+    g_end = TDatabaseEnd::None;
 }
 
 // Transactions ----------------------------------------------------------------------
@@ -207,14 +224,15 @@ bool ReadIniBool(const TQmIniFile& Ini, const QString& Section, const QString& K
 
 // An open database set read-only at the engine level is said so at once, not
 // by the engine's English text at the first answer stored.
-void WarnWhenReadOnly(const TFbDatabase& Database)
+void WarnWhenReadOnly(TFbDatabase& Database)
 {
     bool readOnly = false;
     try {
         readOnly = Database.ReadOnly();
     } catch (const EQmError& e) {
-        LogToFile(QStringLiteral("Не удалось узнать режим БД ") + Database.DatabaseName +
-                  QStringLiteral(": ") + e.Message());
+        if (!NoteDatabaseEnd(e, &Database))
+            LogToFile(QStringLiteral("Не удалось узнать режим БД ") + Database.DatabaseName +
+                      QStringLiteral(": ") + e.Message());
     }
     if (readOnly)
         QmMessageDlg(ReadOnlyDatabaseText + CRLF + QStringLiteral("Путь к БД: ") +
@@ -253,7 +271,16 @@ QString OpenFailureCause(const std::exception& Error)
         case TFbOpenFailure::LoginRefused:
             cause = QStringLiteral("сервер базы данных не принял имя пользователя или пароль.");
             break;
+        case TFbOpenFailure::Incompatible:
+            cause = QStringLiteral("файл базы данных создан другой версией Firebird.");
+            break;
+        case TFbOpenFailure::Shutdown:
+            cause = QStringLiteral("база данных закрыта на сервере для обслуживания.");
+            break;
         case TFbOpenFailure::Other:
+            // The engine's own words (English) stay in the log file.
+            cause = QStringLiteral("база данных не открылась, подробности записаны в журнал "
+                                   "программы.");
             break;
         }
     }
@@ -330,7 +357,9 @@ bool OpenFromIni(TFbDatabase* Database, const QString& FileName, const QString& 
     // A database of an earlier version of the program is brought up to the
     // present schema.
     DropChoiceProfileIndex(Database);
-    return true;
+    // A damaged database or a lost connection met on the way has ended the
+    // connection (and said so): the database did not open.
+    return Database->Connected();
 }
 
 // Shared routines -------------------------------------------------------------------
@@ -341,7 +370,7 @@ int GenId(const QString& GeneratorName, TFbTransaction* Transaction)
                                       GEN_D_QUEST_ID,   GEN_D_QUEST_ANSWER_ID, GEN_D_SCALE_ID,
                                       GEN_D_GROUP_ID,   GEN_D_PROFILE_ID,      GEN_D_CONTROL_ID};
     QString error;
-    if (DatabaseDamaged())
+    if (DatabaseEnded())
         throw EQmReported(GeneratorName);
     if (!known.contains(GeneratorName)) {
         error = QStringLiteral("неизвестный генератор");
@@ -373,7 +402,7 @@ int GenId(const QString& GeneratorName, TFbTransaction* Transaction)
                 } catch (const EQmError&) {
                 }
             }
-            if (NoteDatabaseDamage(e))
+            if (NoteDatabaseEnd(e))
                 throw EQmReported(GeneratorName);
         }
     }
@@ -394,10 +423,10 @@ std::unique_ptr<TFbTransaction> StartWriteTransaction()
 
 bool RunInOneTransaction(const QString& Who, const std::function<bool(TFbTransaction*)>& Body)
 {
-    if (DatabaseDamaged())
+    if (DatabaseEnded())
         return false;
     const auto report = [&Who](const EQmError& Error) {
-        if (!NoteDatabaseDamage(Error))
+        if (!NoteDatabaseEnd(Error))
             LogDBFailure(Who, DBFailureText(Error, Who));
     };
     std::unique_ptr<TFbTransaction> transaction;
@@ -425,7 +454,7 @@ bool RunInOneTransaction(const QString& Who, const std::function<bool(TFbTransac
 
 bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction* Transaction)
 {
-    if (DatabaseDamaged())
+    if (DatabaseEnded())
         return false;
     std::unique_ptr<TFbTransaction> own;
     try {
@@ -456,7 +485,7 @@ bool QueryHasRows(const QString& Sql, const QVariantList& Values, TFbTransaction
             } catch (const EQmError&) {
             }
         }
-        NoteDatabaseDamage(e);
+        NoteDatabaseEnd(e);
         return false;
     }
 }
@@ -590,7 +619,7 @@ TDBCmd::~TDBCmd()
         try {
             m_ownTransaction->Commit();
         } catch (const EQmError& e) {
-            if (!NoteDatabaseDamage(e))
+            if (!NoteDatabaseEnd(e))
                 LogToFile(QStringLiteral("Ошибка в классе TDBCmd ") + e.Message());
             try {
                 m_ownTransaction->Rollback();
@@ -653,7 +682,7 @@ bool TDBCmd::RollbackAndLog(const QString& Text)
 
 bool TDBCmd::RollbackAndReport(const EQmError& Error)
 {
-    if (NoteDatabaseDamage(Error))
+    if (NoteDatabaseEnd(Error))
         return Rollback();
     return RollbackAndLog(FailureText(Error));
 }
@@ -727,6 +756,8 @@ bool TDBCmd::RunProtected(const std::function<void()>& Body)
     } catch (const EQmError& e) {
         return RollbackAndReport(e);
     } catch (const std::exception& e) {
+        if (DatabaseEnded())
+            return Rollback();
         return RollbackAndLog(QString::fromLocal8Bit(e.what()));
     }
 }

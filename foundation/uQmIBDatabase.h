@@ -110,26 +110,50 @@ inline const QString DamagedDatabaseText = QStringLiteral(
     "База данных повреждена, работа с ней прекращена. Программа будет закрыта.\r\n\r\n"
     "Восстановите базу данных из последней резервной копии. Если копии нет, попросите "
     "специалиста проверить и исправить базу данных средствами Firebird (gfix, gbak).");
+// The one box of a connection to the database server lost while the program
+// works with it.
+inline const QString ConnectionLostText = QStringLiteral(
+    "Соединение с сервером базы данных потеряно, работа с базой данных прекращена. Программа "
+    "будет закрыта.\r\n\r\n"
+    "Изменение, которое сохранялось в этот момент, могло не сохраниться. Проверьте, работает "
+    "ли сервер базы данных и есть ли связь с ним, и запустите программу снова.");
 
-// The first failure of the engine that says the database is damaged
-// (FbIsDamage) ends all work on it: its text goes to the log file, the
-// damage handler runs once (the program's shows DamagedDatabaseText and
-// closes the program; without one, the box is shown), and from then on no
-// command, GenId or QueryHasRows touches the database: each gives up at once
-// without a word. True when Error is such a failure (then or before).
-bool NoteDatabaseDamage(const std::exception& Error);
-// Whether such a failure has been met.
-bool DatabaseDamaged();
-// Installs the damage handler (empty: the box only) and returns the previous.
-std::function<void()> SetDatabaseDamageHandler(std::function<void()> Handler);
-// Forgets a damage met (the tests' next database).
-void ResetDatabaseDamage();
+// Why all work on the database has ended.
+enum class TDatabaseEnd
+{
+    None,
+    Damaged,       // the engine found the database damaged (FbIsDamage)
+    ConnectionLost // the connection to the server is gone (FbIsConnectionLost)
+};
+
+// The first failure of the engine that says the database is damaged or the
+// connection to the server is lost ends all work on it: its text goes to the
+// log file, the connection is abandoned at once (uncommitted work rolled
+// back, nothing more written: TFbDatabase::Abandon of Database, by default
+// DefaultDatabase), and the end handler runs once with the box's text,
+// DamagedDatabaseText or ConnectionLostText (the program's shows it and
+// closes the program; without a handler, the box is shown). From then on no
+// command, GenId or QueryHasRows touches the database and no failure is said
+// any more: each gives up at once without a word. True when the work has
+// ended (by Error or before); false for any other failure, which its caller
+// reports.
+bool NoteDatabaseEnd(const std::exception& Error, TFbDatabase* Database = nullptr);
+// Whether the work has ended, and why.
+bool DatabaseEnded();
+TDatabaseEnd DatabaseEndReason();
+// Installs the end handler (empty: the box only) and returns the previous.
+using TDatabaseEndHandler = std::function<void(const QString& Text)>;
+TDatabaseEndHandler SetDatabaseEndHandler(TDatabaseEndHandler Handler);
+// Forgets an end met (the tests' next database).
+void ResetDatabaseEnd();
 
 // The last line of the box of a database that did not open: "Причина: " and,
-// in Russian, the common causes (another copy of the program has it open;
-// the file is damaged or no database; no permission to write the file or its
-// folder; no such file; no server answering; user name or password refused),
-// else the engine's own text on one line.
+// in Russian, the cause (another copy of the program has it open; the file
+// is damaged or no database; no permission to write the file or its folder;
+// no such file; no server answering; user name or password refused; a
+// database of another Firebird version; shut down on the server), else that
+// the database could not be opened, the details in the log file: the
+// engine's own words are never shown.
 QString OpenFailureCause(const std::exception& Error);
 
 // OpenFromIni with the program INI.
@@ -235,8 +259,8 @@ public:
     // Rollback, then "Ошибка в классе <class> <Text>" to the log and the
     // message box; false.
     bool RollbackAndLog(const QString& Text);
-    // A failure that ends the command: only Rollback when it tells of a
-    // damaged database (said once, by NoteDatabaseDamage), else
+    // A failure that ends the command: only Rollback when the work on the
+    // database has ended (said once, by NoteDatabaseEnd), else
     // RollbackAndLog of its FailureText; false.
     bool RollbackAndReport(const EQmError& Error);
 
@@ -274,8 +298,8 @@ protected:
     template <class TCmd, class TSetup>
     static bool ExecuteCmd(TFbTransaction* Transaction, TSetup&& Setup)
     {
-        // A damaged database is touched no more.
-        if (DatabaseDamaged())
+        // A database whose work has ended is touched no more.
+        if (DatabaseEnded())
             return false;
         TCmd cmd(Transaction);
         Setup(cmd);

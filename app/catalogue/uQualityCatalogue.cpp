@@ -1,8 +1,41 @@
 #include "app/catalogue/uQualityCatalogue.h"
 
 #include "foundation/uDBObjectsCatalogue.h"
+#include "foundation/uDBObjectsSubtree.h"
 #include "foundation/uObjects.h"
+#include "foundation/uQmIBDatabase.h"
 #include "foundation/uQmKeys.h"
+
+#include <functional>
+
+namespace {
+
+// Read, then the stamps of what it read (uDBObjectsSubtree.h), in one read
+// transaction: the stamps are of what was read.
+bool ReadStamped(const std::function<bool(TFbTransaction*)>& Read,
+                 const std::function<bool(TFbTransaction*)>& Stamp)
+{
+    TFbTransaction transaction(DefaultDatabase);
+    transaction.Params = ReadTransactionParams();
+    const bool read = Read(&transaction) && Stamp(&transaction);
+    if (transaction.InTransaction()) {
+        try {
+            transaction.Commit();
+        } catch (const EQmError&) {
+            // Nothing was written: what was read stays read.
+        }
+    }
+    return read;
+}
+
+} // namespace
+
+bool ReadCatalogue(TQmSectionList* Sections)
+{
+    return ReadStamped(
+        [Sections](TFbTransaction* T) { return TDBSectionsReadCmd::Execute(Sections, T); },
+        [Sections](TFbTransaction* T) { return StampCatalogue(*Sections, T); });
+}
 
 bool ReadCritAgain(TQmCrit* Crit, TQmQuality* Quality, bool Scales)
 {
@@ -14,7 +47,10 @@ bool ReadCritAgain(TQmCrit* Crit, TQmQuality* Quality, bool Scales)
     Crit->Scales.Clear();
     Crit->SetAsBoolean(KeyReadQuests, true);
     Crit->SetAsBoolean(KeyReadScales, Scales);
-    return TDBCritReadCmd::Execute(Crit, nullptr);
+    return ReadStamped([Crit](TFbTransaction* T) { return TDBCritReadCmd::Execute(Crit, T); },
+                       [Crit, Scales](TFbTransaction* T) {
+                           return StampCritTasks(Crit, Scales, T);
+                       });
 }
 
 bool ReadCritsAgain(TQmQuality* Quality, bool Scales)
@@ -36,7 +72,9 @@ bool ReadQualityAgain(TQmQuality* Quality)
     Quality->Scales.Clear();
     Quality->SetAsBoolean(KeyReadCrits, true);
     Quality->SetAsBoolean(KeyReadScales, true);
-    return TDBQualityReadCmd::Execute(Quality, nullptr);
+    return ReadStamped(
+        [Quality](TFbTransaction* T) { return TDBQualityReadCmd::Execute(Quality, T); },
+        [Quality](TFbTransaction* T) { return StampQuality(Quality, T); });
 }
 
 bool ReadQualityScaleAgain(TQmQuality* Quality)
@@ -54,7 +92,9 @@ bool ReadSectionAgain(TQmSection* Section)
     if (!Section)
         return false;
     Section->Qualities.Clear();
-    return TDBSectionReadCmd::Execute(Section, nullptr);
+    return ReadStamped(
+        [Section](TFbTransaction* T) { return TDBSectionReadCmd::Execute(Section, T); },
+        [Section](TFbTransaction* T) { return StampSection(Section, T); });
 }
 
 QString ScaleRangeText(const TQmScale* Scale)

@@ -11,6 +11,15 @@ class TQmCrit;
 class TQmQuality;
 class TQmScale;
 class TQmSection;
+class TQmSectionList;
+
+// Every read here stamps what it reads (foundation/uDBObjectsSubtree.h), in
+// the same read transaction, so that a delete of an object read here is
+// refused when another workplace has added below it since.
+
+// Reads the whole catalogue into the empty Sections. False when the read
+// failed (it has reported why).
+bool ReadCatalogue(TQmSectionList* Sections);
 
 // Empties the criterion's tasks and scale and reads them again (tasks with
 // their answers, gradations highest "MARK_FROM" first); the criterion's own

@@ -2,8 +2,10 @@
 
 #include "app/catalogue/ufQuality.h"
 
+#include "app/catalogue/uQualityCatalogue.h"
 #include "app/catalogue/uQualityToolBar.h"
 #include "foundation/uDBObjectsCatalogue.h"
+#include "foundation/uDBObjectsResults.h"
 #include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmVTVUtils.h"
 #include "foundation/widgets/uQmViewUtils.h"
@@ -224,9 +226,17 @@ void TfQuality::LoadForm()
     ReadCatalogue();
 }
 
+void TfQuality::showEvent(QShowEvent* Event)
+{
+    TfQmForm::showEvent(Event);
+    if (m_loaded && m_choiceWritesRead != ChosenAnswerWrites())
+        RunOperation([this] { ShowStored(); });
+}
+
 void TfQuality::ReadCatalogue()
 {
-    TDBSectionsReadCmd::Execute(&Sections, nullptr);
+    m_choiceWritesRead = ChosenAnswerWrites();
+    ::ReadCatalogue(&Sections);
     // Each section's node brings its qualities, each quality's its criteria.
     AddNodes(vstQuality, Sections, nullptr, true);
     vstQuality->SortTree(0, Qt::AscendingOrder);

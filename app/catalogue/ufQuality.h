@@ -22,6 +22,7 @@
 
 #include "app/catalogue/uQualityActionRules.h"
 #include "foundation/uObjects.h"
+#include "foundation/widgets/uQmViewUtils.h"
 #include "foundation/widgets/ufQmForm.h"
 
 #include <QHash>
@@ -115,6 +116,10 @@ public:
     QString ItemHint(QObject* Item) const;
 
 protected:
+    // Shown again after this program recorded children's answers: the
+    // catalogue is read again, so that those are not taken for another
+    // workplace's when an object is deleted.
+    void showEvent(QShowEvent* Event) override;
     void UpdateActions() override;
     void FormCreate() override;
     void tmrTimer() override;
@@ -186,9 +191,11 @@ private:
     void actScaleEditExecute(QAction* Sender);
     void actScaleDelExecute(QAction* Sender);
     void DoMoveNode(QAction* Sender);
-    // Shows Obj, saved already, as the last child of ParentNode (none: the
-    // top level) of Tree, renumbers its siblings and selects it.
-    void ShowAddedNode(TQmTreeView* Tree, TQmObject* Obj, TQmTreeNode* ParentNode);
+    // Shows the new Obj as the last child of ParentNode (none: the top
+    // level) of Tree, stores it (Insert) and renumbers its siblings in one
+    // transaction, and selects it.
+    void ShowAddedNode(TQmTreeView* Tree, TQmObject* Obj, TQmTreeNode* ParentNode,
+                       const TQmSaveInTransaction& Insert);
     // Deletes the focused node's object Obj of exactly its class from Tree
     // and from List (which frees it); the row after it gets the focus.
     void DeleteFocused(TQmTreeView* Tree, TQmObject* Obj, TQmObjectList& List);
@@ -263,6 +270,9 @@ private:
     QHash<const QAction*, const char*> m_itemTrees;
     QAction* m_invokingItem = nullptr;
     bool m_loaded = false;
+    // ChosenAnswerWrites() when the catalogue was read: the stamps of the
+    // catalogue (what a delete checks) count the children's choices then.
+    int m_choiceWritesRead = 0;
     bool m_resizeAttached = false;
     // The catalogue pane's width, kept when the tab is resized.
     int m_qualityWidth = 0;

@@ -42,14 +42,16 @@ QString PasteText(const TQualityPaste& Paste)
 
 // Stores the objects of Text under the paste's parent. A generator that
 // failed has reported why and ended the import; what was stored before it
-// is shown all the same.
-void ImportPaste(const QString& Text, const TQualityPaste& Paste)
+// is shown all the same. False when the paste was refused as a whole (its
+// parent deleted or held on another workplace: said once).
+bool ImportPaste(const QString& Text, const TQualityPaste& Paste)
 {
     try {
         // Each object stored lets the wait window (when one is up) count on.
-        TDBImportCmd::Import(Text, Paste.Parent->GetAsInteger(KeyId), Paste.CreateTop,
-                             [](int) { QmFormInfo().Pump(); });
+        return TDBImportCmd::Import(Text, Paste.Parent->GetAsInteger(KeyId), Paste.CreateTop,
+                                    [](int) { QmFormInfo().Pump(); });
     } catch (const EQmError&) {
+        return true;
     }
 }
 
@@ -96,18 +98,23 @@ void TfQuality::DoObjectFromClipboardExecute(QAction* Sender)
         return;
     const TQmDisabledWhile disabled(this);
     QString message;
+    bool stored = true;
     {
         const TQmFormInfoGuard wait(
             WaitCaption, QStringLiteral("Вставка из буфера обмена. Пожалуйста, подождите..."),
             true);
         const QString text = QGuiApplication::clipboard()->text();
         if (ClipboardBeginsWith(text, paste.Marker))
-            ImportPaste(text, paste);
+            stored = ImportPaste(text, paste);
         else
             message = ClipboardNoDataMessage(paste.TermKey);
     }
     if (!message.isEmpty()) {
         ShowInformationAtCursor(message);
+        return;
+    }
+    if (!stored) {
+        ShowStored();
         return;
     }
     RefreshNode(paste.Parent);
@@ -132,7 +139,10 @@ void TfQuality::actQuestFromClipbrdExecute(QAction* Sender)
     const int offset = vstQuest->verticalScrollBar()->value();
     const QString questId = focus.Quest ? focus.Quest->GetAsString(KeyId) : QString();
 
-    ImportPaste(text, paste);
+    if (!ImportPaste(text, paste)) {
+        ShowStored();
+        return;
+    }
     vstQualityChange(vstQuality->FocusedNode());
     if (allQuests)
         ExecuteAction(qaQualityShowAllQuests);
@@ -157,7 +167,10 @@ void TfQuality::DoScaleFromClipbrdExecute(QAction* Sender)
     const QString text = PasteText(paste);
     if (text.isNull())
         return;
-    ImportPaste(text, paste);
+    if (!ImportPaste(text, paste)) {
+        ShowStored();
+        return;
+    }
     if (tag == 1) {
         vstQualityChange(vstQuality->FocusedNode());
         return;

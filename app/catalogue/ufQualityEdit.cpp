@@ -20,6 +20,7 @@
 #include "app/catalogue/ufSectionParams.h"
 
 #include "foundation/uDBObjectsCatalogue.h"
+#include "foundation/uDBObjectsSubtree.h"
 #include "foundation/uQmIBDatabase.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/uQmTerms.h"
@@ -36,18 +37,19 @@
 namespace {
 
 // A new object of class T shown in its dialog; on OK it gets the key
-// ParentKey of Parent (when given) and the next "ID" of Generator and is
-// saved. The saved object, or nullptr (freed) when the dialog was not
-// confirmed or the database did not take it (the failure has been shown;
-// Refused is set when the save itself was refused, the parent perhaps
-// deleted on another workplace).
-template <class T, class TSaveCmd>
-std::unique_ptr<T> NewSavedObject(int (*Dialog)(T*), const QString& ParentKey,
-                                  const TQmObject* Parent, const QString& Generator, bool* Refused)
+// ParentKey of Parent (when given) and the next "ID" of Generator. The
+// object, not stored yet, or nullptr when the dialog was not confirmed or no
+// key was drawn (GenId has said why).
+template <class T>
+std::unique_ptr<T> NewObject(int (*Dialog)(T*), const QString& ParentKey, const TQmObject* Parent,
+                             const QString& Generator)
 {
     auto obj = std::make_unique<T>();
     if (Dialog(obj.get()) != mrOk)
         return nullptr;
+    // Nothing lies below a new object yet: what another workplace adds
+    // below it refuses its delete.
+    MarkStamped(obj.get());
     if (Parent)
         obj->SetAsString(ParentKey, Parent->GetAsString(KeyId));
     try {
@@ -55,11 +57,15 @@ std::unique_ptr<T> NewSavedObject(int (*Dialog)(T*), const QString& ParentKey,
     } catch (const EQmError&) {
         return nullptr; // GenId has said why
     }
-    if (!TSaveCmd::Execute(obj.get())) {
-        *Refused = true;
-        return nullptr;
-    }
     return obj;
+}
+
+// The insert of a new object of class T by its save command.
+template <class T, class TSaveCmd> TQmSaveInTransaction InsertBy()
+{
+    return [](TQmObject* Obj, TFbTransaction* Transaction) {
+        return TSaveCmd::Execute(static_cast<T*>(Obj), Transaction);
+    };
 }
 
 int NewQuestDialog(TQmQuest* Quest)
@@ -74,60 +80,75 @@ int NewQuestDialog(TQmQuest* Quest)
 void TfQuality::DoAddExecute(QAction* Sender)
 {
     TQmTreeNode* focusedQuality = vstQuality->FocusedNode();
-    bool refused = false;
     switch (QmTag(Sender)) {
     case 0:
-        if (auto section = NewSavedObject<TQmSection, TDBSectionSaveCmd>(
-                &TfSectionParams::Execute, QString(), nullptr, GEN_D_SECTION_ID, &refused))
-            ShowAddedNode(vstQuality, Sections.Add(std::move(section)), nullptr);
+        if (auto section = NewObject<TQmSection>(&TfSectionParams::Execute, QString(), nullptr,
+                                                 GEN_D_SECTION_ID))
+            ShowAddedNode(vstQuality, Sections.Add(std::move(section)), nullptr,
+                          InsertBy<TQmSection, TDBSectionSaveCmd>());
         break;
     case 1:
         if (TQmSection* section = CurrentSection())
-            if (auto quality = NewSavedObject<TQmQuality, TDBQualitySaveCmd>(
-                    &TfQualityParams::Execute, KeySectionId, section, GEN_D_QUALITY_ID, &refused))
+            if (auto quality = NewObject<TQmQuality>(&TfQualityParams::Execute, KeySectionId,
+                                                     section, GEN_D_QUALITY_ID))
                 ShowAddedNode(vstQuality, section->Qualities.Add(std::move(quality)),
-                              FindParentOfClass<TQmSection>(vstQuality, focusedQuality));
+                              FindParentOfClass<TQmSection>(vstQuality, focusedQuality),
+                              InsertBy<TQmQuality, TDBQualitySaveCmd>());
         break;
     case 2:
         if (TQmQuality* quality = CurrentQuality())
-            if (auto crit = NewSavedObject<TQmCrit, TDBCritSaveCmd>(
-                    &TfCritParams::Execute, KeyQualityId, quality, GEN_D_CRIT_ID, &refused))
+            if (auto crit = NewObject<TQmCrit>(&TfCritParams::Execute, KeyQualityId, quality,
+                                               GEN_D_CRIT_ID))
                 ShowAddedNode(vstQuality, quality->Crits.Add(std::move(crit)),
-                              FindParentOfClass<TQmQuality>(vstQuality, focusedQuality));
+                              FindParentOfClass<TQmQuality>(vstQuality, focusedQuality),
+                              InsertBy<TQmCrit, TDBCritSaveCmd>());
         break;
     case 3:
         if (TQmCrit* crit = CurrentCrit())
-            if (auto quest = NewSavedObject<TQmQuest, TDBQuestSaveCmd>(
-                    &NewQuestDialog, KeyCritId, crit, GEN_D_QUEST_ID, &refused))
-                ShowAddedNode(vstQuest, crit->Quests.Add(std::move(quest)), nullptr);
+            if (auto quest = NewObject<TQmQuest>(&NewQuestDialog, KeyCritId, crit, GEN_D_QUEST_ID))
+                ShowAddedNode(vstQuest, crit->Quests.Add(std::move(quest)), nullptr,
+                              InsertBy<TQmQuest, TDBQuestSaveCmd>());
         break;
     case 4:
         if (TQmQuest* quest = CurrentQuest())
-            if (auto answer = NewSavedObject<TQmQuestAnswer, TDBQuestAnswerSaveCmd>(
-                    &TfQuestAnswerParams::Execute, KeyQuestId, quest, GEN_D_QUEST_ANSWER_ID,
-                    &refused))
+            if (auto answer = NewObject<TQmQuestAnswer>(&TfQuestAnswerParams::Execute, KeyQuestId,
+                                                        quest, GEN_D_QUEST_ANSWER_ID))
                 ShowAddedNode(vstQuest, quest->Answers.Add(std::move(answer)),
-                              FindParentOfClass<TQmQuest>(vstQuest, vstQuest->FocusedNode()));
+                              FindParentOfClass<TQmQuest>(vstQuest, vstQuest->FocusedNode()),
+                              InsertBy<TQmQuestAnswer, TDBQuestAnswerSaveCmd>());
         break;
     default:
         break;
     }
-    // What the database refused is shown as stored (a parent deleted on
-    // another workplace is gone from the tab).
-    if (refused)
-        ShowStored();
 }
 
-void TfQuality::ShowAddedNode(TQmTreeView* Tree, TQmObject* Obj, TQmTreeNode* ParentNode)
+void TfQuality::ShowAddedNode(TQmTreeView* Tree, TQmObject* Obj, TQmTreeNode* ParentNode,
+                              const TQmSaveInTransaction& Insert)
 {
     TQmTreeNode* node = AddNode(Tree, Obj, ParentNode);
     // The new row is shown: its parents open.
     for (TQmTreeNode* parent = ParentNode; parent; parent = parent->Parent())
         Tree->SetExpanded(parent, true);
-    // The new object is last among its siblings: it gets the highest number
-    // of its level and is saved again.
-    if (!RenumberAndSave(ParentNode, Tree, QStringLiteral("TfQuality"), &SaveObjectByClass)) {
+    // One action: the object is inserted and, last among its siblings as
+    // stored, gets the highest number of its level and is saved again; its
+    // parent is locked meanwhile. What the database refused is not shown as
+    // stored (a parent deleted on another workplace is gone from the tab).
+    const TQmObjectKey key{&typeid(*Obj), Obj->GetAsInteger(KeyId)};
+    TQmStoredSiblings siblings;
+    siblings.Member = Obj;
+    siblings.Write = [&](TFbTransaction* Transaction) { return Insert(Obj, Transaction); };
+    siblings.NewKeys = {key.Id};
+    if (!RenumberAndSave(ParentNode, Tree, QStringLiteral("TfQuality"), &SaveObjectByClass,
+                         &siblings)) {
         ShowStored();
+        return;
+    }
+    if (siblings.Merged) {
+        // Other siblings came from another workplace meanwhile: the tab
+        // shows the stored ones, the new object among them.
+        ShowStored();
+        SelectNode(Tree, FindNodeOfKey(Tree, key), false, true);
+        Tree->setFocus();
         return;
     }
     SelectNode(Tree, node, false, true);
@@ -415,13 +436,20 @@ void TfQuality::DoMoveNode(QAction* Sender)
         tree = vstQuest;
     if (!tree)
         return;
+    TQmTreeNode* focused = tree->FocusedNode();
+    if (!focused || !focused->Object())
+        return;
     MoveNode(tree, tag);
-    // The numbers follow the new order, stored together with the move; the
-    // tree is not sorted again.
-    if (TQmTreeNode* focused = tree->FocusedNode())
-        if (!RenumberAndSave(focused->Parent(), tree, QStringLiteral("TfQuality"),
-                             &SaveObjectByClass))
-            ShowStored();
+    // The numbers follow the new order, stored together with the move, with
+    // the siblings as stored locked; the tree is not sorted again.
+    TQmStoredSiblings siblings;
+    siblings.Member = focused->Object();
+    siblings.MovedKey = focused->Object()->GetAsInteger(KeyId);
+    siblings.Direction = tag < 1 ? -1 : 1;
+    if (!RenumberAndSave(focused->Parent(), tree, QStringLiteral("TfQuality"), &SaveObjectByClass,
+                         &siblings) ||
+        siblings.Merged)
+        ShowStored();
 }
 
 // What is stored ---------------------------------------------------------------------

@@ -46,6 +46,7 @@ void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
 
     QString message;
     QSet<QString> known;
+    bool stored = true;
     {
         const TQmFormInfoGuard wait(
             WaitCaption, QStringLiteral("Вставка из буфера обмена. Пожалуйста, подождите..."),
@@ -57,17 +58,24 @@ void TfProfiles::DoObjectFromClipboardExecute(bool CreateTop)
             for (const TQmGroup* g : Groups)
                 known.insert(g->GetAsString(KeyId));
             try {
-                // Each child stored lets the wait window count on.
-                TDBImportCmd::Import(text, parentId, CreateTop, [](int) { QmFormInfo().Pump(); });
+                // Each child stored lets the wait window count on. A paste
+                // into a group deleted on another workplace is refused at
+                // once, in one message.
+                stored = TDBImportCmd::Import(text, parentId, CreateTop,
+                                              [](int) { QmFormInfo().Pump(); });
             } catch (const EQmError&) {
                 // GenId has reported it; what was stored before is shown.
             }
-            if (CreateTop)
+            if (CreateTop && stored)
                 ReloadGroups();
         }
     }
     if (!message.isEmpty()) {
         ShowInformationAtCursor(message);
+        return;
+    }
+    if (!stored) {
+        ShowStored();
         return;
     }
     if (CreateTop) {

@@ -3,6 +3,8 @@
 #include "app/results/ufControlParams.h"
 #include "app/shell/udmRes.h"
 #include "foundation/uDBObjectsGroups.h"
+#include "foundation/uDBObjectsSiblings.h"
+#include "foundation/uDBObjectsStoredRow.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmIBDatabase.h"
 #include "foundation/uQmKeys.h"
@@ -17,11 +19,13 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSet>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -257,10 +261,10 @@ TQmControl* TfControls::LevelOf(const TQmTreeNode* Node) const
     return Node ? static_cast<TQmControl*>(Node->Object()) : nullptr;
 }
 
-bool TfControls::Renumber(TQmTreeNode* ParentNode)
+bool TfControls::Renumber(TQmTreeNode* ParentNode, TQmStoredSiblings* Siblings)
 {
     return SaveLevels([&](const TQmSaveInTransaction& Save) {
-        return RenumberAndSave(ParentNode, vst, QStringLiteral("TfControls"), Save);
+        return RenumberAndSave(ParentNode, vst, QStringLiteral("TfControls"), Save, Siblings);
     });
 }
 
@@ -304,10 +308,24 @@ void TfControls::AddLevel(bool Descendant)
     if (parentNode)
         vst->SetExpanded(parentNode, true);
 
-    // The new level has no position yet: the renumbering stores it.
-    if (!Renumber(nullptr)) {
+    // The new level is stored, last among its siblings as stored (its parent
+    // locked meanwhile), and the tree renumbered, in one action.
+    TQmStoredSiblings siblings;
+    siblings.Member = level;
+    siblings.NewKeys = {level->GetAsInteger(KeyId)};
+    siblings.Write = [level](TFbTransaction* Transaction) {
+        return TDBControlSaveCmd::Execute(level, Transaction);
+    };
+    const TQmObjectKey key = {&typeid(TQmControl), level->GetAsInteger(KeyId)};
+    if (!Renumber(nullptr, &siblings)) {
         ShowStored();
         return;
+    }
+    if (siblings.Merged) {
+        // Another workplace changed the siblings meanwhile: the stored ones
+        // are shown, the new level among them.
+        ShowStored();
+        node = FindNodeOfKey(vst, key);
     }
     SelectNode(vst, node, true);
     vst->setFocus();
@@ -352,7 +370,11 @@ void TfControls::DoMoveNode(int Direction)
     TQmControlList& list = ListOf(level);
     list.Exchange(list.IndexOf(level), list.IndexOf(LevelOf(sibling)));
     MoveNode(vst, Direction);
-    if (!Renumber(node->Parent()))
+    TQmStoredSiblings siblings;
+    siblings.Member = level;
+    siblings.MovedKey = level->GetAsInteger(KeyId);
+    siblings.Direction = Direction;
+    if (!Renumber(node->Parent(), &siblings) || siblings.Merged)
         ShowStored();
 }
 
@@ -382,9 +404,24 @@ void TfControls::DropLevel(TQmTreeNode* Target, TQmDropMode Mode)
         position += PositionStep;
         sibling->SetAsInteger(KeyOrderPosition, position);
     }
-    // The move and the new numbers of the sibling set are one action.
+    // The move and the new numbers of the sibling set are one action, with
+    // the set as stored locked: one another workplace changed meanwhile is
+    // not numbered from what this window holds.
     const bool stored = SaveLevels([&](const TQmSaveInTransaction& Save) {
         return RunInOneTransaction(QStringLiteral("TfControls"), [&](TFbTransaction* T) {
+            TDBSiblingsCmd cmd(T);
+            const TSiblingSet set = SiblingSetOf(level);
+            LockSiblings(cmd, set);
+            QSet<int> held;
+            QSet<int> storedKeys;
+            for (const TQmControl* sibling : list)
+                if (sibling != level)
+                    held.insert(sibling->GetAsInteger(KeyId));
+            for (const TStoredSibling& sibling : ReadSiblings(cmd, set))
+                if (sibling.Key != level->GetAsInteger(KeyId))
+                    storedKeys.insert(sibling.Key);
+            if (held != storedKeys)
+                throw EQmError(ChangedElsewhereText);
             for (TQmControl* sibling : list)
                 if (!Save(sibling, T))
                     return false;

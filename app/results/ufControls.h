@@ -15,6 +15,7 @@
 // the sibling set concerned are 100, 200, 300...
 
 #include "foundation/uObjects.h"
+#include "foundation/widgets/uQmViewUtils.h"
 #include "foundation/widgets/ufQmForm.h"
 
 #include <functional>
@@ -94,8 +95,9 @@ private:
     TQmControl* LevelOf(const TQmTreeNode* Node) const;
     // The children of ParentNode (the top level when none) numbered 100,
     // 200... in row order, descending; each level whose position changes is
-    // saved, all in one transaction. False when nothing was stored.
-    bool Renumber(TQmTreeNode* ParentNode);
+    // saved, all in one transaction, with Siblings (when given) as stored
+    // (RenumberAndSave). False when nothing was stored.
+    bool Renumber(TQmTreeNode* ParentNode, TQmStoredSiblings* Siblings = nullptr);
     // Reads the levels again and shows what is stored, the same level
     // focused where it still is: after a change the database refused.
     void ShowStored();

@@ -125,11 +125,12 @@ int RunProgram(const QString& ExeFilePath)
         QCoreApplication::exit(0);
     });
     StartModules(ExeFilePath);
-    // A database the engine finds damaged: one box, over no wait window; then
-    // nothing more is shown or written and the program closes.
-    const auto previousDamageHandler = SetDatabaseDamageHandler([] {
+    // A database the engine finds damaged, or a connection to the server
+    // lost: one box, over no wait window; then nothing more is shown or
+    // written and the program closes.
+    const auto previousEndHandler = SetDatabaseEndHandler([](const QString& Text) {
         QmFormInfo().Hide();
-        QmMessageDlg(DamagedDatabaseText, mtError, mbOK);
+        QmMessageDlg(Text, mtError, mbOK);
         EndModalWindows();
         QMetaObject::invokeMethod(
             qApp,
@@ -165,7 +166,7 @@ int RunProgram(const QString& ExeFilePath)
             exitCode = QApplication::exec();
     }
     StopModules();
-    SetDatabaseDamageHandler(previousDamageHandler);
+    SetDatabaseEndHandler(previousEndHandler);
     mainWindow.reset();
     SetQmDocumentPresenter({});
     rvActions.reset();

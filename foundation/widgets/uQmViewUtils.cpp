@@ -1,5 +1,6 @@
 #include "foundation/widgets/uQmViewUtils.h"
 
+#include "foundation/uDBObjectsSiblings.h"
 #include "foundation/uObjects.h"
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmIBDatabase.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QSet>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSplitter>
@@ -216,12 +218,60 @@ void RenumberChildren(TQmTreeNode* ParentNode, TQmTreeView* Tree,
     }
 }
 
+namespace {
+
+// The keys of the objects of Member's node and its siblings in Tree.
+QSet<int> ShownSiblings(TQmTreeView* Tree, const TQmObject* Member)
+{
+    QSet<int> keys;
+    TQmTreeNode* node = FindNode(Tree, Member);
+    if (!node)
+        return keys;
+    TQmTreeNode* parent = node->Parent();
+    const int count = ChildCountOf(Tree, parent);
+    for (int i = 0; i < count; ++i)
+        if (const TQmObject* obj = ChildOf(Tree, parent, i)->Object())
+            keys.insert(obj->GetAsInteger(KeyId));
+    return keys;
+}
+
+// Siblings' set locked, their own writes done and the set read as stored:
+// true when the positions still have to be numbered from the tree.
+bool NumberStoredSiblings(TQmTreeView* Tree, TQmStoredSiblings& Siblings,
+                          TFbTransaction* Transaction)
+{
+    const TSiblingSet set = SiblingSetOf(Siblings.Member);
+    if (!set.Valid())
+        return true;
+    TDBSiblingsCmd cmd(Transaction);
+    LockSiblings(cmd, set);
+    if (Siblings.Write && !Siblings.Write(Transaction))
+        throw EQmReported(QStringLiteral("RenumberAndSave"));
+    const QList<TStoredSibling> stored = ReadSiblings(cmd, set);
+    QSet<int> storedKeys;
+    for (const TStoredSibling& sibling : stored)
+        storedKeys.insert(sibling.Key);
+    if (storedKeys == ShownSiblings(Tree, Siblings.Member))
+        return true;
+    StorePositions(cmd, set,
+                   Siblings.MovedKey > 0
+                       ? OrderWithMove(stored, Siblings.MovedKey, Siblings.Direction)
+                       : OrderWithNewLast(stored, Siblings.NewKeys),
+                   stored);
+    Siblings.Merged = true;
+    return false;
+}
+
+} // namespace
+
 bool RenumberAndSave(TQmTreeNode* ParentNode, TQmTreeView* Tree, const QString& Who,
-                     const TQmSaveInTransaction& Save)
+                     const TQmSaveInTransaction& Save, TQmStoredSiblings* Siblings)
 {
     if (!Tree)
         return true;
     return RunInOneTransaction(Who, [&](TFbTransaction* Transaction) {
+        if (Siblings && !NumberStoredSiblings(Tree, *Siblings, Transaction))
+            return true;
         bool saved = true;
         RenumberChildren(ParentNode, Tree, [&](TQmObject* Obj) {
             if (saved)

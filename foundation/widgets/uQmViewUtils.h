@@ -95,8 +95,35 @@ void RenumberChildren(TQmTreeNode* ParentNode, TQmTreeView* Tree,
 // objects keep their new positions: the caller then reads the tree again from
 // the database. True when stored.
 using TQmSaveInTransaction = std::function<bool(TQmObject* Obj, TFbTransaction* Transaction)>;
+// One set of siblings that the action adds to or moves within, as another
+// workplace may change it at the same time (foundation/uDBObjectsSiblings.h).
+struct TQmStoredSiblings
+{
+    // Any member of the set, as the tree holds it: the set is its parent's
+    // children in the database, and its siblings in the tree.
+    TQmObject* Member = nullptr;
+    // The action's own writes, run once the set is locked (the new object's
+    // insert); nothing when empty. False: not stored (the command has said
+    // why).
+    std::function<bool(TFbTransaction* Transaction)> Write;
+    // The members this action adds, and the member it moves (0: none) with
+    // its direction (as MoveNode's).
+    QList<int> NewKeys;
+    int MovedKey = 0;
+    int Direction = 0;
+    // Set when the stored set held other members than the tree (another
+    // workplace added or removed one meanwhile): the positions were written
+    // from the stored set, with the new members last or the moved one moved
+    // among the stored ones; the caller shows what is stored.
+    bool Merged = false;
+};
+// RenumberAndSave, with Siblings (when given) as stored: in the same
+// transaction, first, the set is locked and Siblings.Write runs; the set is
+// then read as stored. When it holds the tree's siblings of Siblings.Member,
+// the tree's order is numbered and saved as without Siblings; otherwise the
+// stored set is numbered (see Merged) and the tree left as it is.
 bool RenumberAndSave(TQmTreeNode* ParentNode, TQmTreeView* Tree, const QString& Who,
-                     const TQmSaveInTransaction& Save);
+                     const TQmSaveInTransaction& Save, TQmStoredSiblings* Siblings = nullptr);
 // Moves the focused node with its subtree one place among its siblings:
 // before its previous sibling when Direction is below 1, else after its next
 // sibling; then scrolls it into view. Without a sibling that way, or without

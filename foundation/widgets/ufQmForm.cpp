@@ -1,6 +1,7 @@
 #include "foundation/widgets/ufQmForm.h"
 
 #include "foundation/uQmGlobals.h"
+#include "foundation/uQmIBDatabase.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
 #include "platform/QmError.h"
@@ -89,9 +90,12 @@ bool RunFormHandler(const std::function<void()>& Handler)
         Handler();
         return true;
     } catch (const EQmError& e) {
-        ReportFailure(e.Message());
+        // A damaged database or a lost connection has its own one box.
+        if (!NoteDatabaseEnd(e))
+            ReportFailure(e.Message());
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromLocal8Bit(e.what()));
+        if (!DatabaseEnded())
+            ReportFailure(QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

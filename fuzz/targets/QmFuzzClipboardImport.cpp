@@ -1,6 +1,7 @@
 // The clipboard import on an embedded database: whatever the text, the
 // import ends, stores only new rows and only under the parent the paste names
-// (or under rows it just made), and changes no row that was there before.
+// (or under rows it just made), and changes no row that was there before
+// (but the position among its siblings).
 
 #include "fuzz/targets/QmFuzzTargets.h"
 

@@ -40,76 +40,6 @@ QString FbLockFolder()
     return qEnvironmentVariable("FIREBIRD_LOCK");
 }
 
-TFbOpenFailure FbOpenFailureOf(const EFbError& Error)
-{
-    if (Error.HasCode(isc_already_opened) || Error.HasCode(isc_lock_timeout))
-        return TFbOpenFailure::InUse;
-    if (Error.HasCode(isc_no_priv))
-        return TFbOpenFailure::NoPermission;
-    for (const long code :
-         {isc_bad_db_format, isc_db_corrupt, isc_badpage, isc_bad_checksum, isc_io_read_err})
-        if (Error.HasCode(code))
-            return TFbOpenFailure::Damaged;
-    if (Error.HasCode(isc_io_error)) {
-        switch (Error.OsError()) {
-        case ENOENT:
-        case ENOTDIR:
-            return TFbOpenFailure::Missing;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return TFbOpenFailure::NoPermission;
-        default:
-            break;
-        }
-        // Through a server the system's error arrives as its text only (a
-        // Linux or a Windows server).
-        static const QStringList missingTexts = {
-            QStringLiteral("No such file or directory"), QStringLiteral("Not a directory"),
-            QStringLiteral("The system cannot find the file specified."),
-            QStringLiteral("The system cannot find the path specified.")};
-        for (const QString& argument : Error.Arguments())
-            if (missingTexts.contains(argument.trimmed(), Qt::CaseInsensitive))
-                return TFbOpenFailure::Missing;
-        // A file shorter than its own header says it is.
-        if (!Error.Arguments().isEmpty() && Error.Arguments().first() == QLatin1String("read"))
-            return TFbOpenFailure::Damaged;
-    }
-    if (Error.HasCode(isc_login))
-        return TFbOpenFailure::LoginRefused;
-    for (const long code : {isc_network_error, isc_net_connect_err, isc_net_lookup_err})
-        if (Error.HasCode(code))
-            return TFbOpenFailure::Unreachable;
-    return TFbOpenFailure::Other;
-}
-
-TFbWriteFailure FbWriteFailureOf(const EFbError& Error)
-{
-    for (const long code : {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_lock_timeout})
-        if (Error.HasCode(code))
-            return TFbWriteFailure::Conflict;
-    // A row the statement changes was deleted by another transaction that
-    // committed meanwhile (read committed): the engine says so only in a
-    // text of its own, under the code of a free-form message.
-    if (Error.HasCode(isc_random) &&
-        Error.Arguments().contains(QLatin1String("cannot update erased record")))
-        return TFbWriteFailure::Conflict;
-    if (Error.HasCode(isc_foreign_key))
-        return TFbWriteFailure::MissingReference;
-    if (Error.HasCode(isc_unique_key_violation) || Error.HasCode(isc_no_dup))
-        return TFbWriteFailure::DuplicateKey;
-    return TFbWriteFailure::Other;
-}
-
-bool FbIsDamage(const EFbError& Error)
-{
-    for (const long code : {isc_bug_check, isc_db_corrupt, isc_badpage, isc_bad_checksum,
-                            isc_page_type_err, isc_io_read_err, isc_bad_db_format})
-        if (Error.HasCode(code))
-            return true;
-    return false;
-}
-
 namespace QmFb {
 
 IMaster* Master()
@@ -420,33 +350,53 @@ void FbDetachAll()
     }
 }
 
-void TFbDatabase::Close()
+namespace {
+
+// Ends Database's connection: queries first (their cursors), then the
+// statements, then the transactions (committed when Keep, else rolled
+// back), then the connection. A transaction the engine refuses to end is
+// dropped; a detach it refuses raises EQmError when Keep, else the
+// attachment is dropped without a word.
+void EndConnection(TFbDatabase& Database, bool Keep)
 {
-    OpenDatabases().erase(this);
-    if (!Connected())
+    OpenDatabases().erase(&Database);
+    if (!Database.Connected())
         return;
-    // Queries first (their cursors), then the statements, then the
-    // transactions, then the connection.
-    for (TFbQuery::TImpl* q : std::set<TFbQuery::TImpl*>(m_impl->Queries))
+    TFbDatabase::TImpl& impl = *Database.Impl();
+    for (TFbQuery::TImpl* q : std::set<TFbQuery::TImpl*>(impl.Queries))
         q->DropStatement();
-    m_impl->FreeStatements();
-    for (TFbTransaction::TImpl* t : std::set<TFbTransaction::TImpl*>(m_impl->Transactions)) {
+    impl.FreeStatements();
+    for (TFbTransaction::TImpl* t : std::set<TFbTransaction::TImpl*>(impl.Transactions)) {
         if (t->Handle) {
             try {
-                t->End(true);
+                t->End(Keep);
             } catch (const EQmError&) {
                 t->Handle.Reset();
             }
         }
     }
-    TStatus& st = m_impl->Status;
-    m_impl->Attachment->detach(st.Call());
+    TStatus& st = impl.Status;
+    impl.Attachment->detach(st.Call());
     if (st.Failed()) {
         const QString text = st.Text();
-        m_impl->Attachment.Reset();
-        throw EQmError(text);
+        impl.Attachment.Reset();
+        if (Keep)
+            throw EQmError(text);
+        return;
     }
-    m_impl->Attachment.Forget();
+    impl.Attachment.Forget();
+}
+
+} // namespace
+
+void TFbDatabase::Close()
+{
+    EndConnection(*this, true);
+}
+
+void TFbDatabase::Abandon()
+{
+    EndConnection(*this, false);
 }
 
 void TFbDatabase::TImpl::FreeStatements()

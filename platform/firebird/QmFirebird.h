@@ -63,6 +63,46 @@ private:
     int m_osError = 0;
 };
 
+// The classes the engine's failures fall into, by their codes (the table in
+// QmFirebirdErrors.cpp holds every code the program tells apart, with its
+// class). A failure that carries codes of several classes takes the first
+// of this list.
+enum class TFbErrorClass
+{
+    Damage,           // the file is damaged (a page of the wrong type, one that
+                      // looks encrypted, a broken system table, a failed
+                      // consistency check), cut short, unreadable or no
+                      // database at all: nothing on it can be trusted any more
+    Network,          // the connection to the server: none at open, lost in work
+    Shutdown,         // the database or the connection was shut down on the server
+    Incompatible,     // a database of another Firebird version (on-disk structure)
+    InUse,            // another process has the database open
+    NoPermission,     // the file or its folder may not be written (or read)
+    Missing,          // there is no such file
+    LoginRefused,     // the server refused the user name or the password
+    Conflict,         // another transaction changes or holds the same row (no
+                      // waiting: lock conflict, update conflict, deadlock), or
+                      // deleted it meanwhile
+    MissingReference, // a row the change refers to is gone (foreign key)
+    DuplicateKey,     // a row with the same key or unique value is stored already
+    Other             // anything else: the library's text says what
+};
+
+// One row of the table: an engine code (isc_... of iberror.h), the class it
+// falls into and, for a code that means several things, the test that picks
+// this row (null: always).
+struct TFbCodeClass
+{
+    long Code;
+    TFbErrorClass Class;
+    bool (*Applies)(const EFbError& Error);
+};
+// The table, in no particular order.
+const std::vector<TFbCodeClass>& FbErrorCodeTable();
+// The class of Error: of all its codes the rows that apply, the first class
+// of TFbErrorClass among them; Other when none.
+TFbErrorClass FbErrorClassOf(const EFbError& Error);
+
 // What kept a database from opening, as far as the library's codes tell.
 enum class TFbOpenFailure
 {
@@ -72,7 +112,9 @@ enum class TFbOpenFailure
     NoPermission, // the file or its folder may not be written (or read)
     Missing,      // there is no such file
     Unreachable,  // no server answers at the host and port of the name
-    LoginRefused  // the server refused the user name or the password
+    LoginRefused, // the server refused the user name or the password
+    Incompatible, // a database of another Firebird version
+    Shutdown      // the database is shut down on the server
 };
 TFbOpenFailure FbOpenFailureOf(const EFbError& Error);
 
@@ -80,20 +122,19 @@ TFbOpenFailure FbOpenFailureOf(const EFbError& Error);
 enum class TFbWriteFailure
 {
     Other,            // anything else: the library's text says what
-    Conflict,         // another transaction changes or holds the same row (no
-                      // waiting: lock conflict, update conflict, deadlock), or
-                      // deleted it meanwhile
+    Conflict,         // TFbErrorClass::Conflict
     MissingReference, // a row the change refers to is gone (foreign key)
     DuplicateKey      // a row with the same key or unique value is stored already
                       // (primary or unique key): what it means is the caller's to say
 };
 TFbWriteFailure FbWriteFailureOf(const EFbError& Error);
 
-// Whether the engine says the database itself is damaged: a consistency
-// check failed, a page is corrupt or of the wrong type, a checksum is wrong,
-// the file cannot be read or is no database. No statement can be trusted to
-// work on it any more.
+// Whether the engine says the database itself is damaged (TFbErrorClass::
+// Damage): no statement can be trusted to work on it any more.
 bool FbIsDamage(const EFbError& Error);
+// Whether an open connection is gone: the server cannot be reached any more,
+// or it shut the database or the connection down.
+bool FbIsConnectionLost(const EFbError& Error);
 
 // Closes every open connection. Runs by itself on every way out of a process
 // that opened one (a normal end, exit(), std::terminate), before the embedded
@@ -141,6 +182,13 @@ public:
     // (committed, as a transaction ends when its owner frees it), then
     // detaches. Nothing when not connected.
     void Close();
+    // Ends the connection after a failure that leaves nothing to keep (a
+    // damaged database, a lost connection): every active transaction is
+    // rolled back, every query closed, then it detaches; what the engine
+    // refuses on the way is dropped without a word. The queries and
+    // transactions stay usable objects, not connected. Nothing when not
+    // connected.
+    void Abandon();
     bool Connected() const;
     // Whether the database is set read-only at the engine level (EQmError
     // when not connected).

@@ -37,7 +37,7 @@ class TestDamagedDatabase : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { ResetDatabaseDamage(); }
+    void cleanup() { ResetDatabaseEnd(); }
     void firstDamageEndsAllWork();
     void otherFailuresAreNoDamage();
 };
@@ -56,9 +56,9 @@ void TestDamagedDatabase::firstDamageEndsAllWork()
 
     TQmRecordingPresenter boxes;
     int handled = 0;
-    const auto previous = SetDatabaseDamageHandler([&] {
+    const auto previous = SetDatabaseEndHandler([&](const QString& Text) {
         ++handled;
-        QmMessageDlg(DamagedDatabaseText, mtError, mbOK);
+        QmMessageDlg(Text, mtError, mbOK);
     });
 
     // The catalogue read meets the damage: one box, in Russian.
@@ -66,7 +66,7 @@ void TestDamagedDatabase::firstDamageEndsAllWork()
     QVERIFY(!TDBSectionsReadCmd::Execute(&sections, nullptr));
     QCOMPARE(boxes.Texts(), QStringList{DamagedDatabaseText});
     QCOMPARE(handled, 1);
-    QVERIFY(DatabaseDamaged());
+    QCOMPARE(DatabaseEndReason(), TDatabaseEnd::Damaged);
     // The engine's own words are in the log file only.
     QVERIFY2(LogText().contains(QStringLiteral("consistency check")), qPrintable(LogText()));
 
@@ -85,7 +85,7 @@ void TestDamagedDatabase::firstDamageEndsAllWork()
     QVERIFY(!RunInOneTransaction(QStringLiteral("Test"), [](TFbTransaction*) { return true; }));
     QCOMPARE(boxes.Shown.size(), 1);
     QCOMPARE(handled, 1);
-    SetDatabaseDamageHandler(previous);
+    SetDatabaseEndHandler(previous);
     // Opened again (the engine refuses all work on it until then), the
     // database holds no group.
     db.Close();
@@ -103,7 +103,7 @@ void TestDamagedDatabase::otherFailuresAreNoDamage()
     child.SetAsInteger(KeyGroupId, 99); // no such group
     QVERIFY(!TDBProfileSaveCmd::Execute(&child));
     QCOMPARE(boxes.Shown.size(), 1);
-    QVERIFY(!DatabaseDamaged());
+    QVERIFY(!DatabaseEnded());
     TQmGroup group;
     group.SetAsInteger(KeyId, 99);
     QVERIFY(TDBGroupSaveCmd::Execute(&group));

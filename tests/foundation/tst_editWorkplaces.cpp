@@ -173,14 +173,6 @@ QMap<QString, TKind> Kinds()
     return kinds;
 }
 
-bool WaitForGo()
-{
-    std::printf("ready\n");
-    std::fflush(stdout);
-    QFile input;
-    return input.open(stdin, QIODevice::ReadOnly) && input.readLine().trimmed() == "go";
-}
-
 void PrintBoxes(const TQmRecordingPresenter& Boxes, qsizetype From)
 {
     for (qsizetype b = From; b < Boxes.Shown.size(); ++b)
@@ -193,7 +185,7 @@ void PrintBoxes(const TQmRecordingPresenter& Boxes, qsizetype From)
 int RunEditor(int Seed, int Rounds)
 {
     TQmRecordingPresenter boxes;
-    if (!WaitForGo())
+    if (!QmWorkplaceReady())
         return 3;
     for (int round = 0; round < Rounds; ++round) {
         TQmQuest quest;
@@ -225,7 +217,7 @@ int RunEditor(int Seed, int Rounds)
 int RunDeleter(int Seed)
 {
     TQmRecordingPresenter boxes;
-    if (!WaitForGo())
+    if (!QmWorkplaceReady())
         return 3;
     QThread::msleep(QRandomGenerator(static_cast<quint32>(Seed)).bounded(20, 200));
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -297,43 +289,9 @@ TWorkplaceLog ParseLog(const QByteArray& Output)
 // gives their logs.
 QList<TWorkplaceLog> RunWorkplaces(const TQmTestDatabase& Db, const QList<QStringList>& Args)
 {
-    QObject owner;
-    QList<QProcess*> processes;
-    for (const QStringList& args : Args) {
-        processes << QmStartWorkplace(&owner, Db.ConnectionName(), args);
-    }
-    for (QProcess* process : processes) {
-        if (!process->waitForStarted(30000))
-            return {};
-        while (!process->canReadLine() && process->state() == QProcess::Running)
-            process->waitForReadyRead(1000);
-        if (process->readLine().trimmed() != "ready")
-            return {};
-    }
-    for (QProcess* process : processes) {
-        process->write("go\n");
-        process->closeWriteChannel();
-    }
-    QList<QByteArray> outputs(processes.size());
-    bool running = true;
-    while (running) {
-        running = false;
-        for (qsizetype i = 0; i < processes.size(); ++i) {
-            processes[i]->waitForReadyRead(50);
-            outputs[i] += processes[i]->readAllStandardOutput();
-            running = running || processes[i]->state() != QProcess::NotRunning;
-        }
-    }
     QList<TWorkplaceLog> logs;
-    for (qsizetype i = 0; i < processes.size(); ++i) {
-        outputs[i] += processes[i]->readAllStandardOutput();
-        if (processes[i]->exitStatus() != QProcess::NormalExit || processes[i]->exitCode() != 0) {
-            qWarning("workplace %d ended with %d: %s", static_cast<int>(i),
-                     processes[i]->exitCode(), outputs[i].right(400).constData());
-            return {};
-        }
-        logs << ParseLog(outputs[i]);
-    }
+    for (const QByteArray& output : QmRunWorkplaces(Db.ConnectionName(), Args))
+        logs << ParseLog(output);
     return logs;
 }
 

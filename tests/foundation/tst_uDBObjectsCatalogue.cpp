@@ -205,6 +205,8 @@ void SetExistingParents(TQmObject* Obj)
     Obj->SetAsInteger("QUALITY_ID", 11);
     Obj->SetAsInteger("CRIT_ID", 111);
     Obj->SetAsInteger("QUEST_ID", 1001);
+    // A scale gradation of quality 11.
+    Obj->SetAsInteger("OWNER_ID", 11);
 }
 
 // A criterion class derived from the model's: not the exact class.

@@ -8,6 +8,7 @@
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -330,6 +331,16 @@ QStringList NewRows(const TQmTestDatabase& Db)
     return rows;
 }
 
+// Dumps with the positions left out.
+QStringList WithoutPositions(QStringList Dumps)
+{
+    static const QRegularExpression position(QStringLiteral("ORDER_POSITION=-?\\d*\\|?"));
+    for (QString& dump : Dumps)
+        dump.remove(position);
+    Dumps.sort();
+    return Dumps;
+}
+
 // The value lines of a text (header lines and the marker left out).
 int ValueLineCount(const QString& Text)
 {
@@ -459,7 +470,9 @@ private Q_SLOTS:
 
         TDBImportCmd::Import(text, targetId, createTop);
 
-        QCOMPARE(ChildrenOf(targetKind, targetId), expected);
+        // Positions are numbered again among the siblings (see
+        // pastedObjectsFollowTheStoredSiblings).
+        QCOMPARE(WithoutPositions(ChildrenOf(targetKind, targetId)), WithoutPositions(expected));
         if (targetKind != "groups")
             QCOMPARE(Fields(Read(targetKind, targetId).get()), targetOwn);
         // The source is untouched; every object pasted is a new row with a key
@@ -532,18 +545,18 @@ private Q_SLOTS:
         QTest::newRow("answers before the first quest")
             << Lines({quest, AnswerHeader, Answer("рано"), QuestHeader, Quest("задание"),
                       AnswerHeader, Answer("да")})
-            << 211 << true << QStringList{"answer new да", "quest 211 задание 100"};
+            << 211 << true << QStringList{"answer new да", "quest 211 задание 200"};
         QTest::newRow("answers under a refused quest")
             << Lines({quest, QuestHeader, "D_QUESTS\tчужое\t100", AnswerHeader, Answer("сирота"),
                       QuestHeader, Quest("второе"), AnswerHeader, Answer("нет")})
-            << 211 << true << QStringList{"answer new нет", "quest 211 второе 100"};
+            << 211 << true << QStringList{"answer new нет", "quest 211 второе 200"};
         QTest::newRow("answers into no task")
             << Lines({quest, QuestHeader, Quest("з"), AnswerHeader, Answer("ответ")}) << 0 << false
             << QStringList();
         QTest::newRow("stray line ends the reading")
             << Lines({quest, QuestHeader, Quest("первое"), "посторонняя строка", QuestHeader,
                       Quest("второе")})
-            << 211 << true << QStringList{"quest 211 первое 100"};
+            << 211 << true << QStringList{"quest 211 первое 200"};
         QTest::newRow("task without its header below a crit")
             << Lines({SClipboardCrit, CritHeader, "D_CRIT\tкритерий\t100", Quest("сирота"),
                       AnswerHeader, Answer("ответ"), ScaleHeader, Scale("шкала")})
@@ -555,18 +568,18 @@ private Q_SLOTS:
         QTest::newRow("columns the class does not export")
             << Lines({quest, "D_QUEST_FIELDS\tIDQ\tCRIT_ID\tTITLE\tID", "D_QUEST\t7\t1\tчужое\t9",
                       AnswerHeader, Answer("да")})
-            << 211 << true << QStringList{"answer new да", "quest 211 чужое 0"};
+            << 211 << true << QStringList{"answer new да", "quest 211 чужое 200"};
         QTest::newRow("a child's password never comes from the text")
             << Lines({SClipboardProfile, "D_PROFILE_FIELDS\tLAST_NAME\tSECRET_KEY",
                       "D_PROFILE\tТайный\t999"})
             << 2 << true << QStringList{"profile 2 Тайный"};
         QTest::newRow("more and fewer fields than the header")
             << Lines({quest, QuestHeader, Quest("лишние") + "\tx\ty", "D_QUEST\tкороткое"}) << 211
-            << true << QStringList{"quest 211 короткое 0", "quest 211 лишние 100"};
+            << true << QStringList{"quest 211 короткое 200", "quest 211 лишние 300"};
         QTest::newRow("lone CR and LF end lines")
             << SClipboardQuest + "\n" + QuestHeader + "\r" + Quest("первое") + "\n" + QuestHeader +
                    "\r\n" + Quest("второе")
-            << 211 << true << QStringList{"quest 211 второе 100", "quest 211 первое 100"};
+            << 211 << true << QStringList{"quest 211 второе 300", "quest 211 первое 200"};
         QTest::newRow("children before the first group")
             << Lines({SClipboardGroup, ProfileHeader, Profile("Ранний"), GroupHeader,
                       "D_GROUP\tНовая", ProfileHeader, Profile("Поздний")})
@@ -658,7 +671,9 @@ private Q_SLOTS:
         TDBImportCmd::Import(Lines({SClipboardQuest, QuestHeader, line, AnswerHeader,
                                     Answer("под ним"), QuestHeader, Quest("после")}),
                              211, true);
-        QStringList expected{"quest 211 после 100"};
+        // Pasted tasks follow the criterion's own one (at 100), in the order
+        // of the text where their positions are equal.
+        QStringList expected{QStringLiteral("quest 211 после %1").arg(stored ? 300 : 200)};
         if (stored)
             expected << "answer new под ним"
                      << "quest 211 " + QString(60 - 10, u'x');
@@ -696,7 +711,7 @@ private Q_SLOTS:
         const QString text = Lines({SClipboardQuest, QuestHeader, Quest("первое"), AnswerHeader,
                                     Answer("да"), QuestHeader, Quest("второе")});
         QVERIFY_THROWS_EXCEPTION(EQmError, TDBImportCmd::Import(text, 211, true));
-        QCOMPARE(NewRows(db), QStringList{"quest 211 первое 100"});
+        QCOMPARE(NewRows(db), QStringList{"quest 211 первое 200"});
         QCOMPARE(db.Value("SELECT COUNT(*) FROM d_quest_answer WHERE idqa <= 0").toInt(), 0);
         QCOMPARE(presenter.Shown.size(), 1);
         QVERIFY(presenter.Shown.first().Text.contains(GEN_D_QUEST_ANSWER_ID));
@@ -708,38 +723,69 @@ private Q_SLOTS:
         TQmRecordingPresenter presenter;
         TQmTestDatabase db;
         FillSource(db);
-        // The task's criterion does not exist: its save fails on the foreign key.
-        TDBImportCmd::Import(
-            Lines({SClipboardQuest, QuestHeader, Quest("в никуда"), AnswerHeader, Answer("да")}),
-            999, true);
-        TDBImportCmd::Import(Lines({SClipboardQuest, QuestHeader, Quest("сюда")}), 211, true);
-        QCOMPARE(NewRows(db), QStringList{"quest 211 сюда 100"});
+        // The first task's new key is taken (2001): its save fails, its
+        // answer is not stored; the next task gets the next key.
+        db.Exec("ALTER SEQUENCE " + GEN_D_QUEST_ID + " RESTART WITH 2000");
+        TDBImportCmd::Import(Lines({SClipboardQuest, QuestHeader, Quest("занято"), AnswerHeader,
+                                    Answer("да"), QuestHeader, Quest("сюда")}),
+                             211, true);
+        QCOMPARE(db.Rows("SELECT title, order_position FROM d_quest WHERE crit_id = 211 "
+                         "ORDER BY order_position"),
+                 (QList<QVariantList>{{"Другое задание", 100}, {"сюда", 200}}));
+        QCOMPARE(db.Value("SELECT COUNT(*) FROM d_quest_answer WHERE title = 'да'").toInt(), 0);
         QCOMPARE(presenter.Shown.size(), 1);
         QVERIFY(presenter.Shown.first().Text.contains("TDBQuestSaveCmd"));
     }
 
     // All objects of an import go in one transaction, each behind a
-    // savepoint: a child whose group link fails (the group is gone) leaves no
-    // profile row behind, while the children of a valid group are stored;
-    // the count of lines done reaches the caller after each object.
+    // savepoint: a child whose save fails (its key is taken) leaves no row
+    // behind, while the others are stored; the count of lines done reaches
+    // the caller after each object.
     void failedObjectIsUndoneAloneInOneTransaction()
     {
         TQmRecordingPresenter presenter;
         TQmTestDatabase db;
         FillSource(db);
         QList<int> progress;
-        TDBImportCmd::Import(Lines({SClipboardProfile, ProfileHeader, Profile("Без группы")}), 999,
+        db.Exec("ALTER SEQUENCE " + GEN_D_PROFILE_ID + " RESTART WITH 0");
+        TDBImportCmd::Import(Lines({SClipboardProfile, ProfileHeader, Profile("Занятый")}), 2,
                              true, [&](int Done) { progress.append(Done); });
-        QCOMPARE(db.Value("SELECT COUNT(*) FROM d_profile WHERE idp >= 50000").toInt(), 0);
+        QCOMPARE(db.Value("SELECT COUNT(*) FROM d_profile WHERE last_name = 'Занятый'").toInt(),
+                 0);
+        QCOMPARE(db.Value("SELECT COUNT(*) FROM d_group_2_profile WHERE group_id = 2").toInt(), 1);
         QCOMPARE(presenter.Shown.size(), 1);
         QCOMPARE(progress, QList<int>{1});
 
         progress.clear();
+        db.Exec("ALTER SEQUENCE " + GEN_D_PROFILE_ID + " RESTART WITH 50000");
         TDBImportCmd::Import(Lines({SClipboardProfile, ProfileHeader, Profile("Первый"), "мусор",
                                     Profile("Второй")}),
                              2, true, [&](int Done) { progress.append(Done); });
         QCOMPARE(NewRows(db), QStringList{"profile 2 Первый"});
         QCOMPARE(progress, QList<int>{1});
+    }
+
+    // What a paste adds follows the siblings that are stored, in the order
+    // of the positions it was copied with; the children of what it creates
+    // are numbered 100, 200... in their copied order.
+    void pastedObjectsFollowTheStoredSiblings()
+    {
+        TQmTestDatabase db;
+        FillSource(db);
+        const QString text = Lines(
+            {SClipboardQuest, QuestHeader, "D_QUEST\tвторое\t200\t\t\t", AnswerHeader,
+             "D_QUEST_ANSWER\tб\t1\t0\t\t0\t", "D_QUEST_ANSWER\tа\t1\t0\t\t0\t",
+             QuestHeader, "D_QUEST\tпервое\t100\t\t\t"});
+        QVERIFY(TDBImportCmd::Import(text, 111, true));
+        QCOMPARE(db.Rows("SELECT title, order_position FROM d_quest WHERE crit_id = 111 "
+                         "ORDER BY order_position"),
+                 (QList<QVariantList>{{"Назови цвета", 100},
+                                      {"Повтори", 200},
+                                      {"первое", 300},
+                                      {"второе", 400}}));
+        QCOMPARE(db.Rows("SELECT a.title, a.order_position FROM d_quest_answer a JOIN d_quest t "
+                         "ON t.idq = a.quest_id WHERE t.title = 'второе' ORDER BY 2"),
+                 (QList<QVariantList>{{"б", 100}, {"а", 200}}));
     }
 };
 

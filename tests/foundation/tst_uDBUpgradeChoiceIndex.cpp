@@ -10,6 +10,8 @@
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 namespace {
@@ -129,6 +131,9 @@ void TestDBUpgradeChoiceIndex::earlierDatabaseIsBroughtUpKeepingEveryRow()
                                      "answer_id) VALUES (10, 7, :a)",
                                      {before.last().first().at(2)}));
     QVERIFY(presenter.Shown.isEmpty());
+    // An upgrade without an error is no error: no log file.
+    QVERIFY(!QFileInfo::exists(Logger->FileName()));
+    QVERIFY(QDir(LogsDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void TestDBUpgradeChoiceIndex::databaseInUseOpensAndIsBroughtUpLater()

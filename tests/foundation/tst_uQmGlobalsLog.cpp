@@ -7,11 +7,48 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <cstdlib>
+
+namespace {
+
+// A writer process: this test program started again with the log folder
+// and its own name in this variable ("<folder>|<name>").
+const char* const kWriterVariable = "QM_TEST_LOG_WRITER";
+constexpr int kWriterLines = 3000;
+// Both writers start their logs at the same second: one file.
+const QDateTime kWriterStart(QDate(2024, 3, 1), QTime(9, 30, 0));
+
+QString WriterLine(const QString& Name, int Index)
+{
+    // Longer than a pipe's atomic write, as long lines of the program are.
+    return Name + QStringLiteral(" строка ") + QString::number(Index) + QLatin1Char(' ') +
+           QString(300, QLatin1Char('x'));
+}
+
+[[noreturn]] void RunWriter()
+{
+    const QStringList parts = qEnvironmentVariable(kWriterVariable).split(QLatin1Char('|'));
+    TQmLogger logger(parts.value(0), kWriterStart);
+    for (int i = 0; i < kWriterLines; ++i)
+        logger.Log(WriterLine(parts.value(1), i), 7, ltFile);
+    std::_Exit(0);
+}
+
+} // namespace
 
 class TestQmLog : public QObject
 {
     Q_OBJECT
+
+public:
+    TestQmLog()
+    {
+        if (qEnvironmentVariableIsSet(kWriterVariable))
+            RunWriter();
+    }
 
 private Q_SLOTS:
     void FileNameTakesTheStartTime()
@@ -223,6 +260,50 @@ private Q_SLOTS:
         QVERIFY(lines.last().contains("после"));
         // Some lines did not fit: the disk was full for a while.
         QVERIFY(lines.size() < 202);
+    }
+
+    void TwoProgramsShareOneFile()
+    {
+        // Two programs started in the same second write one log file at
+        // once: every line of both is there, whole, once.
+        TQmTestAppFolder folder;
+        const QString logs = folder.File(QStringLiteral("Logs"));
+        QList<QProcess*> writers;
+        QObject owner;
+        for (const QString& name : {QStringLiteral("A"), QStringLiteral("B")}) {
+            auto* process = new QProcess(&owner);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(kWriterVariable), logs + QLatin1Char('|') + name);
+            process->setProcessEnvironment(environment);
+            process->setProcessChannelMode(QProcess::ForwardedChannels);
+            writers << process;
+        }
+        for (QProcess* process : writers)
+            process->start(QCoreApplication::applicationFilePath(), {});
+        for (QProcess* process : writers) {
+            QVERIFY(process->waitForFinished(120000));
+            QCOMPARE(process->exitCode(), 0);
+        }
+
+        QFile file(TQmLogger(logs, kWriterStart).FileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray all = file.readAll();
+        QVERIFY(!all.contains('\0'));
+        QVERIFY(all.endsWith("\r\n"));
+        QList<QByteArray> lines = all.split('\n');
+        lines.removeLast(); // after the last line end
+        QCOMPARE(lines.size(), 2 * kWriterLines);
+        const QRegularExpression shape(QStringLiteral(
+            "^\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d \\d{3}\\t7\\t(.*)\\r$"));
+        QSet<QString> seen;
+        for (const QByteArray& line : lines) {
+            const QRegularExpressionMatch match = shape.match(QString::fromUtf8(line));
+            QVERIFY2(match.hasMatch(), line.left(120).constData());
+            seen.insert(match.captured(1));
+        }
+        for (const QString& name : {QStringLiteral("A"), QStringLiteral("B")})
+            for (int i = 0; i < kWriterLines; ++i)
+                QVERIFY2(seen.contains(WriterLine(name, i)), qPrintable(name + QString::number(i)));
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QThread>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -259,4 +260,50 @@ QProcess* QmStartWorkplace(QObject* Parent, const QString& ConnectionName, const
     process->start(QCoreApplication::applicationFilePath(),
                    QStringList{QString::fromLatin1(QmWorkplaceArg), ConnectionName} + Args);
     return process;
+}
+
+QList<QByteArray> QmRunWorkplaces(const QString& ConnectionName, const QList<QStringList>& Args)
+{
+    QObject owner;
+    QList<QProcess*> processes;
+    for (const QStringList& args : Args)
+        processes << QmStartWorkplace(&owner, ConnectionName, args);
+    for (QProcess* process : processes) {
+        if (!process->waitForStarted(30000))
+            return {};
+        while (!process->canReadLine() && process->state() == QProcess::Running)
+            process->waitForReadyRead(1000);
+        if (process->readLine().trimmed() != "ready")
+            return {};
+    }
+    for (QProcess* process : processes) {
+        process->write("go\n");
+        process->closeWriteChannel();
+    }
+    QList<QByteArray> outputs(processes.size());
+    for (bool running = true; running;) {
+        running = false;
+        for (qsizetype i = 0; i < processes.size(); ++i) {
+            processes[i]->waitForReadyRead(50);
+            outputs[i] += processes[i]->readAllStandardOutput();
+            running = running || processes[i]->state() != QProcess::NotRunning;
+        }
+    }
+    for (qsizetype i = 0; i < processes.size(); ++i) {
+        outputs[i] += processes[i]->readAllStandardOutput();
+        if (processes[i]->exitStatus() != QProcess::NormalExit || processes[i]->exitCode() != 0) {
+            qWarning("workplace %d ended with %d: %s", static_cast<int>(i),
+                     processes[i]->exitCode(), outputs[i].right(400).constData());
+            return {};
+        }
+    }
+    return outputs;
+}
+
+bool QmWorkplaceReady()
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QFile input;
+    return input.open(stdin, QIODevice::ReadOnly) && input.readLine().trimmed() == "go";
 }

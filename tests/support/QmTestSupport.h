@@ -228,6 +228,16 @@ inline constexpr char QmWorkplaceArg[] = "--workplace";
 // go to this program's; the process belongs to Parent.
 QProcess* QmStartWorkplace(QObject* Parent, const QString& ConnectionName, const QStringList& Args);
 
+// Workplaces started at once: this test program started with Args each (as
+// QmStartWorkplace does) on ConnectionName. Each says "ready" on a line when
+// it has prepared (QmWorkplaceReady), then all are let go together. Their
+// whole outputs, in the order of Args; empty when one failed to start, to
+// become ready or to end with exit code 0 (said in a warning).
+QList<QByteArray> QmRunWorkplaces(const QString& ConnectionName, const QList<QStringList>& Args);
+// In a workplace: says "ready" and waits until it is let go; false when it
+// is not.
+bool QmWorkplaceReady();
+
 // Nanoseconds of the steady clock, the same clock for every process of the
 // machine (the workplaces' logs are compared by it).
 inline qint64 QmMonotonicNs()

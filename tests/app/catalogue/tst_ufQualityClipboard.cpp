@@ -372,8 +372,8 @@ void TestQualityClipboard::pastesByActionAndRow_data()
         << "quality" << 2 << 0 << "SELECT COUNT(*) FROM d_quality WHERE section_id = 1"
         << QStringList{"4"} << "vstQuality"
         << QStringList{"Раздел А",       "  Качество 1", "    Критерий 1",
-                       "    Критерий 2", "  Качество 1", "    Критерий 1",
-                       "    Критерий 2", "  Качество 2", "  Качество 2"};
+                       "    Критерий 2", "  Качество 2", "  Качество 1",
+                       "    Критерий 1", "    Критерий 2", "  Качество 2"};
     QTest::newRow("quality text on a section: a new quality")
         << int(qaQualityToClipbrd) << "quality" << 1 << 0 << "actQualityFromClipbrd"
         << "section" << 2 << 0
@@ -392,8 +392,8 @@ void TestQualityClipboard::pastesByActionAndRow_data()
         << int(qaQualityToClipbrd) << "quality" << 1 << 0 << "actQualityFromClipbrd"
         << "crit" << 2 << 0 << "SELECT COUNT(*) FROM d_crit WHERE quality_id = 1"
         << QStringList{"4"} << "vstQuality"
-        << QStringList{"  Качество 1",   "    Критерий 1", "    Критерий 1",
-                       "    Критерий 2", "    Критерий 2", "  Качество 2"};
+        << QStringList{"  Качество 1",   "    Критерий 1", "    Критерий 2",
+                       "    Критерий 1", "    Критерий 2", "  Качество 2"};
     QTest::newRow("criterion text on a quality: a new criterion")
         << int(qaCritToClipbrd) << "crit" << 1 << 0 << "actCritFromClipbrd"
         << "quality" << 2 << 0
@@ -419,8 +419,9 @@ void TestQualityClipboard::pastesByActionAndRow_data()
         << int(qaQuestToClipbrd) << "crit" << 1 << 12 << "btnQuestFromClipbrd2"
         << "crit" << 1 << 11 << "SELECT COUNT(*) FROM d_quest WHERE crit_id = 1" << QStringList{"3"}
         << "vstQuest"
-        << QStringList{"Задание 12",  "  Ответ 121", "  Ответ 122", "Задание 12 (копия)",
-                       "  Ответ 121", "  Ответ 122", "Задание 11",  "  Ответ 111"};
+        << QStringList{"Задание 12",         "  Ответ 121", "  Ответ 122", "Задание 11",
+                       "  Ответ 111",        "Задание 12 (копия)", "  Ответ 121",
+                       "  Ответ 122"};
     QTest::newRow("answers into the task")
         << int(qaQuestToClipbrd) << "crit" << 1 << 12 << "btnQuestAnswersFromClipbrd2"
         << "crit" << 2 << 21 << "SELECT title FROM d_quest_answer WHERE quest_id = 21 ORDER BY idqa"
