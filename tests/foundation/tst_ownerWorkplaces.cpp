@@ -102,7 +102,7 @@ int RunDeleter(int Seed)
     TQmRecordingPresenter boxes;
     if (!QmWorkplaceReady())
         return 3;
-    QThread::msleep(QRandomGenerator(static_cast<quint32>(Seed)).bounded(20, 200));
+    QThread::msleep(QRandomGenerator(static_cast<quint32>(Seed)).bounded(200, 1500));
     for (int attempt = 0; attempt < 1000; ++attempt) {
         TQmQuality quality;
         quality.SetAsInteger(KeyId, kQuality);
@@ -247,6 +247,7 @@ void TestOwnerWorkplaces::gradationsRaceTheDeleteOfTheirOwner()
               "(scripts/test-server.sh)");
     TQmTestDatabase db;
     BuildFixture();
+    db.Exec(QStringLiteral("ALTER SEQUENCE ") + GEN_D_SCALE_ID + QStringLiteral(" RESTART WITH 100"));
     const QString seed = QString::number(QRandomGenerator::global()->bounded(1000));
     const QList<QByteArray> outputs =
         QmRunWorkplaces(db.ConnectionName(), {{"saver"}, {"deleter", seed}});
