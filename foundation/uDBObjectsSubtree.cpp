@@ -87,11 +87,11 @@ QString FromDownTo(int Root, int Level)
 // whose it is (a column of a level at or above FirstCounted and FirstScale)
 // and whether it is a scale gradation (part 1) or not (0).
 QStringList SubtreeSelects(int Root, int FirstCounted, int FirstScale, const QString& Where,
-                           const QString& Owner = QString())
+                           const QString& Owner = QString(), int LastCounted = LevelCount - 1)
 {
     const QString owner = Owner.isEmpty() ? QString() : Owner + QStringLiteral(" AS owner, ");
     QStringList selects;
-    for (int level = FirstCounted; level < LevelCount; ++level)
+    for (int level = FirstCounted; level <= LastCounted; ++level)
         selects << QStringLiteral("SELECT ") + owner +
                        (Owner.isEmpty() ? QString() : QStringLiteral("0 AS part, ")) +
                        LevelHash(level) + QStringLiteral(" AS h") + FromDownTo(Root, level) +
@@ -146,26 +146,45 @@ TSubtreeStamp StampOf(const TQmObject* Obj, const QString& Key)
     return TSubtreeStamp::FromString(Obj->GetAsString(Key));
 }
 
-// Reads, for the criteria Where picks below Root, the stamps of their tasks
-// (part 0) and of their scales (part 1), and gives them to the criteria of
-// Crits (every criterion not met has none: stamps 0).
+// Reads, for the criteria Where picks below Root (every criterion when
+// Where is empty), the stamps of their tasks with the answers and choices
+// below (part 0) and of their scales (part 1), and gives them to the
+// criteria of Crits (every criterion not met has none: stamps 0).
 void StampCrits(TDBCmd& Cmd, const QList<TQmCrit*>& Crits, int Root, const QString& Where,
                 int Id)
 {
     QHash<int, QPair<TSubtreeStamp, TSubtreeStamp>> found;
-    Cmd.SetSQL(QStringLiteral("SELECT owner, part, COUNT(*), SUM(h) FROM (") +
-               SubtreeSelects(Root, QuestLevel, CritLevel, Where, QStringLiteral("c.idc"))
-                   .join(QStringLiteral(" UNION ALL ")) +
-               QStringLiteral(") x GROUP BY owner, part"));
-    if (!Where.isEmpty())
-        Cmd.ParamByName(QStringLiteral("id")).SetAsInteger(Id);
-    for (bool row = Cmd.Run(); row; row = !Cmd.Query->Eof()) {
-        auto& parts = found[Cmd.Query->Fields(0).AsInteger()];
-        const TSubtreeStamp stamp{Cmd.Query->Fields(2).AsInt64(), Cmd.Query->Fields(3).AsInt64()};
-        (Cmd.Query->Fields(1).AsInteger() == 0 ? parts.first : parts.second) = stamp;
-        Cmd.Query->Next();
-    }
-    Cmd.Query->Close();
+    const auto read = [&](const QString& Sql) {
+        Cmd.SetSQL(Sql);
+        if (Cmd.Query->FindParam(QStringLiteral("id")))
+            Cmd.ParamByName(QStringLiteral("id")).SetAsInteger(Id);
+        for (bool row = Cmd.Run(); row; row = !Cmd.Query->Eof()) {
+            auto& parts = found[Cmd.Query->Fields(0).AsInteger()];
+            TSubtreeStamp& part = Cmd.Query->Fields(1).AsInteger() == 0 ? parts.first : parts.second;
+            part += {Cmd.Query->Fields(2).AsInt64(), Cmd.Query->Fields(3).AsInt64()};
+            Cmd.Query->Next();
+        }
+        Cmd.Query->Close();
+    };
+    // The catalogue's own rows.
+    read(QStringLiteral("SELECT owner, part, COUNT(*), SUM(h) FROM (") +
+         SubtreeSelects(Root, QuestLevel, CritLevel, Where, QStringLiteral("c.idc"), QuestLevel + 1)
+             .join(QStringLiteral(" UNION ALL ")) +
+         QStringLiteral(") x GROUP BY owner, part"));
+    // The choices: of a part of the catalogue along its answers; of the
+    // whole one gathered by answer first (one pass over the table, where a
+    // join per row would look each answer up again).
+    if (Where.isEmpty())
+        read(QStringLiteral("SELECT t.crit_id, 0, SUM(x.n), SUM(x.s) FROM (SELECT l.answer_id, "
+                            "COUNT(*) AS n, SUM(") +
+             ChoiceHashSql() +
+             QStringLiteral(") AS s FROM d_ctrl_2_prof_2_answ l GROUP BY l.answer_id) x JOIN "
+                            "d_quest_answer a ON a.idqa = x.answer_id JOIN d_quest t ON t.idq = "
+                            "a.quest_id GROUP BY t.crit_id"));
+    else
+        read(QStringLiteral("SELECT c.idc, 0, COUNT(*), SUM(") + ChoiceHashSql() +
+             QStringLiteral(")") + FromDownTo(Root, LevelCount - 1) + Where +
+             QStringLiteral(" GROUP BY c.idc"));
     for (TQmCrit* crit : Crits) {
         const auto parts = found.value(crit->GetAsInteger(KeyId));
         MarkStamped(crit);

@@ -6,6 +6,7 @@
 // wait window's clock running through a paste of thousands of children.
 
 #include "app/profiles/ufProfiles.h"
+#include "foundation/uDBObjectsGroups.h"
 #include "foundation/uObjectsClipboard.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/widgets/uQmFormInfoThreaded.h"
@@ -68,6 +69,7 @@ class TestProfilesClipboard : public QObject
 private Q_SLOTS:
     void pasteAsNewGroup();
     void pasteChildrenIntoAnotherGroup();
+    void pasteIntoAGroupDeletedElsewhere();
     void foreignTextIsRefused();
     void noticeSilencedForTheRun();
     void childrenNeedAGroup();
@@ -115,6 +117,29 @@ void TestProfilesClipboard::pasteChildrenIntoAnotherGroup()
     QCOMPARE(TreeColumn(v->vstProfile, 1), QStringList({"Абрамов", "Гусева"}));
     QCOMPARE(TreeColumn(v->vstProfile, 5), QStringList({"11", "12"}));
     QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_group").toInt(), 2);
+}
+
+void TestProfilesClipboard::pasteIntoAGroupDeletedElsewhere()
+{
+    // Group 2 is shown here and deleted on another workplace: the children
+    // pasted into it are refused in one message, none is stored, and the
+    // tab shows the groups that are stored.
+    TFixture f;
+    TfProfiles* v = f.View;
+    v->actGroupToClipbrd->trigger();
+    f.Choose(2);
+    f.Db.OnOtherWorkplace([] {
+        TQmGroup group;
+        group.SetAsInteger(ID, 2);
+        QVERIFY(TDBGroupReadCmd::Execute(&group) && TDBGroupDelCmd::Execute(&group));
+    });
+    f.Boxes.Reset();
+    v->actProfilesFromClipbrd->trigger();
+    QCOMPARE(f.Boxes.Texts(), QStringList{QStringLiteral("Ошибка в классе TDBImportCmd ") +
+                                          MissingReferenceText});
+    QCOMPARE(f.Db.Value("SELECT COUNT(*) FROM d_profile").toInt(), 2);
+    QCOMPARE(TreeColumn(v->vstGroup, 0), QStringList({"Звездочка"}));
+    QVERIFY(v->isEnabled());
 }
 
 void TestProfilesClipboard::foreignTextIsRefused()

@@ -199,6 +199,7 @@ private Q_SLOTS:
     void gradationDeletedThereThenEditedHere();
     void deleteRefusedWhenAddedBelowThere_data();
     void deleteRefusedWhenAddedBelowThere();
+    void taskAddedBesideOneAddedThere();
     void twoWorkplacesAddAndMoveTasks();
 
 private:
@@ -394,6 +395,34 @@ void TestQualityWorkplaces::deleteRefusedWhenAddedBelowThere()
     view->ExecuteAction(quality ? qaSQCDel : qaQADel);
     QCOMPARE(f.Presenter.Shown.size(), 1);
     QCOMPARE(f.Db.Value(deleted).toInt(), 0);
+}
+
+void TestQualityWorkplaces::taskAddedBesideOneAddedThere()
+{
+    // The tab shows tasks 12 and 11 of criterion 1; another workplace adds a
+    // task meanwhile. The task added here goes after it, on a position of
+    // its own, and the tab shows both.
+    TQualityFixture f;
+    MoveCatalogueGenerators(f.Db);
+    TfQuality* view = f.Open();
+    QVERIFY(view);
+    f.Focus("vstQuality", f.NodeOf<TQmCrit>("vstQuality", 1));
+    f.Db.OnOtherWorkplace([] {
+        TQmQuest quest;
+        quest.SetAsInteger(KeyId, 950);
+        quest.SetAsInteger(KeyCritId, 1);
+        quest.SetAsInteger(KeyOrderPosition, 300);
+        quest.SetAsString(KeyTitle, QStringLiteral("Задание (там)"));
+        QVERIFY(TDBQuestSaveCmd::Execute(&quest));
+    });
+
+    AnswerDialogWith(QStringLiteral("Задание (здесь)"));
+    view->ExecuteAction(qaQuestAdd);
+    QVERIFY(f.Presenter.Shown.isEmpty());
+    QCOMPARE(f.Db.Rows("SELECT idq, order_position FROM d_quest WHERE crit_id = 1 ORDER BY 2"),
+             (QList<QVariantList>{{12, 100}, {11, 200}, {950, 300}, {900, 400}}));
+    QVERIFY(f.Texts("vstQuest").contains(QStringLiteral("Задание (там)")));
+    QCOMPARE(FocusedTitle(f, "vstQuest"), QStringLiteral("Задание (здесь)"));
 }
 
 void TestQualityWorkplaces::twoWorkplacesAddAndMoveTasks()

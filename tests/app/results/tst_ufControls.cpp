@@ -135,6 +135,7 @@ private Q_SLOTS:
     void editStoresTitleAndDescription();
     void longSavesShowTheWaitWindowsClock();
     void changedOnAnotherWorkplace();
+    void siblingsAddedOnAnotherWorkplace();
 };
 
 void TestControls::addRenumbersAndStores_data()
@@ -485,6 +486,41 @@ void TestControls::changedOnAnotherWorkplace()
     QCOMPARE(f.Db.Rows("SELECT idc, order_position FROM d_control WHERE idc_parent = 1 "
                        "ORDER BY idc"),
              (QList<QVariantList>{{11, 200}, {12, 100}}));
+}
+
+void TestControls::siblingsAddedOnAnotherWorkplace()
+{
+    // Two top levels here; another workplace adds a third one meanwhile.
+    // A level added here goes after it, a level moved here moves among the
+    // stored ones: every position distinct, the window shows what is stored.
+    TFixture f;
+    TQmTestCatalogue().Level(1, "Один", 0, 100).Level(2, "Два", 0, 200);
+    f.Open();
+    f.Db.OnOtherWorkplace([] {
+        TQmControl other;
+        other.SetAsInteger(KeyId, 900);
+        other.SetAsString(KeyTitle, QStringLiteral("Там"));
+        other.SetAsInteger(KeyOrderPosition, 300);
+        QVERIFY(TDBControlSaveCmd::Execute(&other));
+    });
+    f.Focus(2);
+    f.Form->AddLevel(false);
+    QCOMPARE(StoredLevels(f.Db), "1:100:0,2:200:0,900:300:0,1001:400:0");
+    QCOMPARE(Rows(f.Form->vst), "Один,Два,Там,Новый");
+    QCOMPARE(f.Form->vst->FocusedNode(), f.Node(1001));
+
+    f.Db.OnOtherWorkplace([] {
+        TQmControl other;
+        other.SetAsInteger(KeyId, 901);
+        other.SetAsString(KeyTitle, QStringLiteral("Ещё"));
+        other.SetAsInteger(KeyOrderPosition, 500);
+        QVERIFY(TDBControlSaveCmd::Execute(&other));
+    });
+    f.Focus(900);
+    f.Form->DoMoveNode(1);
+    QCOMPARE(StoredLevels(f.Db), "1:100:0,2:200:0,900:400:0,901:500:0,1001:300:0");
+    QCOMPARE(Rows(f.Form->vst), "Один,Два,Новый,Там,Ещё");
+    QVERIFY(f.Boxes.Shown.isEmpty());
 }
 
 QM_TEST_MAIN(TestControls)
