@@ -125,8 +125,10 @@ void QmRichSettleImported(QTextDocument& Doc,
         return Target < 0 || targets[static_cast<size_t>(Target)].Changed;
     };
     for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next()) {
-        // An empty line's height comes from its own look.
-        if (block.length() == 1) {
+        // An empty line's height comes from its own look. The look of a line
+        // that begins a table cell (or follows a table) is the mark of the
+        // cell (or the table's end): the cells are settled below.
+        if (block.length() == 1 && formats.value(block.charFormatIndex()).objectIndex() == -1) {
             const int settled = target(block.charFormatIndex());
             if (settled >= 0 && changed(settled))
                 changes.push_back({block.position(), 0, settled, true});

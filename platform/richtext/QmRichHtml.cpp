@@ -57,12 +57,14 @@ public:
     {
         QString why;
         QByteArray bytes;
-        if (Name.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        if (Name.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
             bytes = DataAddressBytes(Name);
-        else if (!m_folder.isEmpty())
+            why = QStringLiteral("адрес data: без данных");
+        } else if (!m_folder.isEmpty()) {
             bytes = QmRichHtmlPictureFile(m_folder, Name, QmRichStreamMaxSize - m_bytes, why);
-        else
+        } else {
             why = QStringLiteral("не в самой странице");
+        }
         if (!bytes.isEmpty()) {
             bytes = UsablePicture(bytes);
             if (bytes.isEmpty())
@@ -133,12 +135,10 @@ bool SurelyFitsStream(const QTextDocument& Doc, qint64 PictureBytes)
     qint64 nodes = 0;
     for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next()) {
         ++nodes;
-        size += 64 + bound(block.blockFormatIndex()) +
-                bound(block.charFormatIndex());
+        size += 64 + bound(block.blockFormatIndex()) + bound(block.charFormatIndex());
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            size += 16 + 3 * qint64(fragment.length()) +
-                    bound(fragment.charFormatIndex());
+            size += 16 + 3 * qint64(fragment.length()) + bound(fragment.charFormatIndex());
         }
     }
     qint64 cells = 0;

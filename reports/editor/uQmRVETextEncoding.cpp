@@ -20,23 +20,46 @@ constexpr std::array<int, 32> Koi8Letters = {30, 0,  1,  22, 4,  5,  20, 3,  21,
                                              10, 11, 12, 13, 14, 15, 31, 16, 17, 18, 19,
                                              6,  2,  28, 27, 7,  24, 29, 25, 23, 26};
 
-// How much Bytes read as Russian text when the letters of the upper half
-// of the code page are Letters: common letters score high, and lower case
-// (most of any text) twice as high as upper case. Windows-1251 has its
-// upper case from 0xC0 and its lower case from 0xE0, KOI8-R the reverse.
-qint64 RussianScore(const QByteArray& Bytes, bool Koi8)
+// How Bytes read as Russian text when the letters of the upper half of the
+// code page are those of KOI8-R (Koi8) or of Windows-1251: Windows-1251 has
+// its capitals from 0xC0 and its small letters from 0xE0, KOI8-R the
+// reverse, and the letters come in another order.
+struct TReading
 {
-    qint64 score = 0;
+    // Words whose capitals and small letters mix as no word's do: "Привет"
+    // read in the wrong code page comes out as "пРИВЕТ".
+    qint64 OddWords = 0;
+    // How common the letters read are in Russian.
+    qint64 Frequency = 0;
+};
+
+TReading Read(const QByteArray& Bytes, bool Koi8)
+{
+    TReading reading;
+    int capitals = 0;
+    int small = 0;
+    bool capitalFirst = false;
+    const auto endWord = [&] {
+        if (capitals > 0 && small > 0 && !(capitals == 1 && capitalFirst))
+            ++reading.OddWords;
+        capitals = small = 0;
+    };
     for (const char c : Bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < 0xC0)
+        if (b < 0xC0) {
+            endWord();
             continue;
+        }
         const int slot = b & 0x1F;
-        const int letter = Koi8 ? Koi8Letters[static_cast<size_t>(slot)] : slot;
-        const bool lower = (b >= 0xE0) != Koi8;
-        score += LetterFrequency[static_cast<size_t>(letter)] * (lower ? 2 : 1);
+        reading.Frequency += LetterFrequency[static_cast<size_t>(
+            Koi8 ? Koi8Letters[static_cast<size_t>(slot)] : slot)];
+        const bool capital = (b < 0xE0) != Koi8;
+        if (capitals + small == 0)
+            capitalFirst = capital;
+        ++(capital ? capitals : small);
     }
-    return score;
+    endWord();
+    return reading;
 }
 
 QString Decode(const QByteArray& Bytes, const QByteArray& Encoding)
@@ -49,9 +72,13 @@ QString Decode(const QByteArray& Bytes, const QByteArray& Encoding)
 
 QByteArray QmRVERussianCodePage(const QByteArray& Bytes)
 {
-    return RussianScore(Bytes, true) > RussianScore(Bytes, false)
-               ? QByteArrayLiteral("KOI8-R")
-               : QByteArrayLiteral("windows-1251");
+    // Fewer odd words first; the more common letters where they tell nothing
+    // (text all in small letters, or all in capitals).
+    const TReading windows = Read(Bytes, false);
+    const TReading koi8 = Read(Bytes, true);
+    const bool isKoi8 = koi8.OddWords != windows.OddWords ? koi8.OddWords < windows.OddWords
+                                                          : koi8.Frequency > windows.Frequency;
+    return isKoi8 ? QByteArrayLiteral("KOI8-R") : QByteArrayLiteral("windows-1251");
 }
 
 QString QmRVEDecodeText(const QByteArray& Bytes)

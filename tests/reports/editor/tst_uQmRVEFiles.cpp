@@ -13,6 +13,7 @@
 #include "platform/richtext/QmRichTable.h"
 #include "platform/richtext/QmRuler.h"
 #include "reports/editor/uQmRVEFiles.h"
+#include "reports/editor/uQmRVETextEncoding.h"
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufrmRVE.h"
 #include "reports/editor/ufrmRVEOps.h"
@@ -112,6 +113,27 @@ private Q_SLOTS:
                                            "content=\"text/html; charset=cp866\"></head>") +
                                 page.mid(6))
             << text;
+    }
+
+    // Which of the two Russian code pages single bytes are in, for texts of
+    // every kind of case: the capitals of one are the small letters of the
+    // other.
+    void RussianCodePageOfText()
+    {
+        const QStringList texts = {
+            QStringLiteral("Отчёт группы"),
+            QStringLiteral("ОТЧЁТ О ДИАГНОСТИКЕ ГРУППЫ \"СОЛНЫШКО\""),
+            QStringLiteral("Мама мыла раму. Дети играли во дворе."),
+            QStringLiteral("ЮНЕСКО, ООН и США"),
+            QStringLiteral("<html><body><p>Юля</p><p>Щука</p></body></html>"),
+        };
+        for (const QString& text : texts)
+            for (const char* codePage : {"windows-1251", "KOI8-R"}) {
+                QStringEncoder encoder(codePage);
+                const QByteArray bytes = encoder.encode(text);
+                QVERIFY2(QmRVERussianCodePage(bytes).compare(codePage, Qt::CaseInsensitive) == 0,
+                         qPrintable(text + QLatin1Char(' ') + QLatin1String(codePage)));
+            }
     }
 
     void OpenReadsEachEncoding()
@@ -285,7 +307,7 @@ private Q_SLOTS:
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             dialog->selectNameFilter(QmRVESaveFilters().at(int(TQmRVEFileFormat::TextUnicode)));
             dialog->selectFile(name);
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept();
             answered = true;
         });
         QVERIFY(m_actions->SaveAsDialog());
