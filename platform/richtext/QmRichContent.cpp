@@ -136,7 +136,15 @@ void QmRichSettleImported(QTextDocument& Doc,
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int settled = target(fragment.charFormatIndex());
-            if (changed(settled))
+            if (!changed(settled))
+                continue;
+            // Runs that differed only in what the stream does not keep are
+            // one run now: one change.
+            TChange* last = changes.empty() ? nullptr : &changes.back();
+            if (last && !last->BlockChar && last->Target == settled &&
+                last->Position + last->Length == fragment.position())
+                last->Length += fragment.length();
+            else
                 changes.push_back({fragment.position(), fragment.length(), settled, false});
         }
         QmBusyTick();
