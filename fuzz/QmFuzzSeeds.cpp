@@ -116,6 +116,14 @@ void DocumentFiles()
         "<ul><li>один</li><li>два</li></ul></body></html>";
     Seed(QStringLiteral("docfiles"), QStringLiteral("html"), '\0' + html);
     Seed(QStringLiteral("docfiles"), QStringLiteral("pasted"), '\2' + html);
+    // Russian pages in single bytes: without a declaration, and declaring it.
+    Seed(QStringLiteral("docfiles"), QStringLiteral("html-1251"),
+         '\0' + QByteArray("<html><body><h2>\xce\xf2\xf7\xb8\xf2</h2><p>\xc3\xf0\xf3\xef\xef\xe0"
+                           "</p></body></html>"));
+    Seed(QStringLiteral("docfiles"), QStringLiteral("html-koi8"),
+         '\0' +
+             QByteArray("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                        "charset=koi8-r\"></head><body><p>\xef\xd4\xde\xa3\xd4</p></body></html>"));
     Seed(QStringLiteral("docfiles"), QStringLiteral("text-utf8"),
          '\1' + QStringLiteral("Строка первая\r\nвторая").toUtf8());
     Seed(QStringLiteral("docfiles"), QStringLiteral("text-utf16"),

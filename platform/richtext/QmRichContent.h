@@ -10,13 +10,14 @@
 #include <QMap>
 #include <QString>
 #include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTextTableCellFormat>
 #include <QTextTableFormat>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QTextCursor;
-class QTextDocument;
 class QTextList;
 class QTextTable;
 class QTextBlock;
@@ -81,6 +82,31 @@ QString QmRichAddImage(QTextDocument& Doc, const QByteArray& Bytes);
 // The same for bytes known to be such a picture (made by QmRichImageBytes,
 // say): they are not decoded again.
 QString QmRichAddCheckedImage(QTextDocument& Doc, const QByteArray& Bytes);
+
+// Gives every run of a document read by one of Qt's importers (HTML,
+// Markdown) what the stream keeps of it: an explicit font family (the
+// document's default font's where the run names none) and point size (Qt's
+// relative size steps of headings and <big> become the sizes they stand
+// for); table cells the same for their empty lines, and a cell that names
+// the width of any border side 0 for the sides it leaves out, as CSS has it
+// (a side without a width would take the table's default). Each picture is
+// kept under the name Picture gives for its address (called once for each),
+// or left out where that is empty.
+void QmRichSettleImported(QTextDocument& Doc,
+                          const std::function<QString(const QString& Name)>& Picture);
+
+// A document that fetches nothing: its pictures are the resources it holds
+// and "data:" addresses (which carry their bytes). QTextDocument itself reads
+// any other name as a file (relative to the working folder), a picture when
+// it is drawn and a style sheet an HTML page links to while the page is read.
+class TQmOfflineDocument : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int Type, const QUrl& Name) override;
+};
 
 // A block that exists only because the document needs one there (the line Qt
 // keeps after every table and in an empty document) and that the next

@@ -40,7 +40,7 @@ TQmRichDocument::TQmRichDocument()
 
 TQmRichDocument::~TQmRichDocument() = default;
 
-QTextDocument& TQmRichDocument::Document()
+TQmOfflineDocument& TQmRichDocument::Document()
 {
     Sync();
     return m_doc;

@@ -30,7 +30,8 @@ public:
     TQmRichDocument& operator=(const TQmRichDocument&) = delete;
 
     // The QTextDocument, with every change made through table builders in it.
-    QTextDocument& Document();
+    // It fetches nothing from outside (TQmOfflineDocument).
+    TQmOfflineDocument& Document();
     TQmStyleSheet& Style() { return m_style; }
     const TQmStyleSheet& Style() const { return m_style; }
 
@@ -129,7 +130,7 @@ private:
     void ResetCaret();
 
     TQmStyleSheet m_style;
-    QTextDocument m_doc;
+    TQmOfflineDocument m_doc;
     QTextCursor m_caret;
     std::vector<std::unique_ptr<TQmRichTable>> m_tables;
     std::vector<TItem> m_items;

@@ -65,13 +65,25 @@ void TQmRichEdit::SetDocument(std::unique_ptr<TQmRichDocument> Doc)
 {
     const std::unique_ptr<TQmRichDocument> previous = std::exchange(m_doc, std::move(Doc));
     QTextDocument& doc = m_doc->Document();
+    // The document is laid out once, when the editor takes it. Until then it
+    // has no page to be laid out on: the fitting below would lay it out at
+    // another width (a page held in one large table takes a second or more
+    // each time).
+    doc.setPageSize(QSizeF(0, 0));
     // A table wider than the text is shown narrowed to it, as on paper.
     const QTextFrameFormat root = doc.rootFrame()->frameFormat();
     QmFitTablesToWidth(doc, TextWidth - root.leftMargin() - root.rightMargin() -
                                 2 * (root.border() + root.padding()));
     doc.clearUndoRedoStacks();
     doc.setModified(false);
+    // A tall document brings the vertical scroll bar, and the narrower view
+    // would have the whole document laid out a second time: the bar is
+    // there from the start (its place is made at once, shown or not).
+    const Qt::ScrollBarPolicy bar = verticalScrollBarPolicy();
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setViewportMargins(viewportMargins());
     QTextEdit::setDocument(&doc);
+    setVerticalScrollBarPolicy(bar);
     moveCursor(QTextCursor::Start);
 }
 

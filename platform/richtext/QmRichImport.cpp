@@ -9,11 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
-#include <vector>
 
 namespace {
 
@@ -48,52 +45,6 @@ QByteArray ReadPicture(const QString& Folder, const QString& Name)
     return bytes;
 }
 
-// Gives every run what the stream keeps: pictures held in the document, and
-// an explicit font family and point size (Qt's relative size steps of
-// headings become the size they stand for).
-void SettleFormats(QTextDocument& Doc, const QString& Folder)
-{
-    struct TChange
-    {
-        int Position;
-        int Length;
-        QTextCharFormat Format;
-    };
-    std::vector<TChange> changes;
-    QHash<QString, QString> pictures;
-    const QFont base = Doc.defaultFont();
-    for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next()) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            QTextCharFormat format = fragment.charFormat();
-            // Resolved against the document's default font with the size
-            // step applied; a changed copy would lose both.
-            const QFont font = format.font();
-            if (format.isImageFormat()) {
-                QTextImageFormat image = format.toImageFormat();
-                QString& stored = pictures[image.name()];
-                if (stored.isEmpty())
-                    stored = QmRichAddImage(Doc, ReadPicture(Folder, image.name()));
-                image.setName(stored);
-                format = image;
-            }
-            if (!format.hasProperty(QTextFormat::FontFamilies))
-                format.setFontFamilies(QStringList{base.family()});
-            if (!format.hasProperty(QTextFormat::FontPointSize) &&
-                !format.hasProperty(QTextFormat::FontPixelSize))
-                format.setFontPointSize(font.pointSizeF());
-            format.clearProperty(QTextFormat::FontSizeAdjustment);
-            changes.push_back({fragment.position(), fragment.length(), format});
-        }
-    }
-    for (const TChange& change : changes) {
-        QTextCursor cursor(&Doc);
-        cursor.setPosition(change.Position);
-        cursor.setPosition(change.Position + change.Length, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(change.Format);
-    }
-}
-
 } // namespace
 
 bool QmRichIsImportSource(const QString& FileName)
@@ -124,7 +75,10 @@ bool QmRichImportDocument(QTextDocument& Doc, const QString& FileName, QString& 
             Doc.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
         else
             Doc.setHtml(text);
-        SettleFormats(Doc, QFileInfo(FileName).absolutePath());
+        const QString folder = QFileInfo(FileName).absolutePath();
+        QmRichSettleImported(Doc, [&](const QString& Name) {
+            return QmRichAddImage(Doc, ReadPicture(folder, Name));
+        });
         return true;
     } catch (const EQmError& e) {
         Error = e.Message();

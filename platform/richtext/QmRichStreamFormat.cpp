@@ -72,6 +72,8 @@ const TProp kBlockProps[] = {
     {"paraStyle", QmRichProperty::ParaStyleNo, TKind::Int, 0, MaxStyleNo},
     {"implicit", QmRichProperty::ImplicitBlock, TKind::Bool},
     {"tabs", QTextFormat::TabPositions, TKind::Tabs},
+    // A heading's level (1 to 6), which HTML written from the document keeps.
+    {"heading", QTextFormat::HeadingLevel, TKind::Int, 0, 6},
 };
 
 const TProp kListProps[] = {

@@ -82,9 +82,8 @@ void TQmSpellHighlighter::WordsAccepted()
         if (!marks)
             continue;
         const QString text = block.text();
-        const qsizetype removed = marks->Words.removeIf([&](const TQmWordSpan& Word) {
-            return m_speller.IsAccepted(text.mid(Word.Start, Word.Length));
-        });
+        const qsizetype removed = marks->Words.removeIf(
+            [&](const TQmWordSpan& Word) { return m_speller.IsAcceptedIn(text, Word); });
         if (removed == 0)
             continue;
         any = true;
@@ -116,7 +115,7 @@ void TQmSpellHighlighter::MarkBlocks(int From, int To, bool Clear, bool All)
         if (!Clear) {
             const QString text = block.text();
             for (const TQmWordSpan& word : QmSpellWords(text))
-                if (!m_speller.IsAccepted(text.mid(word.Start, word.Length)))
+                if (!m_speller.IsAcceptedIn(text, word))
                     words.append(word);
         }
         auto* marks = dynamic_cast<TQmSpellMarks*>(block.userData());
@@ -158,7 +157,7 @@ QTextCursor TQmSpellHighlighter::MisspelledWordAt(int Pos)
     for (const TQmWordSpan& word : QmSpellWords(text)) {
         if (offset < word.Start || offset > word.Start + word.Length)
             continue;
-        if (m_speller.IsAccepted(text.mid(word.Start, word.Length)))
+        if (m_speller.IsAcceptedIn(text, word))
             return QTextCursor();
         QTextCursor cursor(doc);
         cursor.setPosition(block.position() + word.Start);
@@ -174,7 +173,7 @@ QTextCursor QmNextMisspelled(QTextDocument& Doc, int From, TQmSpeller& Speller)
         const QString text = block.text();
         for (const TQmWordSpan& word : QmSpellWords(text)) {
             const int start = block.position() + word.Start;
-            if (start < From || Speller.IsAccepted(text.mid(word.Start, word.Length)))
+            if (start < From || Speller.IsAcceptedIn(text, word))
                 continue;
             QTextCursor cursor(&Doc);
             cursor.setPosition(start);

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <hunspell.hxx>
 
 namespace {
@@ -23,12 +24,62 @@ bool IsWordJoiner(QChar C)
     return C == u'-' || C == u'\'' || C == QChar(0x2019);
 }
 
+// The alphabet of the letters of Word: their one script, Script_Common when
+// it holds no letter, Script_Unknown when its letters mix scripts.
+QChar::Script WordScript(QStringView Word)
+{
+    QChar::Script found = QChar::Script_Common;
+    for (const QChar c : Word) {
+        if (!c.isLetter())
+            continue;
+        const QChar::Script script = c.script();
+        if (script == QChar::Script_Common || script == QChar::Script_Inherited)
+            continue;
+        if (found == QChar::Script_Common)
+            found = script;
+        else if (found != script)
+            return QChar::Script_Unknown;
+    }
+    return found;
+}
+
+// The alphabet a dictionary is written in: that of most letters of its
+// first words (the head of its ".dic" file, one word a line after the count,
+// flags after a "/").
+QChar::Script DictionaryScript(const QString& DicPath, const QByteArray& Encoding)
+{
+    QFile file(DicPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QChar::Script_Unknown;
+    QStringDecoder decoder(Encoding.constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    const QString head = decoder.decode(file.read(64 * 1024));
+    QHash<int, int> letters;
+    for (const QString& line : head.split(u'\n').mid(1)) {
+        const QString word = line.section(u'/', 0, 0);
+        for (const QChar c : word)
+            if (c.isLetter() && c.script() != QChar::Script_Common &&
+                c.script() != QChar::Script_Inherited)
+                ++letters[c.script()];
+    }
+    int best = 0;
+    QChar::Script script = QChar::Script_Unknown;
+    for (auto it = letters.cbegin(); it != letters.cend(); ++it)
+        if (it.value() > best) {
+            best = it.value();
+            script = static_cast<QChar::Script>(it.key());
+        }
+    return script;
+}
+
 } // namespace
 
 struct TQmSpeller::TDictionary
 {
     std::unique_ptr<Hunspell> Engine;
     QByteArray Encoding;
+    QChar::Script Script = QChar::Script_Unknown;
 
     // Word in the dictionary's encoding; false when it cannot be written so.
     bool Encode(const QString& Word, std::string& Out) const
@@ -74,6 +125,7 @@ QStringList QmReadUserWords(const QByteArray& Bytes)
     // text holding a lone surrogate, which damaged UTF-16 gives. The empty
     // lines between "\r" and "\n" hold no word.
     QStringList words;
+    QSet<QString> seen; // a large list is read in linear time
     for (const QString& line : text.replace(u'\r', u'\n').split(u'\n')) {
         QString word = line.trimmed();
         // Damaged bytes read as replacement characters or lone surrogates:
@@ -87,8 +139,10 @@ QStringList QmReadUserWords(const QByteArray& Bytes)
         word = word.normalized(QString::NormalizationForm_C);
         if (word.size() > MaxWordLength)
             continue;
-        if (!words.contains(word))
+        if (!seen.contains(word)) {
+            seen.insert(word);
             words.append(word);
+        }
     }
     return words;
 }
@@ -125,8 +179,19 @@ QList<TQmWordSpan> QmSpellWords(const QString& Text)
                 break;
             }
         }
-        if (!digit)
+        if (digit)
+            continue;
+        if (WordScript(QStringView(Text).mid(start, i - start)) != QChar::Script_Unknown) {
             words.append({static_cast<int>(start), static_cast<int>(i - start)});
+            continue;
+        }
+        // Parts in different alphabets are words of their own.
+        qsizetype part = start;
+        for (qsizetype k = start; k <= i; ++k)
+            if (k == i || IsWordJoiner(Text.at(k))) {
+                words.append({static_cast<int>(part), static_cast<int>(k - part)});
+                part = k + 1;
+            }
     }
     return words;
 }
@@ -161,6 +226,7 @@ int TQmSpeller::LoadDictionaries(const QString& Folder)
         dict->Engine = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),
                                                   QFile::encodeName(dic).constData());
         dict->Encoding = QByteArray::fromStdString(dict->Engine->get_dict_encoding());
+        dict->Script = DictionaryScript(dic, dict->Encoding);
         m_dicts.push_back(std::move(dict));
         ++loaded;
     }
@@ -239,22 +305,45 @@ bool TQmSpeller::InLists(const QString& Word) const
 
 bool TQmSpeller::IsAccepted(const QString& Word)
 {
-    const QString word = NormalizedWord(Word);
-    if (word.isEmpty() || InLists(word))
+    return Check(NormalizedWord(Word));
+}
+
+bool TQmSpeller::IsAcceptedIn(const QString& Text, const TQmWordSpan& Word)
+{
+    const QString word = Text.mid(Word.Start, Word.Length);
+    if (IsAccepted(word))
         return true;
-    const auto cached = m_cache.constFind(word);
+    const qsizetype after = qsizetype(Word.Start) + Word.Length;
+    if (after >= Text.size() || Text.at(after) != u'.')
+        return false;
+    return Word.Length == 1 || Check(NormalizedWord(word) + u'.');
+}
+
+bool TQmSpeller::Check(const QString& Word)
+{
+    if (Word.isEmpty() || InLists(Word))
+        return true;
+    const auto cached = m_cache.constFind(Word);
     if (cached != m_cache.cend())
         return *cached;
-    bool accepted = false;
-    if (word.size() <= MaxWordLength) {
+    // A word of one alphabet goes to the dictionaries written in it; a word
+    // mixing alphabets, to every one.
+    const QChar::Script script = WordScript(Word);
+    const auto checks = [&](const TDictionary& Dict) {
+        return script == QChar::Script_Unknown || script == QChar::Script_Common ||
+               Dict.Script == script;
+    };
+    bool accepted = !m_dicts.empty() && std::none_of(m_dicts.cbegin(), m_dicts.cend(),
+                                                     [&](const auto& D) { return checks(*D); });
+    if (!accepted && Word.size() <= MaxWordLength) {
         std::string bytes;
         for (const auto& dict : m_dicts)
-            if (dict->Encode(word, bytes) && dict->Engine->spell(bytes)) {
+            if (checks(*dict) && dict->Encode(Word, bytes) && dict->Engine->spell(bytes)) {
                 accepted = true;
                 break;
             }
     }
-    m_cache.insert(word, accepted);
+    m_cache.insert(Word, accepted);
     return accepted;
 }
 

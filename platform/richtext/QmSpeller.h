@@ -42,7 +42,8 @@ struct TQmWordSpan
 
 // The words of Text a speller checks: runs of letters (with their combining
 // marks), joined by inner hyphens or apostrophes; runs holding a digit are
-// left out.
+// left out. A run whose parts are written in different alphabets
+// ("HTML-документа") is a word per part.
 QList<TQmWordSpan> QmSpellWords(const QString& Text);
 
 class TQmSpeller
@@ -71,7 +72,15 @@ public:
     // Accepts Word for the rest of the run.
     void IgnoreWord(const QString& Word);
 
+    // A word is accepted by the lists, or by a dictionary written in its
+    // alphabet; one in an alphabet none of the loaded dictionaries is
+    // written in (a Latin word beside Russian dictionaries) is not checked.
     bool IsAccepted(const QString& Word);
+    // Whether the word Word of Text (one QmSpellWords found) is spelled
+    // right: accepted as above, or followed by a period and either a single
+    // letter (an initial, "г.", "т.е.") or accepted with its period (an
+    // abbreviation a dictionary or the lists know so).
+    bool IsAcceptedIn(const QString& Text, const TQmWordSpan& Word);
     // Suggestions from every dictionary, without repeats.
     QStringList Suggestions(const QString& Word);
 
@@ -84,6 +93,8 @@ public:
 private:
     struct TDictionary;
     bool InLists(const QString& Word) const;
+    // Word normalised: accepted by the lists or a dictionary (cached).
+    bool Check(const QString& Word);
 
     std::vector<std::unique_ptr<TDictionary>> m_dicts;
     QString m_userPath;

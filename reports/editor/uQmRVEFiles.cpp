@@ -9,6 +9,7 @@
 #include "platform/richtext/QmRichHtml.h"
 #include "platform/richtext/QmRichRtf.h"
 #include "platform/richtext/QmRichStream.h"
+#include "reports/editor/uQmRVETextEncoding.h"
 #include "reports/editor/ufrmRVEOps.h"
 
 #include <QBuffer>
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocumentWriter>
 #include <QTextFrame>
@@ -117,6 +117,22 @@ QString QmRVEExtension(TQmRVEFileFormat Format)
     }
 }
 
+TQmRVESaveTarget QmRVESaveTarget(const QString& FileName, TQmRVEFileFormat Filter)
+{
+    const QString suffix = QFileInfo(FileName).suffix().toLower();
+    if (suffix.isEmpty())
+        return {FileName + QLatin1Char('.') + QmRVEExtension(Filter), Filter};
+    if (suffix == QLatin1String("txt"))
+        return {FileName,
+                Filter == TQmRVEFileFormat::TextUnicode ? Filter : TQmRVEFileFormat::TextAnsi};
+    if (suffix == QLatin1String("html"))
+        return {FileName, TQmRVEFileFormat::Html};
+    for (const auto format : {TQmRVEFileFormat::Rtf, TQmRVEFileFormat::Html, TQmRVEFileFormat::Odt})
+        if (suffix == QmRVEExtension(format))
+            return {FileName, format};
+    return {FileName, Filter};
+}
+
 QString QmRVEOpenFilter()
 {
     return QStringLiteral("Документы (*.rvf *.txt *.htm *.html);;Все файлы (*)");
@@ -166,46 +182,43 @@ void QmRVESaveDocument(const QTextDocument& Doc, const QString& FileName, TQmRVE
         throw EQmError(QStringLiteral("Документ не сохранён в файл %1: %2").arg(FileName, error));
 }
 
-QByteArray QmRVEBytesToStream(const QByteArray& Bytes, bool Html)
+std::unique_ptr<TQmRichDocument> QmRVEBytesToDocument(const QByteArray& Bytes, bool Html,
+                                                      const QString& PictureFolder,
+                                                      QStringList* Notes)
 {
     if (Bytes.size() > QmRichStreamMaxSize)
         throw EQmError(QStringLiteral("Файл слишком велик для документа"));
+    auto doc = std::make_unique<TQmRichDocument>();
+    doc->Document().setUndoRedoEnabled(false);
     if (Bytes.startsWith(QmRichStreamSignature)) {
         TQmRichContent content;
         QString error;
-        if (!QmRichDecode(Bytes, content, error))
+        if (!QmRichDecode(Bytes, content, error) || !doc->LoadFromStream(Bytes))
             throw EQmError(QStringLiteral("Документ повреждён: ") + error);
-        return Bytes;
-    }
-    if (Bytes.left(16).trimmed().startsWith("{\\rtf"))
+    } else if (Bytes.left(16).trimmed().startsWith("{\\rtf")) {
         throw EQmError(QStringLiteral(
             "Документы RTF программа не открывает: сохраните документ как HTML или текст"));
-    if (Html || LooksLikeHtml(Bytes)) {
-        const auto encoding = QStringConverter::encodingForHtml(Bytes);
-        QString html;
-        if (encoding) {
-            QStringDecoder decoder(*encoding);
-            html = decoder.decode(Bytes);
-        } else {
-            html = DecodeQmText(Bytes);
-        }
+    } else if (Html || LooksLikeHtml(Bytes)) {
         QString refusal;
-        const QByteArray stream = QmRichHtmlToStream(html, &refusal);
-        if (!refusal.isEmpty())
+        if (!QmRichReadHtml(doc->Document(), QmRVEDecodeHtml(Bytes), PictureFolder, refusal, Notes))
             throw EQmError(QStringLiteral("Документ не прочитан: ") + refusal);
-        return stream;
+    } else {
+        QString text = QmRVEDecodeText(Bytes);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (!text.isEmpty())
+            doc->AddParagraph(text, 0, 0);
     }
-    QString text = DecodeQmText(Bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.isEmpty())
-        return QByteArray();
-    TQmRichDocument doc;
-    doc.AddParagraph(text, 0, 0);
-    return doc.SaveToStream();
+    doc->Document().setUndoRedoEnabled(true);
+    return doc;
 }
 
-QByteArray QmRVEReadFile(const QString& FileName)
+QByteArray QmRVEBytesToStream(const QByteArray& Bytes, bool Html)
+{
+    return QmRVEBytesToDocument(Bytes, Html)->SaveToStream();
+}
+
+std::unique_ptr<TQmRichDocument> QmRVEReadDocument(const QString& FileName, QStringList* Notes)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -213,9 +226,11 @@ QByteArray QmRVEReadFile(const QString& FileName)
     if (file.size() > QmRichStreamMaxSize)
         throw EQmError(QStringLiteral("Файл %1 слишком велик для документа").arg(FileName));
     const QByteArray bytes = file.read(QmRichStreamMaxSize + 1);
-    const QString suffix = QFileInfo(FileName).suffix().toLower();
-    return QmRVEBytesToStream(bytes,
-                              suffix == QLatin1String("htm") || suffix == QLatin1String("html"));
+    const QFileInfo info(FileName);
+    const QString suffix = info.suffix().toLower();
+    return QmRVEBytesToDocument(bytes,
+                                suffix == QLatin1String("htm") || suffix == QLatin1String("html"),
+                                info.absolutePath(), Notes);
 }
 
 QByteArray QmRVEPictureStream(const QByteArray& Bytes, QImageReader& Reader)

@@ -8,8 +8,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QImageReader;
+class TQmRichDocument;
 class QTextDocument;
 
 enum class TQmRVEFileFormat
@@ -25,6 +27,16 @@ enum class TQmRVEFileFormat
 // extension of each.
 QStringList QmRVESaveFilters();
 QString QmRVEExtension(TQmRVEFileFormat Format);
+// What "save as" writes for the name typed and the filter chosen: the format
+// of the name's extension when it is one the filters offer (".txt" keeps
+// the chosen filter's text encoding, else Windows-1251), else the filter's;
+// a name without an extension gets the filter's.
+struct TQmRVESaveTarget
+{
+    QString FileName;
+    TQmRVEFileFormat Format;
+};
+TQmRVESaveTarget QmRVESaveTarget(const QString& FileName, TQmRVEFileFormat Filter);
 // The filters "open" and "insert file" offer.
 QString QmRVEOpenFilter();
 
@@ -37,13 +49,22 @@ QString QmRVECharsOutsideAnsi(const QTextDocument& Doc);
 // failure an EQmError saying why, and an existing file keeps its content.
 void QmRVESaveDocument(const QTextDocument& Doc, const QString& FileName, TQmRVEFileFormat Format);
 
-// The document stream of a file: our stream as it is; HTML (by its
-// extension or its beginning) read without fetching anything; any other file
-// as text (UTF-16 or UTF-8 by byte order mark or validity, else
-// Windows-1251). An EQmError for a file that cannot be read, is larger than
-// a stream may be, is RTF, or is a damaged stream.
-QByteArray QmRVEReadFile(const QString& FileName);
+// The document of a file's Bytes: our stream as it is; HTML (by Html, or by
+// the file's beginning) as QmRichReadHtml reads it (platform/richtext/
+// QmRichHtml.h), with the pictures beside it in PictureFolder and a line in
+// Notes for each picture left out; any other file as text. Text and HTML
+// are decoded as uQmRVETextEncoding.h says. An EQmError for a file larger
+// than a stream may be, RTF, a damaged stream, or HTML refused.
+std::unique_ptr<TQmRichDocument> QmRVEBytesToDocument(const QByteArray& Bytes, bool Html,
+                                                      const QString& PictureFolder = QString(),
+                                                      QStringList* Notes = nullptr);
+// The same as a stream, pictures only from inside the HTML.
 QByteArray QmRVEBytesToStream(const QByteArray& Bytes, bool Html);
+// The document of the file FileName as above (HTML by the extension ".htm"
+// or ".html", its pictures from the file's folder); also an EQmError for a
+// file that cannot be read.
+std::unique_ptr<TQmRichDocument> QmRVEReadDocument(const QString& FileName,
+                                                   QStringList* Notes = nullptr);
 
 // The document stream of a picture file's Bytes, the picture alone, as
 // "Вставка > Рисунок" makes it: PNG and JPEG go in as they are (an EQmError

@@ -1,9 +1,13 @@
 // Saving the document to a file ("save as", also behind "Сохранить в Word")
 // and opening a file in the editor.
 
+#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
+#include "platform/QmBusy.h"
 #include "platform/QmError.h"
+#include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichEdit.h"
+#include "platform/richtext/QmRichStream.h"
 #include "reports/editor/uQmRVEFiles.h"
 #include "reports/editor/udmQmRVActions.h"
 
@@ -11,6 +15,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QThread>
+#include <chrono>
+#include <future>
 
 void TdmQmRvActions::CreateFileIoActions()
 {
@@ -44,9 +51,10 @@ bool TdmQmRvActions::SaveAsDialog(int Format)
     if (fileName.isEmpty())
         return false;
     m_saveFormat = std::max(0, static_cast<int>(filters.indexOf(chosenFilter)));
-    auto format = static_cast<TQmRVEFileFormat>(m_saveFormat);
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QLatin1Char('.') + QmRVEExtension(format);
+    const TQmRVESaveTarget target =
+        QmRVESaveTarget(fileName, static_cast<TQmRVEFileFormat>(m_saveFormat));
+    fileName = target.FileName;
+    auto format = target.Format;
     if (format == TQmRVEFileFormat::TextAnsi) {
         const QString lacking = QmRVECharsOutsideAnsi(*m_editor->document());
         if (!lacking.isEmpty()) {
@@ -93,20 +101,47 @@ void TdmQmRvActions::OpenDialog(bool Insert)
         OpenDocument(fileName, Insert);
 }
 
+namespace {
+
+// Reads the file FileName on a thread of its own while this one waits: a
+// large page takes Qt's HTML reader seconds in one call, which gives no
+// chance to repaint. Once the reading has taken half a second, the wait
+// window shows with its clock. The document comes back belonging to this
+// thread; the lines on pictures left out go to the log from here.
+std::unique_ptr<TQmRichDocument> ReadWaiting(const QString& FileName)
+{
+    QThread* const here = QThread::currentThread();
+    QStringList notes;
+    auto reading = std::async(std::launch::async, [&] {
+        std::unique_ptr<TQmRichDocument> doc = QmRVEReadDocument(FileName, &notes);
+        doc->Document().moveToThread(here);
+        return doc;
+    });
+    TQmFormInfoDeferred wait(QStringLiteral("Информация"),
+                             QStringLiteral("Открывается документ.\nПожалуйста, подождите..."),
+                             true);
+    while (reading.wait_for(std::chrono::milliseconds(QmBusyWaitStepMs)) !=
+           std::future_status::ready) {
+        wait.Step();
+        QmFormInfo().Pump();
+    }
+    std::unique_ptr<TQmRichDocument> doc = reading.get();
+    for (const QString& note : notes)
+        QmRichLog(FileName + QStringLiteral(": ") + note);
+    return doc;
+}
+
+} // namespace
+
 void TdmQmRvActions::OpenDocument(const QString& FileName, bool Insert)
 {
     if (!Editable())
         return;
-    const QByteArray stream = QmRVEReadFile(FileName);
+    std::unique_ptr<TQmRichDocument> doc = ReadWaiting(FileName);
     if (Insert) {
-        m_editor->InsertStream(stream);
+        m_editor->InsertStream(doc->SaveToStream());
         return;
     }
-    auto doc = std::make_unique<TQmRichDocument>();
-    doc->Document().setUndoRedoEnabled(false);
-    if (!doc->LoadFromStream(stream))
-        throw EQmError(QStringLiteral("Документ из файла %1 не прочитан").arg(FileName));
-    doc->Document().setUndoRedoEnabled(true);
     m_editor->SetDocument(std::move(doc));
     UpdateActions();
 }

@@ -11,10 +11,13 @@
 #include "tests/support/QmTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -26,6 +29,19 @@ void CopyDictionaries(const QString& To, const QStringList& Names)
     for (const QString& name : Names)
         for (const QString& ext : {QStringLiteral(".aff"), QStringLiteral(".dic")})
             QVERIFY(QFile::copy(Fixtures + name + ext, QDir(To).filePath(name + ext)));
+}
+
+// A dictionary of Words, UTF-8, at Base + ".dic" and ".aff".
+void WriteDictionary(const QString& Base, const QList<const char*>& Words)
+{
+    QFile aff(Base + QStringLiteral(".aff"));
+    QVERIFY(aff.open(QIODevice::WriteOnly));
+    aff.write("SET UTF-8\n");
+    QFile dic(Base + QStringLiteral(".dic"));
+    QVERIFY(dic.open(QIODevice::WriteOnly));
+    dic.write(QByteArray::number(Words.size()) + '\n');
+    for (const char* word : Words)
+        dic.write(QByteArray(word) + '\n');
 }
 
 QByteArray FileBytes(const QString& Path)
@@ -78,6 +94,12 @@ private Q_SLOTS:
         QTest::newRow("combining mark kept")
             << QStringLiteral("и\u0306од") << QStringList{QStringLiteral("и\u0306од")};
         QTest::newRow("nothing") << QStringLiteral(" -- , ") << QStringList{};
+        QTest::newRow("a Latin part joined by a hyphen")
+            << QStringLiteral("HTML-документа") << QStringList{"HTML", "документа"};
+        QTest::newRow("one alphabet stays whole")
+            << QStringLiteral("e-mail") << QStringList{"e-mail"};
+        QTest::newRow("letters with periods")
+            << QStringLiteral("т.е. Н.") << QStringList{"т", "е", "Н"};
     }
 
     void WordsOfText()
@@ -120,6 +142,69 @@ private Q_SLOTS:
         speller.Clear();
         QCOMPARE(speller.LoadDictionaries(b.path()), 2);
         QCOMPARE(speller.IsAccepted(word), both);
+    }
+
+    // Russian prose as it is written: an abbreviation the dictionary knows
+    // with its period, a single letter with a period (an initial, "г.",
+    // "т.е.") and a word whose hyphen joins a Latin part are not marked; a
+    // Latin word is checked only by a dictionary written in Latin letters.
+    void RealTextIsMarkedWhereItIsWrong()
+    {
+        QTemporaryDir dir;
+        WriteDictionary(
+            dir.filePath(QStringLiteral("ru_prose")),
+            {"Иванов", "прочитал", "текст", "документа", "страницы", "на", "в", "году", "стр."});
+        TQmSpeller speller;
+        QCOMPARE(speller.LoadDictionaries(dir.path()), 1);
+        const auto marked = [&](const QString& Text) {
+            QStringList words;
+            for (const TQmWordSpan& word : QmSpellWords(Text))
+                if (!speller.IsAcceptedIn(Text, word))
+                    words.append(Text.mid(word.Start, word.Length));
+            return words;
+        };
+        QCOMPARE(marked(QStringLiteral("В 2023 г. Н. Иванов прочитал текст HTML-документа, т.е. "
+                                       "страницы, на стр. 5.")),
+                 QStringList());
+        // What is wrong still is: the abbreviation without its period, a
+        // word of two letters with one, a misspelled part.
+        QCOMPARE(marked(QStringLiteral("Иванов прочтал стр 5, гг. HTML-дакумента.")),
+                 (QStringList{"прочтал", "стр", "гг", "дакумента"}));
+        // A dictionary in Latin letters checks the Latin parts.
+        WriteDictionary(dir.filePath(QStringLiteral("en_prose")), {"HTML", "page"});
+        speller.Clear();
+        QCOMPARE(speller.LoadDictionaries(dir.path()), 2);
+        QCOMPARE(marked(QStringLiteral("HTML-документа, HTLM-документа, pgae")),
+                 (QStringList{"HTLM", "pgae"}));
+    }
+
+    // A user word list the size of a whole dictionary is read in linear time:
+    // ten times the words take about ten times as long, not a hundred.
+    void UserWordListReadsInLinearTime()
+    {
+        const auto list = [](int Count) {
+            QByteArray bytes;
+            for (int i = 0; i < Count; ++i)
+                bytes += QStringLiteral("слово%1\n").arg(i).toUtf8();
+            return bytes;
+        };
+        const auto time = [](const QByteArray& Bytes, int Count) {
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int round = 0; round < 3; ++round) {
+                QElapsedTimer timer;
+                timer.start();
+                const QStringList words = QmReadUserWords(Bytes);
+                best = std::min(best, timer.nsecsElapsed());
+                if (words.size() != Count)
+                    return qint64(-1);
+            }
+            return best;
+        };
+        const qint64 small = time(list(15000), 15000);
+        const qint64 large = time(list(150000), 150000);
+        QVERIFY(small > 0 && large > 0);
+        QVERIFY2(large < 35 * small,
+                 qPrintable(QStringLiteral("%1 ns against %2 ns").arg(large).arg(small)));
     }
 
     void DictionaryWithoutAffixFileIsLeftOut()

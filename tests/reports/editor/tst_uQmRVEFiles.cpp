@@ -5,6 +5,7 @@
 // keeping the text width when a file is opened, and thin single borders
 // through HTML.
 
+#include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichEdit.h"
@@ -12,6 +13,7 @@
 #include "platform/richtext/QmRichTable.h"
 #include "platform/richtext/QmRuler.h"
 #include "reports/editor/uQmRVEFiles.h"
+#include "reports/editor/uQmRVETextEncoding.h"
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufrmRVE.h"
 #include "reports/editor/ufrmRVEOps.h"
@@ -20,11 +22,19 @@
 #include "tests/support/QmSmallDisk.h"
 #include "tests/support/QmTestSupport.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -88,6 +98,42 @@ private Q_SLOTS:
         QTest::newRow("HTML") << QByteArray("<html><body><p>Отчёт</p><p>группы</p>"
                                             "<img src=\"http://example.org/a.png\"></body></html>")
                               << text;
+        // Without a byte order mark or valid UTF-8: whichever Russian code
+        // page reads as Russian; an HTML page's own declaration first.
+        const auto in = [](const char* CodePage, const QString& Text) {
+            QStringEncoder encoder(CodePage);
+            return QByteArray(encoder.encode(Text));
+        };
+        QTest::newRow("KOI8-R") << in("KOI8-R", text) << text;
+        const QString page = QStringLiteral("<html><body><p>Отчёт</p><p>группы</p></body></html>");
+        QTest::newRow("HTML in Windows-1251, no charset") << in("windows-1251", page) << text;
+        QTest::newRow("HTML in KOI8-R, no charset") << in("KOI8-R", page) << text;
+        QTest::newRow("HTML declaring a code page")
+            << in("IBM866", QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" "
+                                           "content=\"text/html; charset=cp866\"></head>") +
+                                page.mid(6))
+            << text;
+    }
+
+    // Which of the two Russian code pages single bytes are in, for texts of
+    // every kind of case: the capitals of one are the small letters of the
+    // other.
+    void RussianCodePageOfText()
+    {
+        const QStringList texts = {
+            QStringLiteral("Отчёт группы"),
+            QStringLiteral("ОТЧЁТ О ДИАГНОСТИКЕ ГРУППЫ \"СОЛНЫШКО\""),
+            QStringLiteral("Мама мыла раму. Дети играли во дворе."),
+            QStringLiteral("ЮНЕСКО, ООН и США"),
+            QStringLiteral("<html><body><p>Юля</p><p>Щука</p></body></html>"),
+        };
+        for (const QString& text : texts)
+            for (const char* codePage : {"windows-1251", "KOI8-R"}) {
+                QStringEncoder encoder(codePage);
+                const QByteArray bytes = encoder.encode(text);
+                QVERIFY2(QmRVERussianCodePage(bytes).compare(codePage, Qt::CaseInsensitive) == 0,
+                         qPrintable(text + QLatin1Char(' ') + QLatin1String(codePage)));
+            }
     }
 
     void OpenReadsEachEncoding()
@@ -128,6 +174,149 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(EQmError, m_actions->OpenDocument(name, true));
             QCOMPARE(editor->SaveStream(), before);
         }
+    }
+
+    // A page opened shows the pictures beside it; one that leads out of its
+    // folder is not read and leaves a line in the log. The document read on
+    // a thread of its own is the editor's to change.
+    void OpenedPageShowsThePicturesBesideIt()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("thread")));
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("Страница"));
+        QDir().mkpath(folder + QStringLiteral("/pics"));
+        WriteFile(QDir(folder).filePath(QStringLiteral("a.png")), QmTestPng(Qt::red));
+        QImage(5, 5, QImage::Format_RGB32)
+            .save(QDir(folder).filePath(QStringLiteral("pics/b.jpg")), "JPEG");
+        WriteFile(root.filePath(QStringLiteral("secret.png")), QmTestPng(Qt::yellow));
+        const QString name = QDir(folder).filePath(QStringLiteral("page.htm"));
+        WriteFile(name, QStringLiteral("<html><body><p>Отчёт<img src=\"a.png\"> группы"
+                                       "<img src=\"pics/b.jpg\"><img src=\"../secret.png\">"
+                                       "</p></body></html>")
+                            .toUtf8());
+        QStringList log;
+        const TQmRichLogSink previous =
+            SetQmRichLogSink([&log](const QString& Line) { log.append(Line); });
+        const auto restore = qScopeGuard([&] { SetQmRichLogSink(previous); });
+        auto editor = QmEditorOn(QmParagraphsStream({QStringLiteral("Было")}));
+        m_actions->SetActionsControl(editor.get());
+        const auto pictures = [&] {
+            TQmRichContent content;
+            QString error;
+            return QmRichDecode(editor->SaveStream(), content, error) ? content.Images.size() : -1;
+        };
+
+        m_actions->OpenDocument(name, false);
+        QCOMPARE(DocumentLines(*editor->document()).remove(QChar::ObjectReplacementCharacter),
+                 QStringLiteral("Отчёт группы"));
+        QCOMPARE(pictures(), 2);
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().startsWith(name) &&
+                     log.first().endsWith(QStringLiteral("../secret.png")),
+                 qPrintable(log.first()));
+        QCOMPARE(editor->document()->thread(), QThread::currentThread());
+        editor->moveCursor(QTextCursor::End);
+        editor->TypeText(QStringLiteral(" и ещё"));
+        QVERIFY(DocumentLines(*editor->document()).endsWith(QStringLiteral("и ещё")));
+        // Inserted, the page brings its pictures too.
+        m_actions->OpenDocument(name, true);
+        QCOMPARE(DocumentLines(*editor->document()).count(QStringLiteral("Отчёт")), 2);
+        QCOMPARE(pictures(), 2);
+        QCOMPARE(log.size(), 2);
+    }
+
+    // Opening that goes on for half a second shows the wait window with its
+    // clock; opening that ends sooner shows nothing.
+    void LongOpeningShowsTheWaitWindow()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("большой.html"));
+        QByteArray page = "<html><body>";
+        for (int i = 0; i < 3000; ++i)
+            page += "<p>Абзац <b>" + QByteArray::number(i) + "</b> страницы</p>";
+        WriteFile(name, page + "</body></html>");
+        auto editor = QmEditorOn(QmParagraphsStream({QStringLiteral("Было")}));
+        m_actions->SetActionsControl(editor.get());
+        const int delay = TQmFormInfoDeferred::DelayMs;
+        const auto restore = qScopeGuard([delay] { TQmFormInfoDeferred::DelayMs = delay; });
+        for (const int wait : {0, 60000}) {
+            TQmFormInfoDeferred::DelayMs = wait;
+            TQmWaitRecorder recorder;
+            recorder.Interval = 0;
+            m_actions->OpenDocument(name, false);
+            QVERIFY(!QmFormInfo().Window());
+            QVERIFY(DocumentLines(*editor->document()).contains(QStringLiteral("Абзац 2999")));
+            if (wait == 0) {
+                QCOMPARE(recorder.Texts, QStringList{QStringLiteral(
+                                             "Открывается документ.\nПожалуйста, подождите...")});
+                QVERIFY(!recorder.TimeLines.first().isEmpty());
+                QVERIFY(recorder.TimeLines.first().first().startsWith(
+                    QStringLiteral(" Прошло времени: ")));
+            } else {
+                QVERIFY(recorder.Texts.isEmpty());
+            }
+        }
+    }
+
+    void SaveTargetFollowsTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("format");
+        const int rtf = int(TQmRVEFileFormat::Rtf);
+        const int ansi = int(TQmRVEFileFormat::TextAnsi);
+        const int unicode = int(TQmRVEFileFormat::TextUnicode);
+        const int html = int(TQmRVEFileFormat::Html);
+        const int odt = int(TQmRVEFileFormat::Odt);
+        QTest::newRow("HTML under a text filter") << "x.html" << unicode << "x.html" << html;
+        QTest::newRow("HTM in capitals") << "x.HTM" << rtf << "x.HTM" << html;
+        QTest::newRow("RTF under HTML") << "x.rtf" << html << "x.rtf" << rtf;
+        QTest::newRow("ODT under text") << "x.odt" << ansi << "x.odt" << odt;
+        QTest::newRow("text keeps its encoding") << "x.txt" << unicode << "x.txt" << unicode;
+        QTest::newRow("text under RTF") << "x.txt" << rtf << "x.txt" << ansi;
+        QTest::newRow("no extension") << "отчёт" << odt << "отчёт.odt" << odt;
+        QTest::newRow("another extension") << "x.doc" << rtf << "x.doc" << rtf;
+        QTest::newRow("a dot in a folder") << "/tmp/a.b/x" << html << "/tmp/a.b/x.htm" << html;
+    }
+
+    void SaveTargetFollowsTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, filter);
+        QFETCH(QString, file);
+        QFETCH(int, format);
+        const TQmRVESaveTarget target =
+            QmRVESaveTarget(name, static_cast<TQmRVEFileFormat>(filter));
+        QCOMPARE(target.FileName, file);
+        QCOMPARE(int(target.Format), format);
+    }
+
+    // "Сохранить как" with the filter of Unicode text and a name typed as
+    // .html writes HTML.
+    void SaveAsWritesTheFormatOfTheName()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("отчёт.html"));
+        auto editor = QmEditorOn(QmParagraphsStream({QStringLiteral("Отчёт группы")}));
+        m_actions->SetActionsControl(editor.get());
+        m_actions->SaveFolder = dir.path();
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            dialog->selectNameFilter(QmRVESaveFilters().at(int(TQmRVEFileFormat::TextUnicode)));
+            dialog->selectFile(name);
+            static_cast<QDialog*>(dialog)->accept();
+            answered = true;
+        });
+        QVERIFY(m_actions->SaveAsDialog());
+        QVERIFY(answered);
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(bytes.startsWith("<!DOCTYPE HTML"), bytes.left(40).constData());
+        QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("Отчёт группы")));
     }
 
     void HtmlKeepsTablesAndPictures()
@@ -181,7 +370,8 @@ private Q_SLOTS:
             {QStringLiteral("a.htm"), QByteArray("<html><body><p>Отчёт группы</p><p>б</p></body>"
                                                  "</html>")},
             {QStringLiteral("a.txt"), QStringLiteral("Коротко\r\nб").toUtf8()},
-            {QStringLiteral("a.rvf"), QmParagraphsStream({QStringLiteral("Кр"), QStringLiteral("б")})},
+            {QStringLiteral("a.rvf"),
+             QmParagraphsStream({QStringLiteral("Кр"), QStringLiteral("б")})},
         };
         TQmShownFrame frame(QmParagraphsStream({QStringLiteral("Было")}));
         QVERIFY(frame.Shown());
@@ -224,7 +414,8 @@ private Q_SLOTS:
                         QString cell;
                         for (const int side :
                              {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder,
-                              QTextFormat::TableCellRightBorder, QTextFormat::TableCellBottomBorder})
+                              QTextFormat::TableCellRightBorder,
+                              QTextFormat::TableCellBottomBorder})
                             cell += f.hasProperty(side) ? QString::number(f.doubleProperty(side))
                                                         : QStringLiteral("-");
                         out << cell;
