@@ -78,7 +78,7 @@ private:
         // for (Attached), so that a record read in bulk makes no stream for
         // a document that is empty. The record owns that stream, whatever
         // OwnsObjects says: nobody else ever held it.
-        mutable bool Document = false;
+        bool Document = false;
         mutable std::unique_ptr<TQmAttached> Object;
 
         // The object attached, making the document's stream first.
