@@ -127,6 +127,35 @@ const TQmKorvinetObjectClass& TQmQuestAnswer::ClassRef()
     return ref;
 }
 
+// Constructors: the empty documents of the rich-text properties ----------------
+
+TQmSection::TQmSection()
+{
+    SetEmptyDocument(KeyRvComment);
+}
+
+TQmQuality::TQmQuality()
+{
+    SetEmptyDocument(KeyRvComment);
+}
+
+TQmCrit::TQmCrit()
+{
+    SetEmptyDocument(KeyRvComment);
+}
+
+TQmQuest::TQmQuest()
+{
+    SetEmptyDocument(KeyRvTitle);
+    SetEmptyDocument(KeyRvProfileTitle);
+    SetEmptyDocument(KeyRvComment);
+}
+
+TQmQuestAnswer::TQmQuestAnswer()
+{
+    SetEmptyDocument(KeyRvTitle);
+}
+
 // Objects ----------------------------------------------------------------------
 
 QString TQmProfile::FullName() const

@@ -47,9 +47,11 @@ private:
 // TQmScale have no child lists and no rich-text properties.
 //
 // A rich-text property (a name with "RV_") holds its document as a stream
-// attached under its name, made when a document comes: read from the
-// database (a non-empty one), edited, pasted or copied. A property without a
-// stream is an empty document, and is stored as one.
+// attached under its name. The classes that have such properties attach an
+// empty document to each of them when they are made, in the order of their
+// columns (SetEmptyDocument: the stream itself is made when it is first asked
+// for, so a bulk read makes none for an empty document). An empty document is
+// stored as an empty blob.
 class TQmKorvinetObject : public TQmObject
 {
 public:
@@ -243,6 +245,7 @@ class TQmSection : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
 public:
+    TQmSection();
     QString GetClipboardText(bool ACopy);
     TQmQualityList Qualities;
 };
@@ -266,6 +269,7 @@ class TQmQuality : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
 public:
+    TQmQuality();
     QString GetClipboardText(bool ACopy);
     TQualityReportData ReportData;
     TQmCritList Crits;
@@ -282,6 +286,7 @@ class TQmCrit : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
 public:
+    TQmCrit();
     QString GetClipboardText(bool ACopy);
     TQmQuestList Quests;
     // Gradations of the crit's scale (OWNER_KIND 1).
@@ -292,6 +297,7 @@ class TQmQuest : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
 public:
+    TQmQuest();
     QString GetClipboardText(bool ACopy);
     TQmQuestAnswerList Answers;
 };
@@ -299,6 +305,8 @@ public:
 class TQmQuestAnswer : public TQmKorvinetObject
 {
     QM_MODEL_CLASS
+public:
+    TQmQuestAnswer();
 };
 
 #undef QM_MODEL_CLASS

@@ -51,6 +51,13 @@ void TQmMemoryStream::CopyFrom(const TQmMemoryStream& Source)
 
 // TQmValues ------------------------------------------------------------------
 
+TQmAttached* TQmValues::TLine::Attached() const
+{
+    if (Document && !Object)
+        Object = std::make_unique<TQmMemoryStream>();
+    return Object.get();
+}
+
 namespace {
 
 // Name upper-cased; a name that is upper-case already (almost every one) is
@@ -94,7 +101,7 @@ void TQmValues::Append(const QString& Name, const QString& Key, const QString& V
     // Room for the lines of a typical record at once, not line by line.
     if (m_lines.empty())
         m_lines.reserve(8);
-    m_lines.push_back({Name, Key, Value, std::move(Object)});
+    m_lines.push_back({Name, Key, Value, false, std::move(Object)});
     const int count = static_cast<int>(m_lines.size());
     if (count == IndexedLines)
         Reindex();
@@ -132,16 +139,17 @@ TQmObject::~TQmObject()
 
 void TQmObject::Clear()
 {
-    if (!OwnsObjects)
-        for (auto& line : m_values.m_lines)
+    for (auto& line : m_values.m_lines)
+        if (!line.Owned(OwnsObjects))
             static_cast<void>(line.Object.release());
     m_values.Clear();
 }
 
 void TQmObject::RemoveLine(int Index)
 {
-    if (!OwnsObjects)
-        static_cast<void>(m_values.m_lines[Index].Object.release());
+    auto& line = m_values.m_lines[Index];
+    if (!line.Owned(OwnsObjects))
+        static_cast<void>(line.Object.release());
     m_values.RemoveAt(Index);
 }
 
@@ -171,9 +179,13 @@ void TQmObject::Assign(const TQmObject& Source)
     if (&Source == this)
         return;
     for (const auto& line : Source.m_values.m_lines) {
-        if (auto* stream = dynamic_cast<TQmMemoryStream*>(line.Object.get())) {
+        auto* stream = dynamic_cast<TQmMemoryStream*>(line.Object.get());
+        if (stream && stream->Size() > 0) {
             if (TQmMemoryStream* own = Stream(line.Name))
                 own->CopyFrom(*stream);
+        } else if (stream || (line.Document && !line.Object)) {
+            // An empty document, made or not, is copied without making one.
+            SetEmptyDocument(line.Name);
         } else {
             SetAsString(line.Name, line.Value);
         }
@@ -203,15 +215,16 @@ void TQmObject::SetObject(const QString& Name, std::unique_ptr<TQmAttached> Obj)
         m_values.Append(Name, QString(), nullptr);
     }
     auto& line = m_values.m_lines[i];
-    if (!OwnsObjects)
+    if (!line.Owned(OwnsObjects))
         static_cast<void>(line.Object.release());
     line.Object = std::move(Obj);
+    line.Document = false;
 }
 
 TQmAttached* TQmObject::GetObject(const QString& Name) const
 {
     const int i = m_values.IndexOfName(Name);
-    return i < 0 ? nullptr : m_values.m_lines[i].Object.get();
+    return i < 0 ? nullptr : m_values.m_lines[i].Attached();
 }
 
 TQmMemoryStream* TQmObject::GetStream(const QString& Name) const
@@ -227,6 +240,25 @@ TQmMemoryStream* TQmObject::Stream(const QString& Name)
     TQmMemoryStream* raw = stream.get();
     SetObject(Name, std::move(stream));
     return raw;
+}
+
+bool TQmObject::SetEmptyDocument(const QString& Name)
+{
+    int i = m_values.IndexOfName(Name);
+    if (i < 0) {
+        i = static_cast<int>(m_values.m_lines.size());
+        m_values.Append(Name, QString(), nullptr);
+    }
+    auto& line = m_values.m_lines[i];
+    if (!line.Object) {
+        line.Document = true;
+        return true;
+    }
+    auto* stream = dynamic_cast<TQmMemoryStream*>(line.Object.get());
+    if (!stream)
+        return false;
+    stream->Clear();
+    return true;
 }
 
 QString TQmObject::GetAsString(const QString& Name) const

@@ -61,7 +61,7 @@ public:
     int Count() const { return static_cast<int>(m_lines.size()); }
     const QString& Names(int Index) const { return m_lines.at(Index).Name; }
     const QString& ValueFromIndex(int Index) const { return m_lines.at(Index).Value; }
-    TQmAttached* Objects(int Index) const { return m_lines.at(Index).Object.get(); }
+    TQmAttached* Objects(int Index) const { return m_lines.at(Index).Attached(); }
     // Index of Name (case ignored), -1 when absent.
     int IndexOfName(const QString& Name) const;
     // Index of the line whose name upper-cased is Key, -1 when absent.
@@ -74,7 +74,17 @@ private:
         QString Name;
         QString Key; // Name upper-cased
         QString Value;
-        std::unique_ptr<TQmAttached> Object;
+        // An empty document whose stream is made when it is first asked
+        // for (Attached), so that a record read in bulk makes no stream for
+        // a document that is empty. The record owns that stream, whatever
+        // OwnsObjects says: nobody else ever held it.
+        bool Document = false;
+        mutable std::unique_ptr<TQmAttached> Object;
+
+        // The object attached, making the document's stream first.
+        TQmAttached* Attached() const;
+        // Whether the record frees Object (OwnsObjects, or its own document).
+        bool Owned(bool OwnsObjects) const { return OwnsObjects || Document; }
     };
     // From this many lines on, names are found through a hash index; a
     // smaller record (almost every one) scans its lines, which costs less
@@ -137,6 +147,14 @@ public:
     // The stream under Name; an empty one is attached first when Name
     // carries none (nullptr when Name carries another kind of object).
     TQmMemoryStream* Stream(const QString& Name);
+    // Name becomes an empty document: the stream it carries is emptied;
+    // without one it gets an empty stream of its own (a line with an empty
+    // value is appended when Name is absent). False, and nothing changes,
+    // when Name carries another kind of object. The stream is made when
+    // first asked for (GetObject, GetStream, Stream, Values().Objects), so
+    // that many records cost no stream for an empty document; what any
+    // caller sees is the same as with a stream attached here.
+    bool SetEmptyDocument(const QString& Name);
 
     bool HasName(const QString& Name) const { return m_values.IndexOfName(Name) >= 0; }
     // Room for Count lines in all, so that a record about to be filled

@@ -560,17 +560,14 @@ void RecordToObject(TQmObject* Obj, TFbQuery* Dataset, int FirstField)
             break;
         case TFbFieldType::Blob:
         case TFbFieldType::Memo: {
-            // Into the stream the object has under the name; a new stream
-            // only for a document (an empty one reads as no stream at all),
-            // and none in place of another kind of object.
-            TQmAttached* attached = Obj->GetObject(name);
-            auto* stream = dynamic_cast<TQmMemoryStream*>(attached);
-            if (attached && !stream)
-                break;
+            // Into the stream the object has under the name, else a new one;
+            // nothing in place of another kind of object. An empty blob is
+            // an empty document, whose stream is made only when asked for.
             const QByteArray bytes = field.AsBytes();
-            if (!stream && bytes.isEmpty())
-                break;
-            ReadBlobBytes(field, bytes, stream ? *stream : *Obj->Stream(name));
+            if (bytes.isEmpty())
+                Obj->SetEmptyDocument(name);
+            else if (TQmMemoryStream* stream = Obj->Stream(name))
+                ReadBlobBytes(field, bytes, *stream);
             break;
         }
         case TFbFieldType::Unknown:

@@ -667,8 +667,11 @@ void TfResults::UpdateActions()
     if (FullMode())
         SetToolVisible(tbParams, btnApplyAnswers, quality && !CurCrit);
     actResultsToClipbrd->setEnabled(quality && CurCrit);
-    // Both change the database beyond the child's answers of one task.
-    actControlsEdit->setEnabled(FullMode());
-    actApplyRandomProfileAnswers->setEnabled(FullMode());
+    // Enabled in both modes: the level editor has no menu item in the
+    // results-only mode (only a key of the shortcut file reaches it), and
+    // random answers act on the tasks shown (after the child's password)
+    // and ask before they replace the stored ones.
+    actControlsEdit->setEnabled(true);
+    actApplyRandomProfileAnswers->setEnabled(true);
     actHelp->setEnabled(true);
 }

@@ -31,11 +31,14 @@ QString PercentText(const QString& Text)
     return Text.isEmpty() ? Text : Text + QLatin1Char('%');
 }
 
-void LogSummaryCardError(const QString& Generator, const std::exception& Error)
+QString SummaryCardErrorText(const std::exception& Error)
 {
     const auto* error = dynamic_cast<const EQmError*>(&Error);
+    return error ? error->Message() : QString::fromUtf8(Error.what());
+}
+
+void LogSummaryCardError(const QString& Generator, const std::exception& Error)
+{
     if (Logger)
-        Logger->Log(Generator + QStringLiteral(": ") +
-                        (error ? error->Message() : QString::fromUtf8(Error.what())),
-                    7, ltFile);
+        Logger->Log(Generator + QStringLiteral(": ") + SummaryCardErrorText(Error), 7, ltFile);
 }

@@ -29,5 +29,7 @@ inline TDynamicController SummaryDynamics()
     return TDynamicController(std::make_unique<TDynCalcDiff>(), QStringLiteral("%.0f"));
 }
 
+// The text of an error a summary card caught.
+QString SummaryCardErrorText(const std::exception& Error);
 // Writes an error a summary card caught into the log file.
 void LogSummaryCardError(const QString& Generator, const std::exception& Error);

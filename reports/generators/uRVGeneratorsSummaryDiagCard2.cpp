@@ -22,25 +22,27 @@ bool TRVSummaryDiagCardGenerator2::Generate()
     Prologue(true);
     Editor().AddParagraph(Term(QStringLiteral("SummaryDiagCard2")), 13, 1);
     bool written = false;
-    QStringList failed;
+    QList<TFailedGroup> failed;
     for (const TQmGroup* group : m_groups) {
         if (!group->GetAsBoolean(KeyChecked))
             continue;
         written = true;
+        TFailedStep step = TFailedStep::Reading;
         try {
             if (!Prepare(*group))
                 return false;
+            step = TFailedStep::Building;
             WriteGroup(*group);
         } catch (const std::exception& e) {
             // The group's part ends here; the next group is still written.
             LogSummaryCardError(QStringLiteral("TRVSummaryDiagCardGenerator2"), e);
-            failed << group->GetAsString(KeyTitle);
+            failed.append({group->GetAsString(KeyTitle), step, SummaryCardErrorText(e)});
         }
     }
     if (!failed.isEmpty()) {
         // A card without some of the groups checked would pass for the whole
         // comparison: none is shown, and the teacher learns which groups
-        // failed (the log holds why).
+        // failed, at which step and why.
         QmFormInfo().Hide();
         QmDialog.Show(FailedGroupsText(failed), mtError, mbOK);
         return false;
@@ -48,13 +50,25 @@ bool TRVSummaryDiagCardGenerator2::Generate()
     return written;
 }
 
-QString TRVSummaryDiagCardGenerator2::FailedGroupsText(const QStringList& Groups)
+QString TRVSummaryDiagCardGenerator2::FailedGroupsText(const QList<TFailedGroup>& Groups)
 {
     QString text = Term(QStringLiteral("SummaryDiagCard2")) + QStringLiteral(" не сформирована.");
-    for (const QString& group : Groups)
-        text += CRLF + QStringLiteral("Не удалось прочитать данные ") +
-                Term(QStringLiteral("Group2_low")) + QStringLiteral(" \"") + group +
-                QStringLiteral("\".");
+    const QString group = Term(QStringLiteral("Group2_low"));
+    for (const TFailedGroup& failed : Groups) {
+        QString line = failed.Step == TFailedStep::Reading
+                           ? QStringLiteral("Не удалось прочитать данные ")
+                           : QStringLiteral("Не удалось построить таблицу ");
+        line += group + QStringLiteral(" \"") + failed.Title + QStringLiteral("\"");
+        const QString reason = failed.Reason.trimmed();
+        if (!reason.isEmpty()) {
+            line += QStringLiteral(": ") + reason;
+            if (!reason.endsWith(u'.') && !reason.endsWith(u'!') && !reason.endsWith(u'?'))
+                line += u'.';
+        } else {
+            line += u'.';
+        }
+        text += CRLF + line;
+    }
     return text;
 }
 
@@ -72,7 +86,8 @@ void TRVSummaryDiagCardGenerator2::WriteGroup(const TQmGroup& Group)
     TQmObjectList qualities(false);
     TGeneratorUtils::CollectCheckedQualities(m_sections, qualities);
     if (qualities.IsEmpty())
-        throw EQmError(QStringLiteral("Не выбрано ни одного качества"));
+        throw EQmError(QStringLiteral("не выбрано ни одного ") +
+                       Term(QStringLiteral("Quality2_low")));
     // Every checked quality has as many gradations as the first (the
     // preparation made sure); the rows are titled by the first one's.
     const TQmScaleList& scale = static_cast<TQmQuality*>(qualities.First())->Scales;

@@ -11,6 +11,9 @@
 #include "reports/uRVGenerators.h"
 #include "reports/uRVReports.h"
 
+#include <QList>
+#include <QString>
+
 class TRVSummaryDiagCardGenerator2 : public TRVGenerator
 {
 public:
@@ -23,19 +26,32 @@ public:
     // shown why; nothing more is written) and when an error ended the part
     // of any group: the error goes to the log, the other groups are still
     // written, and then, with the wait window hidden, an error box names
-    // every group whose part failed (FailedGroupsText). The document is
-    // shown only on true.
+    // every group whose part failed, the step that failed and the reason
+    // (FailedGroupsText). The document is shown only on true.
     bool Generate() override;
-
-    // The error box's text: the card is not built, and a line per group
-    // whose data could not be read.
-    static QString FailedGroupsText(const QStringList& Groups);
 
 protected:
     // The report tables of Group (PrepareSectionReport).
     virtual bool Prepare(const TQmGroup& Group);
 
 private:
+    // The step of a group's part that failed: reading its data (the
+    // preparation) or building its table.
+    enum class TFailedStep
+    {
+        Reading,
+        Building
+    };
+    struct TFailedGroup
+    {
+        QString Title;
+        TFailedStep Step = TFailedStep::Reading;
+        QString Reason;
+    };
+    // The error box's text: the card is not built, and a line per failed
+    // group naming the step and the reason.
+    static QString FailedGroupsText(const QList<TFailedGroup>& Groups);
+
     void WriteGroup(const TQmGroup& Group);
 
     TQmSectionList& m_sections;

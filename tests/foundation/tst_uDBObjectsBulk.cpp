@@ -347,7 +347,7 @@ private Q_SLOTS:
         const QStringList dump = Dump(expected);
         // The fixture holds what the comparison is about.
         QVERIFY(dump.filter(QStringLiteral("ORDER_POSITION=0")).size() > 3);
-        // Comments, and objects without one (an empty document: no stream).
+        // Comments, and objects without one (an empty document).
         const qsizetype commented =
             dump.filter(QRegularExpression(QStringLiteral("RV_COMMENT= \\[[1-9]"))).size();
         QVERIFY(commented > 3);

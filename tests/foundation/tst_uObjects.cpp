@@ -111,19 +111,29 @@ private Q_SLOTS:
         QCOMPARE(object->GetFieldNames(), fields);
         QTEST(ref.ClassName(), "className");
         QVERIFY(!object->FAsCopy);
-        // A new object holds no line, not even a document: each rich-text
-        // property gets its stream when a document comes (Stream attaches an
-        // empty one of its own).
-        QCOMPARE(object->Values().Count(), 0);
-        for (const QString& name : streams) {
-            QVERIFY(!object->GetStream(name));
-            TQmMemoryStream* document = object->Stream(name);
-            QVERIFY(document);
-            QCOMPARE(document->Size(), 0);
-            QCOMPARE(object->Stream(name), document);
-            QCOMPARE(object->GetAsString(name), QString());
-        }
+        // A new object holds an empty document under each rich-text
+        // property, in the order of its columns, and no other line.
         QCOMPARE(StreamNames(*object), streams);
+        QCOMPARE(object->Values().Count(), streams.size());
+        for (int i = 0; i < streams.size(); ++i) {
+            const QString& name = streams.at(i);
+            TQmMemoryStream* document = object->GetStream(name);
+            QVERIFY2(document, qPrintable(name));
+            QCOMPARE(document->Size(), 0);
+            QCOMPARE(object->GetAsString(name), QString());
+            QCOMPARE(object->Values().Objects(i), document);
+            QCOMPARE(object->Stream(name), document);
+            QCOMPARE(object->GetStream(name.toLower()), document);
+            // The document is the object's own: written, it is kept.
+            document->SetBytes(name.toUtf8());
+            QCOMPARE(object->GetStream(name)->Bytes(), name.toUtf8());
+        }
+        // A clone copies the lines, never a document.
+        const auto clone = object->Clone();
+        for (const QString& name : streams) {
+            QVERIFY(clone->HasName(name));
+            QCOMPARE(clone->GetStream(name), nullptr);
+        }
     }
 
     void ClassReferencesAreDistinct()

@@ -182,6 +182,77 @@ private Q_SLOTS:
         QCOMPARE(o.GetObject(QStringLiteral("X")), other);
     }
 
+    void EmptyDocumentsReadAsStreamsOfTheirOwn()
+    {
+        // An empty document reads as an empty stream of the record's own, at
+        // its place among the lines, whenever it is asked for.
+        TQmObject o;
+        o.SetAsInteger(QStringLiteral("ID"), 1);
+        QVERIFY(o.SetEmptyDocument(QStringLiteral("RV_TITLE")));
+        QCOMPARE(o.Values().Count(), 2);
+        QCOMPARE(o.Values().Names(1), QStringLiteral("RV_TITLE"));
+        QCOMPARE(o.GetAsString(QStringLiteral("RV_TITLE")), QString());
+        QCOMPARE(o.Values().Objects(0), nullptr);
+        TQmMemoryStream* document = o.GetStream(QStringLiteral("rv_title"));
+        QVERIFY(document);
+        QCOMPARE(document->Size(), 0);
+        QCOMPARE(o.Values().Objects(1), document);
+        QCOMPARE(o.Stream(QStringLiteral("RV_TITLE")), document);
+        QCOMPARE(o.AddObject(QStringLiteral("RV_TITLE"),
+                             std::make_unique<TQmMemoryStream>(QByteArray("other"))),
+                 document);
+        QCOMPARE(document->Size(), 0);
+
+        // Made empty again, a stream keeps its place and is emptied.
+        document->SetBytes("doc");
+        QVERIFY(o.SetEmptyDocument(QStringLiteral("RV_TITLE")));
+        QCOMPARE(o.GetStream(QStringLiteral("RV_TITLE")), document);
+        QCOMPARE(document->Size(), 0);
+
+        // Assign copies an empty document over a document, and a document
+        // over an empty one; streams stay the target's own.
+        TQmObject source;
+        QVERIFY(source.SetEmptyDocument(QStringLiteral("RV_TITLE")));
+        QVERIFY(source.SetEmptyDocument(QStringLiteral("RV_COMMENT")));
+        document->SetBytes("doc");
+        o.Assign(source);
+        QCOMPARE(o.GetStream(QStringLiteral("RV_TITLE")), document);
+        QCOMPARE(document->Size(), 0);
+        TQmMemoryStream* comment = o.GetStream(QStringLiteral("RV_COMMENT"));
+        QVERIFY(comment && comment != source.GetStream(QStringLiteral("RV_COMMENT")));
+        QCOMPARE(comment->Size(), 0);
+        TQmObject target;
+        QVERIFY(target.SetEmptyDocument(QStringLiteral("RV_COMMENT")));
+        source.GetStream(QStringLiteral("RV_COMMENT"))->SetBytes("comment");
+        target.Assign(source);
+        QCOMPARE(target.GetStream(QStringLiteral("RV_COMMENT"))->Bytes(), QByteArray("comment"));
+        QCOMPARE(target.GetStream(QStringLiteral("RV_TITLE"))->Size(), 0);
+
+        // Another kind of object is left where it is; an object set in place
+        // of a document replaces it.
+        struct TOther : TQmAttached
+        {
+        };
+        TQmAttached* other = o.AddObject(QStringLiteral("X"), std::make_unique<TOther>());
+        QVERIFY(!o.SetEmptyDocument(QStringLiteral("X")));
+        QCOMPARE(o.GetObject(QStringLiteral("X")), other);
+        QVERIFY(o.SetEmptyDocument(QStringLiteral("RV_NEW")));
+        auto* set = new TQmMemoryStream(QByteArray("set"));
+        o.SetObject(QStringLiteral("RV_NEW"), std::unique_ptr<TQmAttached>(set));
+        QCOMPARE(o.GetStream(QStringLiteral("RV_NEW")), set);
+
+        // A record that owns nothing still frees the documents it made
+        // (the sanitizer build finds a leak), not what was attached to it.
+        {
+            TQmObject borrowing;
+            borrowing.OwnsObjects = false;
+            QVERIFY(borrowing.SetEmptyDocument(QStringLiteral("RV_TITLE")));
+            QVERIFY(borrowing.GetStream(QStringLiteral("RV_TITLE")));
+            borrowing.SetObject(QStringLiteral("RV_SET"), std::unique_ptr<TQmAttached>(set));
+        }
+        QCOMPARE(o.GetStream(QStringLiteral("RV_NEW"))->Bytes(), QByteArray("set"));
+    }
+
     void DeleteCallsTheCallbackOnlyForPresentNames()
     {
         TQmObject o;

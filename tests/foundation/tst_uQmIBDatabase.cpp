@@ -584,7 +584,8 @@ void TestIBDatabase::recordToObject()
     TQmObject obj;
     auto* kept = new TQmMemoryStream(QByteArray("old"));
     obj.SetObject(QStringLiteral("RV_TITLE"), std::unique_ptr<TQmAttached>(kept));
-    obj.SetObject(QStringLiteral("RV_EMPTIED"), std::make_unique<TQmMemoryStream>("old"));
+    auto* emptied = new TQmMemoryStream(QByteArray("old"));
+    obj.SetObject(QStringLiteral("RV_EMPTIED"), std::unique_ptr<TQmAttached>(emptied));
     obj.SetAsString(QStringLiteral("S_NULL"), QStringLiteral("before"));
     obj.SetAsDateTime(QStringLiteral("D_NULL"), 40000.0);
     RecordToObject(&obj, &q);
@@ -606,13 +607,14 @@ void TestIBDatabase::recordToObject()
     // The stream already attached is reused and filled through the hook.
     QCOMPARE(obj.GetStream(QStringLiteral("RV_TITLE")), kept);
     QCOMPARE(kept->Bytes(), QByteArray("ABC"));
-    // A document gets a stream when the object has none; an empty one gets
-    // none, and empties the stream there is.
-    QVERIFY(!obj.HasName(QStringLiteral("RV_NONE")));
+    // A document gets a stream when the object has none; an empty one is an
+    // empty stream, the one there is emptied; the codec gets the documents.
     QCOMPARE(obj.GetStream(QStringLiteral("RV_NEW"))->Bytes(), QByteArray("X"));
-    QCOMPARE(obj.GetStream(QStringLiteral("RV_EMPTIED"))->Size(), 0);
-    QCOMPARE(senders, (QStringList{QStringLiteral("RV_TITLE"), QStringLiteral("RV_NEW"),
-                                   QStringLiteral("RV_EMPTIED")}));
+    QVERIFY(obj.GetStream(QStringLiteral("RV_NONE")));
+    QCOMPARE(obj.GetStream(QStringLiteral("RV_NONE"))->Size(), 0);
+    QCOMPARE(obj.GetStream(QStringLiteral("RV_EMPTIED")), emptied);
+    QCOMPARE(emptied->Size(), 0);
+    QCOMPARE(senders, (QStringList{QStringLiteral("RV_TITLE"), QStringLiteral("RV_NEW")}));
 }
 
 void TestIBDatabase::genId()

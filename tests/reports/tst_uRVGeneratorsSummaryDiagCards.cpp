@@ -3,8 +3,8 @@
 // with the figures worked out below, with "AvgShow", "ConsiderNullAvgValues"
 // and "ShowCrits" off and on; a parent level with one checked child level;
 // a refused preparation; no checked group; card 2 going on after a group
-// that failed, naming it to the teacher; the look of the cells and the PDF
-// rendering.
+// that failed, naming it, the step and the reason to the teacher; the look
+// of the cells and the PDF rendering.
 //
 // The children per gradation. A child's value at a level is the average of
 // its criteria's grades (a child without grade rows: 0), counted on the
@@ -199,7 +199,8 @@ const QStringList RainCard2 = {
     "^|Итого, % качества[2x1]|^|0%|",
 };
 
-// Card 2 whose groups named in Failing fail after their preparation.
+// Card 2 whose groups named in Failing fail in their preparation, after it
+// has read their data.
 class TFailingCard2 : public TRVSummaryDiagCardGenerator2
 {
 public:
@@ -394,26 +395,37 @@ private Q_SLOTS:
     void card2GoesOnAfterAFailedGroup_data()
     {
         QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<bool>("sectionChecked");
         QTest::addColumn<QString>("box");
-        QTest::newRow("first group") << QStringList{"Солнышко"}
-                                     << "Сводная 2 не сформирована.\r\nНе удалось прочитать данные "
-                                        "группы \"Солнышко\".";
-        QTest::newRow("both groups")
-            << QStringList{"Солнышко", "Радуга"}
-            << "Сводная 2 не сформирована.\r\nНе удалось прочитать данные группы \"Солнышко\"."
-               "\r\nНе удалось прочитать данные группы \"Радуга\".";
+        const QString head = QStringLiteral("Сводная 2 не сформирована.");
+        const QString read =
+            QStringLiteral("\r\nНе удалось прочитать данные группы \"%1\": Сбой группы.");
+        const QString build = QStringLiteral("\r\nНе удалось построить таблицу группы \"%1\": не "
+                                             "выбрано ни одного качества.");
+        QTest::newRow("reading the first group") << QStringList{"Солнышко"} << true
+                                                  << head + read.arg("Солнышко");
+        QTest::newRow("reading both groups")
+            << QStringList{"Солнышко", "Радуга"} << true
+            << head + read.arg("Солнышко") + read.arg("Радуга");
+        // The qualities are checked, their section is not: the preparation
+        // finds the checked qualities, the table none.
+        QTest::newRow("building the tables")
+            << QStringList{} << false << head + build.arg("Солнышко") + build.arg("Радуга");
     }
 
     void card2GoesOnAfterAFailedGroup()
     {
-        // A group fails after its preparation: its part is left out, the
-        // error goes to the log and the next group is still written; then,
-        // with the wait window hidden, one error box names every group that
-        // failed, and the card reports the failure (no partial card shown).
+        // A group's part fails in its preparation or in its table: it is
+        // left out, the error goes to the log and the next group is still
+        // written; then, with the wait window hidden, one error box names
+        // every group that failed, the step and the reason, and the card
+        // reports the failure (no partial card shown).
         QFETCH(QStringList, failing);
+        QFETCH(bool, sectionChecked);
         QFETCH(QString, box);
         TQmGroupCardsFixture& fixture = Fixture();
         TSettings settings(true, false, false);
+        fixture.Check(fixture.Section(1), sectionChecked);
         TQmRecordingPresenter boxes;
         bool waitWindowUp = false;
         boxes.OnShow = [&](QMessageBox&) { waitWindowUp = QmFormInfo().Window() != nullptr; };
@@ -437,8 +449,8 @@ private Q_SLOTS:
         QFile file(log.FileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll())
-                     .count(QStringLiteral("TRVSummaryDiagCardGenerator2: Сбой группы")),
-                 failing.size());
+                     .count(QStringLiteral("TRVSummaryDiagCardGenerator2: ")),
+                 box.count(QStringLiteral("\r\n")));
         if (failing.size() == 1) {
             const TQmDocContent doc = QmDocContent(Saved(generator));
             QCOMPARE(doc.Flow, (QStringList{"Сводная 2", "Радуга", "<table 0>"}));

@@ -1,6 +1,7 @@
 // The results tab's reports, copy, quick and random answers and level editor
 // on a fixture database: which actions are enabled (and the quick-answer
-// button shown) for each choice in both modes; every built report run
+// button shown) for each choice in both modes, random answers
+// in the results-only mode; every built report run
 // through the options dialog reaches the document presenter (its wait
 // window's clock running while it is built), while a cancel,
 // a failed read and a failing generator show nothing and leave no wait
@@ -153,7 +154,7 @@ class TestResultsReports : public QObject
 private Q_SLOTS:
     void actionsEnabledByChoice_data();
     void actionsEnabledByChoice();
-    void resultsOnlyModeDisablesTheCommands();
+    void randomAnswersInTheResultsOnlyMode();
     void everyBuiltReportReachesThePresenter();
     void cancelFailedReadAndFailingGeneratorShowNothing();
     void copiedTextAndNotice();
@@ -164,33 +165,47 @@ private Q_SLOTS:
 
 void TestResultsReports::actionsEnabledByChoice_data()
 {
+    QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("group");
     QTest::addColumn<bool>("child");
     QTest::addColumn<int>("crit");
     QTest::addColumn<QString>("enabled");
     // Enabled (1) or not: copy, quick answers (and its button shown), level
-    // editor, random answers.
-    QTest::newRow("nothing chosen") << false << false << -1 << "0011";
-    QTest::newRow("quality, no child") << true << false << 0 << "0011";
-    QTest::newRow("quality and child") << true << true << 0 << "0111";
-    QTest::newRow("criterion and child") << true << true << 1 << "1011";
+    // editor, random answers. The group, level and criterion or quality are
+    // chosen in the menus in the full mode, remembered in the results-only
+    // mode.
+    QTest::newRow("nothing chosen") << 0 << false << false << -1 << "0011";
+    QTest::newRow("quality, no child") << 0 << true << false << 0 << "0011";
+    QTest::newRow("quality and child") << 0 << true << true << 0 << "0111";
+    QTest::newRow("criterion and child") << 0 << true << true << 1 << "1011";
+    QTest::newRow("results only, nothing remembered") << 1 << false << false << -1 << "0011";
+    QTest::newRow("results only, quality, no child") << 1 << true << false << 0 << "0011";
+    QTest::newRow("results only, quality and child") << 1 << true << true << 0 << "0011";
+    QTest::newRow("results only, criterion and child") << 1 << true << true << 1 << "0011";
 }
 
 void TestResultsReports::actionsEnabledByChoice()
 {
+    QFETCH(int, mode);
     QFETCH(bool, group);
     QFETCH(bool, child);
     QFETCH(int, crit);
     QFETCH(QString, enabled);
-    TFixture f(0);
+    TFixture f(mode);
+    if (mode == 1 && group)
+        f.Db.Exec(QStringLiteral("INSERT INTO d_result_state (group_id, quality_id, crit_id, "
+                                 "control_id) VALUES (1, 1, %1, 11)")
+                      .arg(crit));
     TfResults* view = OpenResults(f.Host);
     QVERIFY(view);
-    if (group) {
+    if (mode == 0 && group) {
         QVERIFY(Choose(view, typeid(TQmGroup), 1));
         QVERIFY(Choose(view, typeid(TQmControl), 11));
     }
-    if (crit >= 0)
+    if (mode == 0 && crit >= 0)
         QVERIFY(crit ? Choose(view, typeid(TQmCrit), crit) : Choose(view, typeid(TQmQuality), 1));
+    QCOMPARE(view->CurQuality != nullptr, crit >= 0);
+    QCOMPARE(view->CurCrit != nullptr, crit > 0);
     if (child)
         QVERIFY(ChooseChild(view, 1));
     view->RefreshActions();
@@ -203,24 +218,46 @@ void TestResultsReports::actionsEnabledByChoice()
     QCOMPARE(Ui(view).btnApplyAnswers->isVisibleTo(Ui(view).tbParams), enabled[1] == u'1');
     // The button hides, its action never does.
     QVERIFY(f.Action(view, QStringLiteral("actApplyProfileAnswers"))->isVisible());
+    QVERIFY(f.Action(view, QStringLiteral("actHelp"))->isEnabled());
+    // The results-only mode offers no report; the full mode every built one
+    // of a chosen group (the child's card: of a chosen child).
+    for (QAction* action : QmChild<QMenu>(view, "mnuReportsItems")->actions())
+        QVERIFY2(action->isEnabled() == (mode == 0 && group && (QmTag(action) != 0 || child) &&
+                                         FindRVReport(QmTag(action))->Generator != nullptr),
+                 qPrintable(action->objectName()));
 }
 
-void TestResultsReports::resultsOnlyModeDisablesTheCommands()
+void TestResultsReports::randomAnswersInTheResultsOnlyMode()
 {
+    // The results-only mode: the action runs, asks first and then chooses
+    // one answer of each task of the child shown.
     TFixture f(1);
-    f.Db.Exec("INSERT INTO d_result_state (group_id, profile_id, quality_id, crit_id, "
-              "control_id) VALUES (1, 1, 1, 1, 11)");
+    f.Db.Exec("INSERT INTO d_result_state (group_id, quality_id, crit_id, control_id) "
+              "VALUES (1, 1, 0, 11)");
     TfResults* view = OpenResults(f.Host);
     QVERIFY(view);
-    QVERIFY(ChooseChild(view, 1));
-    view->RefreshActions();
-    QVERIFY(view->CurCrit);
-    for (QAction* action : QmChild<QMenu>(view, "mnuReportsItems")->actions())
-        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
-    for (const char* name : {"actResultsToClipbrd", "actApplyProfileAnswers", "actControlsEdit",
-                             "actApplyRandomProfileAnswers"})
-        QVERIFY2(!f.Action(view, QString::fromLatin1(name))->isEnabled(), name);
-    QVERIFY(f.Action(view, QStringLiteral("actHelp"))->isEnabled());
+    QVERIFY(ChooseChild(view, 2));
+    QCOMPARE(Ui(view).vstQuest->TotalCount(), 3 + 4);
+    const auto chosen = [&] {
+        return f.Db.Rows("SELECT a.quest_id, COUNT(*) FROM d_ctrl_2_prof_2_answ l "
+                         "JOIN d_quest_answer a ON a.idqa = l.answer_id "
+                         "WHERE l.control_id = 11 AND l.profile_id = 2 "
+                         "GROUP BY a.quest_id ORDER BY 1");
+    };
+    // As the main window runs an action: the view decides first.
+    const auto runAction = [&] {
+        view->RefreshActions();
+        f.Action(view, QStringLiteral("actApplyRandomProfileAnswers"))->trigger();
+    };
+    f.Boxes.Answers = {mrCancel};
+    runAction();
+    QCOMPARE(f.Boxes.Texts(), QStringList{"Назначить случайные ответы? Выбранные ранее ответы "
+                                          "будут заменены."});
+    QCOMPARE(chosen(), QList<QVariantList>{});
+    f.Boxes.Answers = {mrYes};
+    runAction();
+    QCOMPARE(f.Boxes.Shown.size(), 2);
+    QCOMPARE(chosen(), (QList<QVariantList>{{11, 1}, {21, 1}}));
 }
 
 void TestResultsReports::everyBuiltReportReachesThePresenter()
