@@ -64,6 +64,8 @@ const TProp kBlockProps[] = {
     // Our own mark, not Qt's "non-breakable lines", which would stop the
     // paragraph from wrapping at all.
     {"keepLines", QmRichProperty::KeepLinesTogether, TKind::Bool},
+    // Kept on the page of what follows (a title).
+    {"keepNext", QmRichProperty::KeepWithNext, TKind::Bool},
     // A paragraph whose lines do not wrap (word wrap off).
     {"noWrap", QTextFormat::BlockNonBreakableLines, TKind::Bool},
     {"pageBreak", QTextFormat::PageBreakPolicy, TKind::Int, 0, MaxPageBreak},
@@ -102,6 +104,9 @@ const TProp kTableProps[] = {
     {"cellPadding", QTextFormat::TableCellPadding, TKind::Double, 0, MaxSide},
     // At most the table's rows: the decoder checks it against them.
     {"headerRows", QTextFormat::TableHeaderRowCount, TKind::Int, 0, QmRichMaxTableRows},
+    // The leading columns that head the rows (at most the table's columns:
+    // the pages clamp it).
+    {"headerCols", QmRichProperty::HeadingColumns, TKind::Int, 0, QmRichMaxTableCols},
     {"collapse", QTextFormat::TableBorderCollapse, TKind::Bool},
 };
 
