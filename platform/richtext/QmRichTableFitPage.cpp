@@ -13,6 +13,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -32,12 +33,13 @@ constexpr double SmallestPointSize = 4;
 constexpr double MaxHeadingShare = 0.5;
 
 // What the columns of one table need: at least (each word whole), at most
-// (each paragraph on one line) and the share of spare room each takes.
+// (each paragraph on one line), and how much text each holds (a column of
+// more text takes more of the room its words leave).
 struct TColumns
 {
     std::vector<double> Least;
     std::vector<double> Most;
-    std::vector<double> Weight;
+    std::vector<double> Text;
 
     double SumLeast() const { return std::accumulate(Least.begin(), Least.end(), 0.0); }
 };
@@ -64,6 +66,7 @@ TColumns ColumnsOf(const TQmTableNeeds& Needs, double Scale, TMinimum Minimum)
     for (const TQmColumnNeed& need : Needs.Columns) {
         result.Least.push_back(least(need));
         result.Most.push_back(std::max(result.Least.back(), most(need)));
+        result.Text.push_back(need.Text * Scale);
     }
     const int cols = static_cast<int>(result.Least.size());
     for (const TQmSpanNeed& span : Needs.Spans) {
@@ -82,7 +85,6 @@ TColumns ColumnsOf(const TQmTableNeeds& Needs, double Scale, TMinimum Minimum)
             result.Most[static_cast<size_t>(c)] =
                 std::max(result.Most[static_cast<size_t>(c)], result.Least[static_cast<size_t>(c)]);
     }
-    result.Weight = result.Most;
     return result;
 }
 
@@ -120,8 +122,9 @@ bool FitsAsItIs(const TColumns& Columns, const std::vector<double>& Declared, do
 }
 
 // Widths for Room: every column its least; the room left over goes to the
-// columns whose text wants more, as far as it wants (each in proportion to
-// what it still wants); room beyond that in proportion to the weights.
+// columns whose text wants more, in proportion to the text each holds (so the
+// rows grow alike), none beyond what it wants; room beyond that in
+// proportion to what each wants.
 std::vector<double> Distribute(const TColumns& Columns, double Room)
 {
     const size_t count = Columns.Least.size();
@@ -134,21 +137,51 @@ std::vector<double> Distribute(const TColumns& Columns, double Room)
     }
     const double most = std::accumulate(Columns.Most.begin(), Columns.Most.end(), 0.0);
     if (most <= Room) {
-        const double weights = std::accumulate(Columns.Weight.begin(), Columns.Weight.end(), 0.0);
         for (size_t c = 0; c < count; ++c)
-            widths[c] =
-                Columns.Most[c] + (weights > 0 ? (Room - most) * Columns.Weight[c] / weights
-                                               : (Room - most) / static_cast<double>(count));
+            widths[c] = Columns.Most[c] * Room / std::max(most, 1.0);
         return widths;
     }
+    // The columns that want more share what is left, each by its text, as
+    // long as none gets more than it wants; one that would is given what it
+    // wants and the rest share again.
+    std::vector<bool> open(count);
     for (size_t c = 0; c < count; ++c)
-        widths[c] += (Room - least) * (Columns.Most[c] - Columns.Least[c]) / (most - least);
+        open[c] = Columns.Most[c] > Columns.Least[c];
+    double left = Room - least;
+    for (bool capped = true; capped && left > 0;) {
+        capped = false;
+        double text = 0;
+        double want = 0;
+        for (size_t c = 0; c < count; ++c)
+            if (open[c]) {
+                text += Columns.Text[c];
+                want += Columns.Most[c] - widths[c];
+            }
+        if (want <= 0)
+            break;
+        const auto share = [&](size_t C) {
+            return text > 0 ? left * Columns.Text[C] / text
+                            : left * (Columns.Most[C] - widths[C]) / want;
+        };
+        for (size_t c = 0; c < count; ++c)
+            if (open[c] && widths[c] + share(c) >= Columns.Most[c]) {
+                left -= Columns.Most[c] - widths[c];
+                widths[c] = Columns.Most[c];
+                open[c] = false;
+                capped = true;
+            }
+        if (!capped)
+            for (size_t c = 0; c < count; ++c)
+                if (open[c])
+                    widths[c] += share(c);
+    }
     return widths;
 }
 
-// Gives the table's columns Widths as shares of its width, the table the
-// full width.
-void SetColumnWidths(QTextTable& Table, const std::vector<double>& Widths)
+// Gives the table's columns Widths as shares of its width. A table without
+// a width of its own, or with one wider than Width, takes the full width
+// (the room the widths were made for).
+void SetColumnWidths(QTextTable& Table, const std::vector<double>& Widths, double Width)
 {
     const double total = std::accumulate(Widths.begin(), Widths.end(), 0.0);
     QList<QTextLength> lengths;
@@ -156,7 +189,11 @@ void SetColumnWidths(QTextTable& Table, const std::vector<double>& Widths)
         lengths.append(QTextLength(QTextLength::PercentageLength,
                                    total > 0 ? width / total * 100 : 100.0 / Widths.size()));
     QTextTableFormat format = Table.format();
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    const QTextLength own = format.width();
+    if (own.type() == QTextLength::VariableLength ||
+        (own.type() == QTextLength::FixedLength && own.rawValue() > Width) ||
+        (own.type() == QTextLength::PercentageLength && own.rawValue() > 100))
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     format.setColumnWidthConstraints(lengths);
     Table.setFormat(format);
 }
@@ -173,11 +210,12 @@ double ScaleToFit(const TQmTableNeeds& Needs, TMinimum Minimum, double Room)
     return text > 0 ? std::max(0.0, Room - borders) / text : 1;
 }
 
-// Fits a table that is printed whole: its words whole, at smaller text when
-// they need it (no smaller than SmallestWordScale), else its syllables
-// whole, at smaller text when they need it.
+// Fits a table that is printed whole in Room (of a page Width wide): its
+// words whole, at smaller text when they need it (no smaller than
+// SmallestScale), else its syllables whole, at smaller text when they need
+// it.
 void FitWhole(QTextTable& Table, TQmTextMeasure& Measure, const TQmTableNeeds& Needs, double Room,
-              double SmallestScale)
+              double Width, double SmallestScale)
 {
     TMinimum minimum = TMinimum::Word;
     double scale = std::min(1.0, ScaleToFit(Needs, TMinimum::Word, Room));
@@ -187,9 +225,10 @@ void FitWhole(QTextTable& Table, TQmTextMeasure& Measure, const TQmTableNeeds& N
     }
     if (scale < 0.999) {
         QmScaleTableText(Table, scale, SmallestPointSize);
-        SetColumnWidths(Table, Distribute(ColumnsOf(Measure.Table(Table), 1, minimum), Room));
+        SetColumnWidths(Table, Distribute(ColumnsOf(Measure.Table(Table), 1, minimum), Room),
+                        Width);
     } else {
-        SetColumnWidths(Table, Distribute(ColumnsOf(Needs, 1, minimum), Room));
+        SetColumnWidths(Table, Distribute(ColumnsOf(Needs, 1, minimum), Room), Width);
     }
 }
 
@@ -207,30 +246,76 @@ int Cleanness(const QTextTable& Table, int Col)
     return Table.rows();
 }
 
-// The parts of the columns after the heading columns (first and last
-// column of each) that each fit Room beside the heading columns, every
-// column its least width; a part ends where the table divides most cleanly
-// within the last half of what would fit.
+// The columns from Start on that fit Capacity one after the other, each its
+// width of Widths (at least one): the last of them.
+int FillPart(const std::vector<double>& Widths, int Start, double Capacity)
+{
+    const int cols = static_cast<int>(Widths.size());
+    int end = Start;
+    double used = Widths[static_cast<size_t>(Start)];
+    while (end + 1 < cols && used + Widths[static_cast<size_t>(end + 1)] <= Capacity)
+        used += Widths[static_cast<size_t>(++end)];
+    return end;
+}
+
+int CountParts(const std::vector<double>& Widths, int Heading, double Capacity)
+{
+    int parts = 0;
+    for (int start = Heading; start < static_cast<int>(Widths.size()); ++parts)
+        start = FillPart(Widths, start, Capacity) + 1;
+    return parts;
+}
+
+// The widths the columns take in a part: their least, but a column holding
+// far more text than the others (twice their mean, and wanting more than
+// twice its least) is given room to spread it: twice its least, or a third
+// of Room, as far as it wants.
+std::vector<double> PartWidths(const TColumns& Columns, int Heading, double Room)
+{
+    const size_t count = Columns.Least.size();
+    const double mean = std::accumulate(Columns.Text.begin() + Heading, Columns.Text.end(), 0.0) /
+                        std::max<double>(1, static_cast<double>(count) - Heading);
+    std::vector<double> widths = Columns.Least;
+    for (size_t c = static_cast<size_t>(Heading); c < count; ++c)
+        if (Columns.Text[c] > 2 * mean && Columns.Most[c] > 2 * Columns.Least[c])
+            widths[c] = std::min(Columns.Most[c], std::max(2 * Columns.Least[c], Room / 3));
+    return widths;
+}
+
+// The parts of the columns after the heading columns (first and last column
+// of each) that each fit Room beside the heading columns (each column its
+// width of PartWidths): as few parts as fit, and as even as they can be (the
+// least room that still needs no more parts); a part ends where the table
+// divides most cleanly, no further than the room allows and no earlier than
+// half of its even share.
 std::vector<std::pair<int, int>> PlanParts(const QTextTable& Table, const TColumns& Columns,
                                            int Heading, double Room)
 {
     const int cols = static_cast<int>(Columns.Least.size());
-    const double heading =
-        std::accumulate(Columns.Least.begin(), Columns.Least.begin() + Heading, 0.0);
-    const double room = Room - heading;
+    const double room =
+        Room - std::accumulate(Columns.Least.begin(), Columns.Least.begin() + Heading, 0.0);
+    const std::vector<double> widths = PartWidths(Columns, Heading, room);
+    const int count = CountParts(widths, Heading, room);
+    double even = room;
+    double lower = *std::max_element(widths.begin() + Heading, widths.end());
+    for (int step = 0; step < 30 && even - lower > 0.5; ++step) {
+        const double middle = (lower + even) / 2;
+        if (CountParts(widths, Heading, middle) <= count)
+            even = middle;
+        else
+            lower = middle;
+    }
     std::vector<std::pair<int, int>> parts;
-    int start = Heading;
-    while (start < cols) {
-        int end = start;
-        double used = Columns.Least[static_cast<size_t>(start)];
-        while (end + 1 < cols && used + Columns.Least[static_cast<size_t>(end + 1)] <= room)
-            used += Columns.Least[static_cast<size_t>(++end)];
+    for (int start = Heading; start < cols;) {
+        int end = FillPart(widths, start, even);
         if (end + 1 < cols) {
+            const int furthest = FillPart(widths, start, room);
             int best = end;
             int bestCleanness = Cleanness(Table, end);
-            for (int col = end - 1; col >= start + (end - start) / 2; --col) {
+            for (int col = start + (end - start) / 2; col <= furthest && col + 1 < cols; ++col) {
                 const int cleanness = Cleanness(Table, col);
-                if (cleanness > bestCleanness) {
+                if (cleanness > bestCleanness ||
+                    (cleanness == bestCleanness && std::abs(col - end) < std::abs(best - end))) {
                     best = col;
                     bestCleanness = cleanness;
                 }
@@ -324,7 +409,7 @@ bool FitToPage(QTextTable& Table, TQmTextMeasure& Measure, double Width)
     if (FitsAsItIs(columns, DeclaredWidths(Table, room), room))
         return false;
     if (columns.SumLeast() <= room) {
-        SetColumnWidths(Table, Distribute(columns, room));
+        SetColumnWidths(Table, Distribute(columns, room), Width);
         return true;
     }
     const int cols = Table.columns();
@@ -333,7 +418,7 @@ bool FitToPage(QTextTable& Table, TQmTextMeasure& Measure, double Width)
         room * MaxHeadingShare)
         heading = 0;
     if (ScaleToFit(needs, TMinimum::Word, room) >= SmallestPaperScale || cols - heading < 2) {
-        FitWhole(Table, Measure, needs, room,
+        FitWhole(Table, Measure, needs, room, Width,
                  cols - heading < 2 ? SmallestWordScale : SmallestPaperScale);
         return true;
     }
@@ -342,9 +427,9 @@ bool FitToPage(QTextTable& Table, TQmTextMeasure& Measure, double Width)
         const TQmTableNeeds partNeeds = Measure.Table(*part);
         const TColumns partColumns = ColumnsOf(partNeeds, 1, TMinimum::Word);
         if (partColumns.SumLeast() <= room)
-            SetColumnWidths(*part, Distribute(partColumns, room));
+            SetColumnWidths(*part, Distribute(partColumns, room), Width);
         else
-            FitWhole(*part, Measure, partNeeds, room, SmallestWordScale);
+            FitWhole(*part, Measure, partNeeds, room, Width, SmallestWordScale);
     }
     return true;
 }

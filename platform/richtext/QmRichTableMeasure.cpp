@@ -169,6 +169,7 @@ void TQmTextMeasure::Block(const QTextBlock& Block, TQmColumnNeed& Need)
                 endWord();
                 if (EndsLine(ch)) {
                     Need.Line = std::max(Need.Line, line);
+                    Need.Text += line;
                     line = 0;
                 } else {
                     line += font.Space;
@@ -178,6 +179,7 @@ void TQmTextMeasure::Block(const QTextBlock& Block, TQmColumnNeed& Need)
     }
     endWord();
     Need.Line = std::max(Need.Line, line);
+    Need.Text += line;
 }
 
 TQmTableNeeds TQmTextMeasure::Table(const QTextTable& Table)
@@ -206,6 +208,7 @@ TQmTableNeeds TQmTextMeasure::Table(const QTextTable& Table)
         need.Syllable = std::max(need.Syllable, cellNeed.Syllable);
         need.Line = std::max(need.Line, cellNeed.Line);
         need.Letter = std::max(need.Letter, cellNeed.Letter);
+        need.Text += cellNeed.Text;
         need.Padding = std::max(need.Padding, cellNeed.Padding);
         need.Borders = std::max(need.Borders, cellNeed.Borders);
     });

@@ -19,14 +19,17 @@ class QTextTable;
 // What the text of one column (or of one cell spanning columns) needs at
 // least: its widest word (between blanks), its widest syllable (the pieces a
 // line may end after: soft hyphens, where a drawn hyphen is added, and
-// hyphens), its widest paragraph on one line and its widest letter; beside
-// the text the cells' paddings (which shrink with the text) and borders.
+// hyphens), its widest paragraph on one line and its widest letter; how much
+// text it holds (the width of all its paragraphs on one line together);
+// beside the text the cells' paddings (which shrink with the text) and
+// borders.
 struct TQmColumnNeed
 {
     double Word = 0;
     double Syllable = 0;
     double Line = 0;
     double Letter = 0;
+    double Text = 0;
     double Padding = 0;
     double Borders = 0;
 };

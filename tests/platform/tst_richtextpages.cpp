@@ -21,6 +21,7 @@
 #include <QTextBlock>
 #include <QTextTable>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -161,6 +162,16 @@ TQmRichTable& AddWideTable(TQmRichDocument& Doc, int Rows, int Cols, int Width)
     Doc.MoveCaretToEnd();
     Doc.InsertTable(table);
     return table;
+}
+
+// Table inserted at the end of Doc, laid out in portrait A4 pages.
+std::unique_ptr<TQmPaginator> InsertInA4(TQmRichDocument& Doc, TQmRichTable& Table)
+{
+    Doc.MoveCaretToEnd();
+    Doc.InsertTable(Table);
+    auto pages = std::make_unique<TQmPaginator>(Doc.Document());
+    pages->Format(A4());
+    return pages;
 }
 
 } // namespace
@@ -637,18 +648,15 @@ private Q_SLOTS:
                 QStringLiteral("- задаёт вопросы взрослому\n- отвечает полным ответом на вопрос"),
                 0, 0);
         }
-        doc.MoveCaretToEnd();
-        doc.InsertTable(table);
-        TQmPaginator pages(doc.Document());
-        pages.Format(A4());
-        QVERIFY(CellsInPrintArea(pages));
+        const std::unique_ptr<TQmPaginator> pages = InsertInA4(doc, table);
+        QVERIFY(CellsInPrintArea(*pages));
         QTextTable* qt = table.Inserted();
         // The width a column gives its text: that of the lines of its cells.
         const auto width = [&](int Col) {
             return qt->cellAt(0, Col).firstCursorPosition().block().layout()->lineAt(0).width();
         };
         const QFontMetricsF metrics(qt->cellAt(0, 1).firstCursorPosition().charFormat().font(),
-                                    pages.Document().documentLayout()->paintDevice());
+                                    pages->Document().documentLayout()->paintDevice());
         QVERIFY(width(1) >= metrics.horizontalAdvance(QStringLiteral("высокий")));
         QVERIFY(width(0) >= metrics.horizontalAdvance(QStringLiteral("10")));
         for (int r = 0; r < 10; ++r)
@@ -660,6 +668,45 @@ private Q_SLOTS:
                                 .arg(width(2))
                                 .arg(width(3))));
         QVERIFY(width(1) > width(0));
+    }
+
+    // The room a narrowed table has beyond its words goes to its columns by
+    // the text each holds: a column of many paragraphs gets its lines whole
+    // before a column whose only long line is its heading.
+    void ColumnsOfMoreTextTakeTheRoomFirst()
+    {
+        constexpr int Rows = 10;
+        const QStringList grades{"высокий", "средний", "низкий"};
+        const QStringList steps{"- задаёт вопросы взрослому", "- отвечает полным ответом",
+                                "- рассказывает о прочитанном"};
+        TQmRichDocument doc;
+        TQmRichTable& table = doc.CreateTable(Rows + 1, 3);
+        table.SetBestWidth(-100);
+        table.SetHeadingRowCount(1);
+        table.AddCellParagraph(0, 0, QStringLiteral("№"), 0, 0);
+        table.AddCellParagraph(0, 1,
+                               QStringLiteral("Уровень развития интегративного качества на "
+                                              "начало, середину и конец учебного года"),
+                               0, 0);
+        table.AddCellParagraph(0, 2, QStringLiteral("Зона ближайшего развития"), 0, 0);
+        for (int r = 1; r <= Rows; ++r) {
+            table.AddCellParagraph(r, 0, QString::number(r), 0, 0);
+            table.AddCellParagraph(r, 1, grades[r % 3], 0, 0);
+            for (const QString& step : steps)
+                table.AddCellParagraph(r, 2, step, 0, 0);
+        }
+        const std::unique_ptr<TQmPaginator> pages = InsertInA4(doc, table);
+        QVERIFY(CellsInPrintArea(*pages));
+        QTextTable* qt = table.Inserted();
+        // Narrowed: the heading does not keep its line.
+        QVERIFY(qt->cellAt(0, 1).firstCursorPosition().block().layout()->lineCount() >= 2);
+        for (int r = 1; r <= Rows; ++r) {
+            const QTextTableCell cell = qt->cellAt(r, 2);
+            for (QTextBlock block = cell.firstCursorPosition().block();
+                 block.isValid() && block.position() <= cell.lastCursorPosition().position();
+                 block = block.next())
+                QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
+        }
     }
 
     // A table too wide for its words even at 80 % of their size is printed
