@@ -48,6 +48,8 @@ const TProp kCharProps[] = {
     {"imageWidth", QTextFormat::ImageWidth, TKind::Double, 0, MaxSide},
     {"imageHeight", QTextFormat::ImageHeight, TKind::Double, 0, MaxSide},
     {"textStyle", QmRichProperty::TextStyleNo, TKind::Int, 0, MaxStyleNo},
+    // The size before the text's table was shrunk to fit.
+    {"fullSize", QmRichProperty::FullPointSize, TKind::Double, 0.5, 1638},
 };
 
 const TProp kBlockProps[] = {

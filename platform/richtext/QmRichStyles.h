@@ -21,7 +21,9 @@
 // stays on the page of what follows it (a title: on pages it moves to the
 // next page rather than end one), and the number of a table's leading
 // columns that head its rows (a table split by columns on paper repeats
-// them in every part).
+// them in every part), and the size a text of a table had before the table
+// was shrunk to fit a narrower width (the screen's): the paper's fit starts
+// again from it.
 namespace QmRichProperty {
 inline constexpr int TextStyleNo = QTextFormat::UserProperty + 1;
 inline constexpr int ParaStyleNo = QTextFormat::UserProperty + 2;
@@ -30,6 +32,7 @@ inline constexpr int CellBestWidth = QTextFormat::UserProperty + 4;
 inline constexpr int KeepLinesTogether = QTextFormat::UserProperty + 5;
 inline constexpr int KeepWithNext = QTextFormat::UserProperty + 6;
 inline constexpr int HeadingColumns = QTextFormat::UserProperty + 7;
+inline constexpr int FullPointSize = QTextFormat::UserProperty + 8;
 } // namespace QmRichProperty
 
 struct TQmTextStyle

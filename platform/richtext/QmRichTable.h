@@ -176,8 +176,9 @@ private:
 // paint device of Doc's layout. Returns how many tables changed.
 int QmFitTablesToWidth(QTextDocument& Doc, double Width);
 
-// Fits the tables of Doc's top level to Width for paper (pages, PDF). A table
-// whose text the layout would break inside words is given column widths by
+// Fits the tables of Doc's top level to Width for paper (pages, PDF), their
+// text first given back the size it had before QmFitTablesToWidth shrank it.
+// A table whose text the layout would break inside words is given column widths by
 // its content: each column at least as wide as its widest word, the room left
 // going to the columns whose text wants more, in proportion. A table whose
 // words do not fit whole at full size gets smaller text, down to 80 % of its

@@ -444,8 +444,12 @@ int QmFitTablesToPage(QTextDocument& Doc, double Width)
         if (auto* table = qobject_cast<QTextTable*>(frame))
             tables.push_back(table);
     int fitted = 0;
-    for (QTextTable* table : tables)
-        if (FitToPage(*table, measure, Width))
+    for (QTextTable* table : tables) {
+        // Paper starts again from the text's own size, not from what a
+        // narrower width (the screen's) shrank it to.
+        const bool restored = QmRestoreTableText(*table);
+        if (FitToPage(*table, measure, Width) || restored)
             ++fitted;
+    }
     return fitted;
 }

@@ -1,5 +1,6 @@
 #include "platform/richtext/QmRichTableMeasure.h"
 
+#include "platform/richtext/QmRichStyles.h"
 #include "platform/richtext/QmRichTable.h"
 
 #include <QTextBlock>
@@ -53,41 +54,106 @@ double QmColumnRoom(const QTextTable& Table, double Width)
     return std::max(1.0, tableWidth - TableOverhead(format, Table.columns()));
 }
 
-void QmScaleTableText(QTextTable& Table, double Scale, double SmallestPointSize)
+namespace {
+
+// Changes every text of Table: the look of each cell (Cell(Cell, Format)
+// gives its new format, Format that of its text changed by Text) and the
+// formats of its paragraphs and runs (Text(Format) gives each new one).
+template <typename TCell, typename TText>
+void ChangeTableText(QTextTable& Table, TCell&& Cell, TText&& Text)
 {
-    QTextDocument& doc = *Table.document();
-    const double padding = Table.format().cellPadding();
-    const auto scaled = [&](const QTextCharFormat& Format) {
-        QTextCharFormat result = Format;
-        result.setFontPointSize(
-            std::max(SmallestPointSize, std::round(QmPointSize(Format, doc) * Scale * 2) / 2));
-        return result;
-    };
-    QTextCursor edit(&doc);
+    QTextCursor edit(Table.document());
     edit.beginEditBlock();
-    QmForEachCell(Table, [&](QTextTableCell& Cell) {
+    QmForEachCell(Table, [&](QTextTableCell& Each) {
         // The cell's own look sizes its empty lines.
-        QTextCharFormat format = scaled(Cell.format());
-        for (const int side :
-             {QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding,
-              QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding})
-            format.setProperty(
-                side, (format.hasProperty(side) ? format.doubleProperty(side) : padding) * Scale);
-        Cell.setFormat(format);
-        QmForEachCellBlock(Cell, [&](const QTextBlock& Block) {
+        Each.setFormat(Cell(Each, Text(Each.format())));
+        QmForEachCellBlock(Each, [&](const QTextBlock& Block) {
             QTextCursor cursor(Block);
-            cursor.setBlockCharFormat(scaled(Block.charFormat()));
+            cursor.setBlockCharFormat(Text(Block.charFormat()));
             std::vector<std::pair<int, int>> pieces;
             for (QTextBlock::iterator piece = Block.begin(); !piece.atEnd(); ++piece)
                 pieces.emplace_back(piece.fragment().position(), piece.fragment().length());
             for (const auto& [position, length] : pieces) {
                 cursor.setPosition(position);
                 cursor.setPosition(position + length, QTextCursor::KeepAnchor);
-                cursor.setCharFormat(scaled(cursor.charFormat()));
+                cursor.setCharFormat(Text(cursor.charFormat()));
             }
         });
     });
     edit.endEditBlock();
+}
+
+constexpr int PaddingSides[] = {QTextFormat::TableCellLeftPadding,
+                                QTextFormat::TableCellRightPadding,
+                                QTextFormat::TableCellTopPadding,
+                                QTextFormat::TableCellBottomPadding};
+
+} // namespace
+
+void QmScaleTableText(QTextTable& Table, double Scale, double SmallestPointSize)
+{
+    const QTextDocument& doc = *Table.document();
+    const double padding = Table.format().cellPadding();
+    ChangeTableText(
+        Table,
+        [&](const QTextTableCell&, QTextCharFormat Format) {
+            for (const int side : PaddingSides)
+                Format.setProperty(side, (Format.hasProperty(side) ? Format.doubleProperty(side)
+                                                                   : padding) *
+                                             Scale);
+            return Format;
+        },
+        [&](const QTextCharFormat& Format) {
+            QTextCharFormat result = Format;
+            if (!Format.hasProperty(QmRichProperty::FullPointSize))
+                result.setProperty(QmRichProperty::FullPointSize, QmPointSize(Format, doc));
+            result.setFontPointSize(std::max(
+                SmallestPointSize, std::round(QmPointSize(Format, doc) * Scale * 2) / 2));
+            return result;
+        });
+}
+
+bool QmRestoreTableText(QTextTable& Table)
+{
+    const QTextDocument& doc = *Table.document();
+    // The measure a cell's text was shrunk in: that of its first shrunk text
+    // (the cell's own look does not travel in the document stream).
+    const auto shrunkBy = [&](const QTextTableCell& Cell) {
+        double scale = 0;
+        QmForEachCellBlock(Cell, [&](const QTextBlock& Block) {
+            for (QTextBlock::iterator piece = Block.begin(); !piece.atEnd() && scale == 0;
+                 ++piece) {
+                const QTextCharFormat format = piece.fragment().charFormat();
+                if (format.hasProperty(QmRichProperty::FullPointSize))
+                    scale = QmPointSize(format, doc) /
+                            format.doubleProperty(QmRichProperty::FullPointSize);
+            }
+        });
+        return scale;
+    };
+    bool shrunk = false;
+    QmForEachCell(Table, [&](const QTextTableCell& Cell) { shrunk = shrunk || shrunkBy(Cell) > 0; });
+    if (!shrunk)
+        return false;
+    ChangeTableText(
+        Table,
+        [&](const QTextTableCell& Cell, QTextCharFormat Format) {
+            const double scale = shrunkBy(Cell);
+            if (scale > 0)
+                for (const int side : PaddingSides)
+                    if (Format.hasProperty(side))
+                        Format.setProperty(side, Format.doubleProperty(side) / scale);
+            return Format;
+        },
+        [](const QTextCharFormat& Format) {
+            QTextCharFormat result = Format;
+            if (Format.hasProperty(QmRichProperty::FullPointSize)) {
+                result.setFontPointSize(Format.doubleProperty(QmRichProperty::FullPointSize));
+                result.clearProperty(QmRichProperty::FullPointSize);
+            }
+            return result;
+        });
+    return true;
 }
 
 TQmTextMeasure::TQmTextMeasure(const QTextDocument& Doc, const QPaintDevice* Device)

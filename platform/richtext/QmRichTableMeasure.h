@@ -88,8 +88,13 @@ private:
 // The point size text of Format is drawn in (the document's when it has none).
 double QmPointSize(const QTextCharFormat& Format, const QTextDocument& Doc);
 // Shrinks every text of Table, and the paddings of its cells, to Scale of
-// their size, no text below SmallestPointSize points.
+// their size, no text below SmallestPointSize points; each text keeps the
+// size it had first (QmRichProperty::FullPointSize).
 void QmScaleTableText(QTextTable& Table, double Scale, double SmallestPointSize);
+// Gives every text of Table that was shrunk the size it had first, and the
+// paddings of its cells their size in the same measure; false when no text
+// of it was shrunk.
+bool QmRestoreTableText(QTextTable& Table);
 // The width a table can give its columns when laid out in Width: the table's
 // own width less its frame, borders and spacing.
 double QmColumnRoom(const QTextTable& Table, double Width);

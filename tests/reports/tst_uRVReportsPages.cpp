@@ -18,6 +18,8 @@
 #include "foundation/uDBObjectsCatalogue.h"
 #include "foundation/uDBObjectsDocuments.h"
 #include "foundation/uQmKeys.h"
+#include "platform/richtext/QmRichDocument.h"
+#include "platform/richtext/QmRichEdit.h"
 #include "platform/richtext/QmRichPages.h"
 #include "platform/richtext/QmRichStream.h"
 #include "reports/generators/uRVGeneratorsCritCard.h"
@@ -131,17 +133,20 @@ QString CellText(const QTextTableCell& Cell)
 }
 
 // A report laid out in pages as the preview lays out its copy: loaded,
-// hyphenated, after a blank space of Offset pixels.
+// hyphenated, after a blank space of Offset pixels. The report is Stream as
+// written, or as Shown (Stream after the editor showed it) when given.
 struct TPrinted
 {
-    QTextDocument Original; // as loaded, before the pages changed it
+    QTextDocument Original; // as written, before the pages changed it
     QTextDocument Doc;
     std::unique_ptr<TQmPaginator> Pages;
     bool Loaded = false;
 
-    TPrinted(const QByteArray& Stream, QPageLayout::Orientation Orientation, int Offset = 0)
+    TPrinted(const QByteArray& Stream, QPageLayout::Orientation Orientation, int Offset = 0,
+             const QByteArray& Shown = QByteArray())
     {
-        Loaded = QmRichLoadDocument(Original, Stream) && QmRichLoadDocument(Doc, Stream);
+        Loaded = QmRichLoadDocument(Original, Stream) &&
+                 QmRichLoadDocument(Doc, Shown.isEmpty() ? Stream : Shown);
         if (Offset > 0) {
             QTextCursor cursor(&Doc);
             QTextBlockFormat space;
@@ -545,19 +550,21 @@ class TestRVReportsPages : public QObject
     std::unique_ptr<TQmTestDatabase> m_db;
     std::unique_ptr<TQmSettingsScope> m_settings;
 
-    // Lays Stream out in portrait and landscape after Steps blank spaces
-    // (0 to a page) and checks its tables, and what Checks asks: titles and
-    // lone lines at every offset, the rest without a blank space.
+    // Lays Stream (or Shown: Stream as the editor showed it) out in portrait
+    // and landscape after Steps blank spaces (0 to a page) and checks its
+    // tables, and what Checks asks: titles and lone lines at every offset,
+    // the rest without a blank space.
     void Check(const QByteArray& Stream, int Steps, unsigned Checks,
                const QList<QPageLayout::Orientation>& Orientations = {QPageLayout::Portrait,
-                                                                      QPageLayout::Landscape})
+                                                                      QPageLayout::Landscape},
+               const QByteArray& Shown = QByteArray())
     {
         QVERIFY(!Stream.isEmpty());
         for (const auto orientation : Orientations) {
             const double height = A4(orientation).paintRect(QPageLayout::Millimeter).height();
             const int step = static_cast<int>(height / 25.4 * 96 / Steps);
             for (int offset = 0; offset < step * Steps; offset += step) {
-                TPrinted printed(Stream, orientation, offset);
+                TPrinted printed(Stream, orientation, offset, Shown);
                 QVERIFY(printed.Loaded);
                 QStringList faults = TTableCheck(printed).Faults();
                 if (Checks & ckTitles)
@@ -653,7 +660,8 @@ private Q_SLOTS:
         Check(QmSampleReport(1), 2, ckTitles | ckText);
     }
 
-    // 79 columns: printed in parts, the text at 80 % of its size or more.
+    // 79 columns: printed in parts, the text at 80 % of its size or more,
+    // also after the editor showed the table whole with smaller text.
     void groupCardWithAverages()
     {
         m_settings->User.SetAsBoolean(QStringLiteral("AvgShow"), true);
@@ -662,6 +670,16 @@ private Q_SLOTS:
         QmRichLoadDocument(doc, stream);
         QCOMPARE(QmDocumentTables(doc).first()->columns(), 79);
         Check(stream, 3, ckText | ckSmallText | ckParts);
+
+        TQmRichEdit editor;
+        auto shown = std::make_unique<TQmRichDocument>();
+        QVERIFY(shown->LoadFromStream(stream));
+        editor.SetDocument(std::move(shown));
+        const QByteArray fromEditor = editor.SaveStream();
+        TPrinted onScreen(stream, QPageLayout::Landscape);
+        QmRichLoadDocument(onScreen.Doc, fromEditor);
+        QVERIFY2(!SmallTextFaults(onScreen, 0.8).isEmpty(), "the editor shrank no text");
+        Check(stream, 1, ckSmallText | ckParts, {QPageLayout::Landscape}, fromEditor);
     }
 
     // The cards of the sample's qualities and of a criterion: no page with a
