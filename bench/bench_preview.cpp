@@ -60,7 +60,7 @@ public:
 
     bool Generate() override
     {
-        Prologue(true);
+        Prologue(QPageLayout::Landscape);
         TQmRichDocument& doc = Editor();
         for (int level = 1; level <= m_levels; ++level) {
             if (level > 1) {
@@ -146,7 +146,10 @@ QByteArray QmBenchRealisticReport(int Levels)
 {
     TRealisticReport report(Levels);
     report.Generate();
-    return report.Editor().SaveToStream();
+    // Saved as a report is: its titles kept with their tables on pages.
+    TQmMemoryStream stream;
+    report.SaveToStream(stream);
+    return stream.Bytes();
 }
 
 QM_BENCHMARK(print_preview)
@@ -213,7 +216,6 @@ QM_BENCHMARK(preview_long)
     const double all = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     Context.Report(QStringLiteral("long report: preview shown with its first page"), first);
     Context.Report(QStringLiteral("long report: all its pages laid out"), all);
-    std::printf("preview_long: pages=%d first_page_ms=%.1f all_pages_ms=%.1f\n", pages, first,
-                all);
+    std::printf("preview_long: pages=%d first_page_ms=%.1f all_pages_ms=%.1f\n", pages, first, all);
     std::fflush(stdout);
 }

@@ -6,6 +6,11 @@
 #include "platform/richtext/QmPrintSettings.h"
 
 #include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 namespace {
 
@@ -58,7 +63,71 @@ private:
     QString m_value;
 };
 
+bool IsTitleStyle(int TextStyle)
+{
+    static const QSet<int> titles{1, 2, 6, 7, 9, 10, 11, 13, 14, 15};
+    return titles.contains(TextStyle);
+}
+
+// Whether every piece of Block's text is written in a title style.
+bool IsTitle(const QTextBlock& Block)
+{
+    bool any = false;
+    for (QTextBlock::iterator it = Block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.text().trimmed().isEmpty())
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        if (!format.hasProperty(QmRichProperty::TextStyleNo) ||
+            !IsTitleStyle(format.intProperty(QmRichProperty::TextStyleNo)))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+void KeepWithNext(const QTextBlock& Block)
+{
+    if (Block.blockFormat().boolProperty(QmRichProperty::KeepWithNext))
+        return;
+    QTextBlockFormat keep;
+    keep.setProperty(QmRichProperty::KeepWithNext, true);
+    QTextCursor(Block).mergeBlockFormat(keep);
+}
+
 } // namespace
+
+void KeepTitlesWithNext(QTextDocument& Doc)
+{
+    QTextCursor edit(&Doc);
+    edit.beginEditBlock();
+    QTextBlock lastWithText;
+    for (QTextFrame::iterator it = Doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (qobject_cast<QTextTable*>(it.currentFrame())) {
+            if (lastWithText.isValid())
+                KeepWithNext(lastWithText);
+            lastWithText = QTextBlock();
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid() || block.text().trimmed().isEmpty())
+            continue;
+        lastWithText = block;
+        if (IsTitle(block))
+            KeepWithNext(block);
+    }
+    edit.endEditBlock();
+}
+
+void KeepLastParagraphWithNext(QTextDocument& Doc, int From)
+{
+    for (QTextBlock block = Doc.lastBlock(); block.isValid() && block.position() >= From;
+         block = block.previous())
+        if (!QTextCursor(block).currentTable() && !block.text().trimmed().isEmpty()) {
+            KeepWithNext(block);
+            return;
+        }
+}
 
 // TRVGenerator ------------------------------------------------------------------
 
@@ -98,14 +167,14 @@ void TRVGenerator::AddStyles()
 
 void TRVGenerator::SaveToStream(TQmMemoryStream& Stream)
 {
+    KeepTitlesWithNext(Editor().Document());
     Stream.Clear();
     Stream.Write(Editor().SaveToStream());
 }
 
-void TRVGenerator::Prologue(bool Landscape)
+void TRVGenerator::Prologue(QPageLayout::Orientation Orientation)
 {
-    if (Landscape)
-        QmPrintSettings().SetOrientation(QPageLayout::Landscape);
+    QmPrintSettings().SetOrientation(Orientation);
     Editor().Clear();
     ResetStyles(-1, -1);
     AddStyles();

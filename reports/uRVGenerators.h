@@ -12,10 +12,24 @@
 #include "foundation/uObjects.h"
 #include "platform/richtext/QmRichDocument.h"
 
+#include <QPageLayout>
 #include <QString>
 #include <memory>
 
+class QTextDocument;
 class TGroupmentElemList;
+
+// Marks the titles of a report to stay on the page of what follows them:
+// every paragraph of the top level with text, all of it in a report style
+// that titles something (the built-in headings 1 and 2, and 6 "Header", 7
+// "Header small", 9 "Normal text bold", 10 "Plan Phase", 11 "Plan Theme", 13
+// "Section", 14 "Normal text it,bld", 15 "Comment section"), and the last
+// paragraph with text before each table (the table's title).
+void KeepTitlesWithNext(QTextDocument& Doc);
+// Marks the last paragraph of the top level with text that starts at
+// position From or after it to stay on the page of what follows it (nothing
+// when there is none).
+void KeepLastParagraphWithNext(QTextDocument& Doc, int From);
 
 // The base of the report generators. The document is built in Editor, whose
 // style sheet Style holds the six built-in text styles and two built-in
@@ -65,15 +79,17 @@ public:
     void AddStyles();
 
     // Empties Stream and writes the whole document into it; the stream is
-    // left positioned after the document.
+    // left positioned after the document. The titles of the document are
+    // kept with what follows them on pages first (KeepTitlesWithNext).
     void SaveToStream(TQmMemoryStream& Stream);
 
 protected:
-    // What every report does first: with Landscape the program's page
-    // orientation becomes landscape (every report but the catalogue cards);
-    // then the document is emptied and the style sheet reset to the built-in
-    // and report styles. A second report on the same generator starts afresh.
-    void Prologue(bool Landscape);
+    // What every report does first: the program's page orientation becomes
+    // Orientation (landscape for the reports of the results tab, portrait
+    // for the catalogue cards, whatever was printed before); then the
+    // document is emptied and the style sheet reset to the built-in and
+    // report styles. A second report on the same generator starts afresh.
+    void Prologue(QPageLayout::Orientation Orientation);
 
 private:
     std::unique_ptr<TQmRichDocument> m_editor;

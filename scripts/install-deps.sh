@@ -13,6 +13,7 @@ PACKAGES=(
     fonts-liberation fonts-crosextra-carlito fonts-dejavu-core
     xvfb xauth
     clang libclang-rt-dev
+    poppler-utils
 )
 
 missing=()

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr double MmPerInch = 25.4;
+// A paragraph whose last line alone would begin a page moves whole to that
+// page when it takes at most this share of the print area.
+constexpr double WidowMoveShare = 1.0 / 3;
 
 double MmToLogical(double Mm)
 {
@@ -133,11 +136,12 @@ void TQmPaginator::Begin(const QPageLayout& Layout)
     root.setBottomMargin(m_pageSize.height() - m_printArea.bottom());
     m_doc.rootFrame()->setFrameFormat(root);
     CloseHeadingRows(*m_doc.rootFrame());
-    QmFitTablesToWidth(m_doc, m_printArea.width());
+    QmFitTablesToPage(m_doc, m_printArea.width());
     m_doc.setPageSize(m_pageSize);
 
     m_next = m_doc.rootFrame()->begin();
     m_pagesAbove = 0;
+    m_keeping = false;
     m_pageCount = 0;
     m_finished = false;
     LayOutMore(1);
@@ -167,12 +171,59 @@ int TQmPaginator::PageOf(double Y) const
     return static_cast<int>(std::floor(Y / m_pageSize.height()));
 }
 
+template <typename TChange> void TQmPaginator::Change(int From, TChange&& Change)
+{
+    // One edit: the layout hears of the change and of the rest to lay out
+    // again once, after both.
+    QTextCursor edit(&m_doc);
+    edit.beginEditBlock();
+    Change();
+    m_doc.markContentsDirty(From, m_doc.characterCount() - From);
+    edit.endEditBlock();
+}
+
+double TQmPaginator::FirstLineTop(const QTextBlock& Block) const
+{
+    const QRectF rect = m_doc.documentLayout()->blockBoundingRect(Block);
+    const QTextLayout* lines = Block.layout();
+    return rect.top() + (lines->lineCount() > 0 ? lines->lineAt(0).y() : 0);
+}
+
+double TQmPaginator::FirstLineHeight(const QTextBlock& Block)
+{
+    const QTextLayout* lines = Block.layout();
+    return lines->lineCount() > 0 ? lines->lineAt(0).height() : 0;
+}
+
+bool TQmPaginator::AtPageTop(double Top) const
+{
+    return Top <= PageOf(Top) * m_pageSize.height() + m_printArea.top() + 0.5;
+}
+
+void TQmPaginator::BreakBefore(const QTextBlock& Block)
+{
+    Change(Block.position(), [&] {
+        QTextBlockFormat change;
+        change.setPageBreakPolicy(Block.blockFormat().pageBreakPolicy() |
+                                  QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(Block).mergeBlockFormat(change);
+    });
+}
+
 bool TQmPaginator::Step()
 {
     if (m_next.atEnd())
         return false;
     QAbstractTextDocumentLayout* layout = m_doc.documentLayout();
     double top = 0;
+    // Where the content of the piece starts (its first line), and whether
+    // it is content a title keeps with: not an empty paragraph, not a
+    // paragraph kept with the next one itself.
+    double contentTop = 0;
+    double contentLine = 0;
+    bool keepsWithNext = false;
+    bool content = true;
+    bool forcedBreak = false;
     if (QTextFrame* frame = m_next.currentFrame()) {
         // A table is laid out whole: asking for its last paragraph lays it
         // out through its end. Its first paragraph tells where it starts
@@ -182,14 +233,56 @@ bool TQmPaginator::Step()
         if (auto* table = qobject_cast<QTextTable*>(frame))
             for (int pass = 0; pass < 3 && TopAlignSplitCells(*table); ++pass)
                 layout->blockBoundingRect(last);
-        top = layout->blockBoundingRect(m_doc.findBlock(frame->firstPosition())).top();
+        const QTextBlock first = m_doc.findBlock(frame->firstPosition());
+        top = layout->blockBoundingRect(first).top();
+        contentTop = FirstLineTop(first);
+        contentLine = FirstLineHeight(first);
+        forcedBreak = frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
     } else {
         const QTextBlock block = m_next.currentBlock();
-        KeepTogether(block);
+        MoveParagraph(block);
+        const QTextBlockFormat format = block.blockFormat();
         top = layout->blockBoundingRect(block).top();
+        contentTop = FirstLineTop(block);
+        contentLine = FirstLineHeight(block);
+        forcedBreak = format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        content = block.length() > 1;
+        keepsWithNext = content && format.boolProperty(QmRichProperty::KeepWithNext);
     }
-    // Nothing from here on moves up: the pages above are final.
-    m_pagesAbove = std::max(m_pagesAbove, PageOf(top));
+
+    if (m_keeping && content && !keepsWithNext) {
+        // The paragraphs kept with this piece go to its page when it starts
+        // on a later one, unless a page break of the document's own stands
+        // between or they would take more than half a page together.
+        m_keeping = false;
+        const QTextBlock kept = m_keptFrom.currentBlock();
+        const double keptTop = FirstLineTop(kept);
+        // (A paragraph that starts a page already is where it can go.)
+        bool broken = forcedBreak ||
+                      (kept.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+        double height = contentLine;
+        for (QTextFrame::iterator it = m_keptFrom; it != m_next; ++it) {
+            const QTextBlock block = it.currentBlock();
+            height += layout->blockBoundingRect(block).height();
+            broken = broken || (it != m_keptFrom && (block.blockFormat().pageBreakPolicy() &
+                                                     QTextFormat::PageBreak_AlwaysBefore));
+        }
+        if (PageOf(contentTop) > PageOf(keptTop) && !broken && !AtPageTop(keptTop) &&
+            height <= m_printArea.height() / 2) {
+            BreakBefore(kept);
+            m_next = m_keptFrom;
+            return true;
+        }
+    }
+    if (keepsWithNext && !m_keeping) {
+        m_keeping = true;
+        m_keptFrom = m_next;
+    }
+    // Nothing from here on moves up: the pages above are final. Paragraphs
+    // kept with what follows may still move to the next page.
+    const double settled =
+        m_keeping ? layout->blockBoundingRect(m_keptFrom.currentBlock()).top() : top;
+    m_pagesAbove = std::max(m_pagesAbove, PageOf(settled));
     ++m_next;
     return true;
 }
@@ -253,42 +346,53 @@ bool TQmPaginator::TopAlignSplitCells(QTextTable& Table)
     }
     if (split.empty())
         return false;
-    QTextCursor edit(&m_doc);
-    edit.beginEditBlock();
-    for (QTextTableCell& cell : split) {
-        QTextTableCellFormat format = cell.format().toTableCellFormat();
-        format.setVerticalAlignment(QTextCharFormat::AlignTop);
-        cell.setFormat(format);
-    }
-    edit.endEditBlock();
+    Change(Table.firstPosition() - 1, [&] {
+        for (QTextTableCell& cell : split) {
+            QTextTableCellFormat format = cell.format().toTableCellFormat();
+            format.setVerticalAlignment(QTextCharFormat::AlignTop);
+            cell.setFormat(format);
+        }
+    });
     return true;
 }
 
-void TQmPaginator::KeepTogether(const QTextBlock& Block)
+bool TQmPaginator::MoveParagraph(const QTextBlock& Block)
 {
     const QTextBlockFormat format = Block.blockFormat();
-    if (!format.boolProperty(QmRichProperty::KeepLinesTogether) ||
-        (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
-        return;
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        return false;
     m_doc.documentLayout()->blockBoundingRect(Block);
     const QTextLayout* lines = Block.layout();
     const int count = lines->lineCount();
     if (count < 2)
-        return;
+        return false;
     const double y = lines->position().y();
-    const QTextLine first = lines->lineAt(0);
-    const QTextLine last = lines->lineAt(count - 1);
-    if (PageOf(y + first.y()) == PageOf(y + last.y() + last.height() - 0.5))
-        return;
-    // A paragraph taller than a page breaks where the pages end.
+    // (The layout's position of a paragraph is its own; a paragraph at the
+    // top level lies in the root frame, which starts at 0.)
+    const int first = PageOf(y + lines->lineAt(0).y());
+    const QTextLine lastLine = lines->lineAt(count - 1);
+    const int last = PageOf(y + lastLine.y() + lastLine.height() - 0.5);
+    if (first == last)
+        return false;
     double height = 0;
-    for (int i = 0; i < count; ++i)
-        height += lines->lineAt(i).height();
+    int onFirst = 0;
+    int onLast = 0;
+    for (int i = 0; i < count; ++i) {
+        const QTextLine line = lines->lineAt(i);
+        height += line.height();
+        const int page = PageOf(y + line.y() + line.height() - 0.5);
+        onFirst += page == first;
+        onLast += page == last;
+    }
+    // A paragraph taller than a page breaks where the pages end.
     if (height > m_printArea.height())
-        return;
-    QTextBlockFormat change;
-    change.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-    QTextCursor(Block).mergeBlockFormat(change);
+        return false;
+    const bool keep = format.boolProperty(QmRichProperty::KeepLinesTogether) || onFirst == 1 ||
+                      (onLast == 1 && height <= m_printArea.height() * WidowMoveShare);
+    if (!keep)
+        return false;
+    BreakBefore(Block);
+    return true;
 }
 
 QSizeF TQmPaginator::PageSizeOn(double DpiX, double DpiY) const

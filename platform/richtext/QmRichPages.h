@@ -7,15 +7,29 @@
 // resolution (LogicalDpi) with design metrics, so every device that draws
 // the pages (screen, printer, PDF) gets the same lines on the same pages.
 //
-// Before the layout the copy is made fit for paper: a table wider than the
-// print area is narrowed to it (QmFitTablesToWidth), and a table's heading
-// rows take in every row that a heading cell spans into. Page breaks are
-// honoured; tables break between rows and repeat all their heading rows on
-// every page they continue on, and a table whose first body row does not fit
-// below its heading rows starts on the next page; a paragraph whose lines
-// are kept together (its paragraph style says so) moves whole to the next
-// page when it would be split, unless it is taller than a page. An empty
-// document is one empty page.
+// Before the layout the copy is made fit for paper: its tables get column
+// widths by their content, smaller text or are printed in parts of their
+// columns (QmFitTablesToPage), and a table's heading rows take in every row
+// that a heading cell spans into. Page breaks are honoured; tables break
+// between rows and repeat all their heading rows on every page they continue
+// on, and a table whose first body row does not fit below its heading rows
+// starts on the next page. While the pages are laid out:
+// - a paragraph whose lines are kept together (its paragraph style says so)
+//   moves whole to the next page when it would be split, unless it is taller
+//   than a page;
+// - a paragraph leaves neither its first line alone at the foot of a page
+//   (it moves to the next page) nor its last line alone at the head of one
+//   (it moves whole, when it takes at most a third of a page);
+// - a paragraph kept with the next (QmRichProperty::KeepWithNext: a title),
+//   with the empty paragraphs after it, moves to the next page when what
+//   follows them (a paragraph's first line, a table's first rows) starts
+//   there, unless together they are taller than a page;
+// - a cell centred (or bottom-aligned) in a row that a page end splits is
+//   aligned to the top (the layout would push its lines over the page's
+//   margin or the repeated heading rows).
+// Each such change is made to the copy and the copy is laid out again from
+// where it changed, so every paragraph keeps its lines. An empty document
+// is one empty page.
 //
 // The pages can be laid out a few at a time (Begin, then LayOutMore): the
 // first ones can be shown while the rest is laid out, and a page, once
@@ -111,9 +125,20 @@ private:
     // there is none left.
     bool Step();
     int PageOf(double Y) const;
-    // A paragraph kept together that the page end splits moves to the next
-    // page.
-    void KeepTogether(const QTextBlock& Block);
+    // The top of the first line of Block (laid out), in logical units.
+    double FirstLineTop(const QTextBlock& Block) const;
+    static double FirstLineHeight(const QTextBlock& Block);
+    // Whether a line starting at Top is the first of its page's print area.
+    bool AtPageTop(double Top) const;
+    // Makes Change to the copy and lays the copy out again from From on: a
+    // change while the layout is under way would leave the paragraphs the
+    // layout had not reached yet without lines.
+    template <typename TChange> void Change(int From, TChange&& Change);
+    // Starts Block (a top-level paragraph) on the next page.
+    void BreakBefore(const QTextBlock& Block);
+    // A paragraph kept together, or leaving a single line at the foot or
+    // the head of a page, moves to the next page; true when it moved.
+    bool MoveParagraph(const QTextBlock& Block);
     // Widens First..Last (page indexes) to the pages of Block's lines (laid
     // out); true when a line lies outside the print area of its page.
     bool LinePages(const QTextBlock& Block, int& First, int& Last) const;
@@ -135,7 +160,12 @@ private:
     int m_pageCount = 1;
     bool m_finished = true;
     // The next top-level piece to look at, and the pages that lie wholly
-    // above the last one looked at.
+    // above the last one looked at (or above the paragraph that keeps with
+    // what follows, while that is not placed).
     QTextFrame::iterator m_next;
     int m_pagesAbove = 0;
+    // The first of the paragraphs kept with what follows them, while it is
+    // still to come.
+    bool m_keeping = false;
+    QTextFrame::iterator m_keptFrom;
 };

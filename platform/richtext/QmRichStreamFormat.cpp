@@ -48,6 +48,8 @@ const TProp kCharProps[] = {
     {"imageWidth", QTextFormat::ImageWidth, TKind::Double, 0, MaxSide},
     {"imageHeight", QTextFormat::ImageHeight, TKind::Double, 0, MaxSide},
     {"textStyle", QmRichProperty::TextStyleNo, TKind::Int, 0, MaxStyleNo},
+    // The size before the text's table was shrunk to fit.
+    {"fullSize", QmRichProperty::FullPointSize, TKind::Double, 0.5, 1638},
 };
 
 const TProp kBlockProps[] = {
@@ -64,6 +66,8 @@ const TProp kBlockProps[] = {
     // Our own mark, not Qt's "non-breakable lines", which would stop the
     // paragraph from wrapping at all.
     {"keepLines", QmRichProperty::KeepLinesTogether, TKind::Bool},
+    // Kept on the page of what follows (a title).
+    {"keepNext", QmRichProperty::KeepWithNext, TKind::Bool},
     // A paragraph whose lines do not wrap (word wrap off).
     {"noWrap", QTextFormat::BlockNonBreakableLines, TKind::Bool},
     {"pageBreak", QTextFormat::PageBreakPolicy, TKind::Int, 0, MaxPageBreak},
@@ -104,6 +108,9 @@ const TProp kTableProps[] = {
     {"cellPadding", QTextFormat::TableCellPadding, TKind::Double, 0, MaxSide},
     // At most the table's rows: the decoder checks it against them.
     {"headerRows", QTextFormat::TableHeaderRowCount, TKind::Int, 0, QmRichMaxTableRows},
+    // The leading columns that head the rows (at most the table's columns:
+    // the pages clamp it).
+    {"headerCols", QmRichProperty::HeadingColumns, TKind::Int, 0, QmRichMaxTableCols},
     {"collapse", QTextFormat::TableBorderCollapse, TKind::Bool},
 };
 

@@ -15,15 +15,24 @@
 // Properties of our own that ride along in Qt's text formats (and in the
 // document stream): the style numbers a text or a paragraph was written in,
 // the mark of a block that exists only because the document needs one there,
-// the best width a table cell was given, and the mark of a paragraph whose
+// the best width a table cell was given, the mark of a paragraph whose
 // lines stay on one page (Qt's BlockNonBreakableLines would stop it from
-// wrapping instead: it is never set for this).
+// wrapping instead: it is never set for this), the mark of a paragraph that
+// stays on the page of what follows it (a title: on pages it moves to the
+// next page rather than end one), and the number of a table's leading
+// columns that head its rows (a table split by columns on paper repeats
+// them in every part), and the size a text of a table had before the table
+// was shrunk to fit a narrower width (the screen's): the paper's fit starts
+// again from it.
 namespace QmRichProperty {
 inline constexpr int TextStyleNo = QTextFormat::UserProperty + 1;
 inline constexpr int ParaStyleNo = QTextFormat::UserProperty + 2;
 inline constexpr int ImplicitBlock = QTextFormat::UserProperty + 3;
 inline constexpr int CellBestWidth = QTextFormat::UserProperty + 4;
 inline constexpr int KeepLinesTogether = QTextFormat::UserProperty + 5;
+inline constexpr int KeepWithNext = QTextFormat::UserProperty + 6;
+inline constexpr int HeadingColumns = QTextFormat::UserProperty + 7;
+inline constexpr int FullPointSize = QTextFormat::UserProperty + 8;
 } // namespace QmRichProperty
 
 struct TQmTextStyle

@@ -177,6 +177,12 @@ void TQmRichTable::SetHeadingRowCount(int Count)
     Changed();
 }
 
+void TQmRichTable::SetHeadingColCount(int Count)
+{
+    m_headingCols = std::max(0, Count);
+    Changed();
+}
+
 void TQmRichTable::SetBestWidth(int Width)
 {
     m_bestWidth = Width;
@@ -302,6 +308,8 @@ QTextTableFormat TQmRichTable::TableFormat() const
     QTextTableFormat format;
     format.setColumns(m_cols);
     format.setHeaderRowCount(m_headingRows);
+    if (m_headingCols > 0)
+        format.setProperty(QmRichProperty::HeadingColumns, m_headingCols);
     format.setWidth(WidthLength(m_bestWidth));
     format.setBorder(m_look.BorderWidth);
     format.setBorderBrush(m_look.BorderColor);

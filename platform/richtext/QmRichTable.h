@@ -77,6 +77,11 @@ public:
 
     int HeadingRowCount() const { return m_headingRows; }
     void SetHeadingRowCount(int Count);
+    // The leading columns that head the rows (a child's number and name):
+    // a table too wide for the paper is printed in parts of its columns,
+    // each part beginning with these.
+    int HeadingColCount() const { return m_headingCols; }
+    void SetHeadingColCount(int Count);
     // 0: as wide as the content needs; negative: percent of the text width;
     // positive: pixels.
     int BestWidth() const { return m_bestWidth; }
@@ -150,6 +155,7 @@ private:
     int m_cols = 0;
     std::vector<std::vector<TCell>> m_cells; // [row][col]
     int m_headingRows = 0;
+    int m_headingCols = 0;
     int m_bestWidth = 0;
     TQmTableLook m_look;
     QPointer<QTextTable> m_table;
@@ -169,6 +175,22 @@ private:
 // their text to fit, breaking words it must. Fonts are measured on the
 // paint device of Doc's layout. Returns how many tables changed.
 int QmFitTablesToWidth(QTextDocument& Doc, double Width);
+
+// Fits the tables of Doc's top level to Width for paper (pages, PDF), their
+// text first given back the size it had before QmFitTablesToWidth shrank it.
+// A table whose text the layout would break inside words is given column widths by
+// its content: each column at least as wide as its widest word, the room left
+// going to the columns whose text wants more, in proportion. A table whose
+// words do not fit whole at full size gets smaller text, down to 80 % of its
+// size; a table wider than that is printed in parts of its columns, as a
+// spreadsheet is: each part begins with the columns that head the rows
+// (QmRichProperty::HeadingColumns), repeats the heading rows, keeps the text
+// size and starts a page; the parts follow in reading order. A table that
+// cannot be parted (too few columns) shrinks as far as its words need, to
+// 60 % of its size, and below that as far as its syllables (the pieces
+// between soft hyphens) need. Fonts are measured on the paint device of
+// Doc's layout. Returns how many tables changed.
+int QmFitTablesToPage(QTextDocument& Doc, double Width);
 
 // Calls Visit(QTextTable&) with every table in Frame at any depth, each
 // before the tables in its cells.

@@ -50,7 +50,7 @@ bool TRVCritGenerator::GenerateQuality(TQmQuality& Quality)
 void TRVCritGenerator::Build(TQmKorvinetObject& Target, TQmQuestList& Quests, TQmScaleList& Scales,
                              const TCardFlags& Flags, bool RunningNumbers)
 {
-    Prologue(false);
+    Prologue(QPageLayout::Portrait);
     if (Target.GetAsBoolean(Flags.Title))
         Editor().AddParagraph(Target.GetAsString(KeyTitle), StyleSection, ParaCentred);
     if (Target.GetAsBoolean(Flags.Comment))
@@ -108,6 +108,7 @@ void TRVCritGenerator::AddAnswers(TQmQuest& Quest, const TQmKorvinetObject& Targ
     int number = 0;
     for (TQmQuestAnswer* answer : Quest.Answers) {
         ++number;
+        const int start = Editor().Document().characterCount() - 1;
         if (numbers)
             Editor().AddParagraph(QString::number(QuestNo) + QLatin1Char('.') +
                                       QString::number(number) + QStringLiteral(") "),
@@ -116,10 +117,13 @@ void TRVCritGenerator::AddAnswers(TQmQuest& Quest, const TQmKorvinetObject& Targ
         // The answer's text goes on the line of its number.
         if (numbers && first < Editor().ItemCount())
             JoinWithPreviousParagraph(Editor(), first, true);
-        if (marks)
+        if (marks) {
+            // The answer stays on the page of its marks.
+            KeepLastParagraphWithNext(Editor().Document(), start);
             Editor().AddParagraph(QStringLiteral("(баллов: ") + answer->GetAsString(KeyMark) +
                                       QLatin1Char(')'),
                                   StyleItalic, ParaLeft);
+        }
         Editor().AddParagraph(QString(), StyleItalic, ParaLeft);
     }
 }

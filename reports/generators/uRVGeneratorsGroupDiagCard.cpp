@@ -130,6 +130,9 @@ void TGroupCard::AddQuality(TQmQuality& Quality, int Number)
     // Two heading rows: the criteria over the levels (Д1, Д2...) under them.
     TQmRichTable& table = m_doc.CreateTable(2, 2);
     table.SetHeadingRowCount(2);
+    // The child's number and name head each row (repeated in every part of
+    // a table printed in parts of its columns).
+    table.SetHeadingColCount(2);
     SetupReportTable(table);
     SetTableCell(table, 0, 0, QStringLiteral("№ п/п"), StyleHeader, ParaReportCentred, -1,
                  NumberWidth, QmBtnFaceColor, TQmCellVAlign::Top);
@@ -278,7 +281,7 @@ TRVGroupDiagCardGenerator::TRVGroupDiagCardGenerator(TQmSectionList* Sections, T
 bool TRVGroupDiagCardGenerator::Generate()
 {
     try {
-        Prologue(true);
+        Prologue(QPageLayout::Landscape);
         if (!Sections || !Group || !Controls)
             throw EQmError(QStringLiteral("нет каталога, группы или уровней"));
         TGroupCard(*this, *Sections, *Group, *Controls).Run();

@@ -74,11 +74,11 @@ int RowOf(const TGroupmentElement* Head)
 }
 
 // The quality level of an average: percent of the best value, rounded half to
-// even, followed by " %".
+// even, followed by "%" (as every report writes percentages).
 QString QualityLevelText(double Average, double BestMark)
 {
     return QString::number(static_cast<qint64>(std::rint(Average / BestMark * 100.0))) +
-           QStringLiteral(" %");
+           QLatin1Char('%');
 }
 
 // The table of one run: the header trees, the value columns and the cells.
@@ -220,6 +220,9 @@ void TGroupCardTable::Build()
     MoveCaretToEnd(doc);
     m_table = &doc.CreateTable(headerRows, 0);
     m_table->SetHeadingRowCount(headerRows);
+    // The group and the child head each row (repeated in every part of a
+    // table printed in parts of its columns).
+    m_table->SetHeadingColCount(2);
     SetupReportTable(*m_table);
     TGeneratorUtils::BuildColHeaders(m_cols, *m_table, headerRows);
     // The row heads stand in the two title columns; a row without a child
@@ -374,7 +377,7 @@ TRVGroupDiagCardGenUniversal::TRVGroupDiagCardGenUniversal(TQmSectionList& Secti
 
 bool TRVGroupDiagCardGenUniversal::Generate()
 {
-    Prologue(true);
+    Prologue(QPageLayout::Landscape);
     TQmObjectList grades;
     {
         TQmObjectList levels(false);
@@ -383,8 +386,9 @@ bool TRVGroupDiagCardGenUniversal::Generate()
         TGeneratorUtils::CollectCheckedControls(m_controls, levels);
         TGeneratorUtils::CollectCheckedCrits(m_sections, crits);
         TGeneratorUtils::CollectCheckedProfiles(m_groups, children);
-        if (!TDBReportData::Execute(&crits, &children, &levels, TGeneratorUtils::UserFlag("AvgMarks") ? 1 : 0,
-                                    &grades, nullptr))
+        if (!TDBReportData::Execute(&crits, &children, &levels,
+                                    TGeneratorUtils::UserFlag("AvgMarks") ? 1 : 0, &grades,
+                                    nullptr))
             return false;
     }
     TGroupCardTable table(*this, m_sections, m_groups, m_controls, grades);

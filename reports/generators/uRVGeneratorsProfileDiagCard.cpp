@@ -289,6 +289,9 @@ bool TProfileCard::AddChildTable(const TQmProfile& Child, int Number, int FirstR
     TQmRichTable& table = m_doc.CreateTable(m_headerRows, 0);
     // The heading rows repeat on every page the table continues on.
     table.SetHeadingRowCount(m_headerRows);
+    // The quality and the criterion head each row (a table too wide for
+    // the paper repeats them in every part of its columns).
+    table.SetHeadingColCount(2);
     SetupReportTable(table);
     TGeneratorUtils::BuildColHeaders(m_header, table, m_headerRows);
     TakeColumns();
@@ -472,7 +475,7 @@ TRVProfileDiagCardGenUniversal::TRVProfileDiagCardGenUniversal(TQmSectionList* S
 
 bool TRVProfileDiagCardGenUniversal::Generate()
 {
-    Prologue(true);
+    Prologue(QPageLayout::Landscape);
     TProfileCard card(*this, *m_sections, *m_groups, *m_controls,
                       [this](const TQmObjectList& Crits, const TQmObjectList& Children,
                              const TQmObjectList& Levels, int Kind, TQmObjectList& Rows) {

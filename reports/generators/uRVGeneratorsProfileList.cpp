@@ -46,7 +46,7 @@ TRVProfileGenerator::TRVProfileGenerator(TQmGroup* AGroup) : Group(AGroup) {}
 bool TRVProfileGenerator::Generate()
 {
     try {
-        Prologue(true);
+        Prologue(QPageLayout::Landscape);
         Editor().AddParagraph(Term(QStringLiteral("Profiles")), HeadingStyle, CentredPara);
         Editor().AddParagraph(QString(), TextStyle, CentredPara);
         MoveCaretToEnd(Editor());

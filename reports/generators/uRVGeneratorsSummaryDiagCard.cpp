@@ -61,7 +61,7 @@ bool TRVSummaryDiagCardGenerator::Generate()
 {
     try {
         if (Compute()) {
-            Prologue(true);
+            Prologue(QPageLayout::Landscape);
             BuildDocument();
             return true;
         }
@@ -222,6 +222,7 @@ void TRVSummaryDiagCardGenerator::AddScaleTable(const TQmScaleList& Scales,
     const int lastRow = gradations + 1;
     TQmRichTable& table = Editor().CreateTable(gradations + 2, levels + 2);
     table.SetHeadingRowCount(1);
+    table.SetHeadingColCount(1); // the gradations
     SetupReportTable(table);
     table.SetBestWidth(-100);
     const auto cell = [&table](int Row, int Col, const QString& Text, int TextStyle,
@@ -250,7 +251,7 @@ void TRVSummaryDiagCardGenerator::AddScaleTable(const TQmScaleList& Scales,
             cell(r + 1, lastCol,
                  dynamics == NoMark
                      ? QString()
-                     : QString::number(static_cast<int>(dynamics)) + QStringLiteral(" %"),
+                     : QString::number(static_cast<int>(dynamics)) + QLatin1Char('%'),
                  6, 1);
         }
     }

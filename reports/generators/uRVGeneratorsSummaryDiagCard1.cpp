@@ -16,7 +16,7 @@ TRVSummaryDiagCardGenerator1::TRVSummaryDiagCardGenerator1(TQmSectionList& Secti
 
 bool TRVSummaryDiagCardGenerator1::Generate()
 {
-    Prologue(true);
+    Prologue(QPageLayout::Landscape);
     Editor().AddParagraph(Term(QStringLiteral("SummaryDiagCard1")), 13, 1);
     bool written = false;
     try {
@@ -95,6 +95,7 @@ void TRVSummaryDiagCardGenerator1::WriteTable(const TQmScaleList& Scale,
     const int headerRows = std::max(0, TGeneratorUtils::MaxDepth(cols));
     TQmRichTable& table = doc.CreateTable(headerRows, 0);
     table.SetHeadingRowCount(headerRows);
+    table.SetHeadingColCount(1); // "Шкала": the gradations
     SetupReportTable(table);
     TGeneratorUtils::BuildColHeaders(cols, table, headerRows);
     TGeneratorUtils::BuildRowHeaders(rows, table, 1);

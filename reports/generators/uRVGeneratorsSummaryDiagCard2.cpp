@@ -19,7 +19,7 @@ TRVSummaryDiagCardGenerator2::TRVSummaryDiagCardGenerator2(TQmSectionList& Secti
 
 bool TRVSummaryDiagCardGenerator2::Generate()
 {
-    Prologue(true);
+    Prologue(QPageLayout::Landscape);
     Editor().AddParagraph(Term(QStringLiteral("SummaryDiagCard2")), 13, 1);
     bool written = false;
     QList<TFailedGroup> failed;
@@ -114,6 +114,7 @@ void TRVSummaryDiagCardGenerator2::WriteGroup(const TQmGroup& Group)
     MoveCaretToEnd(doc);
     TQmRichTable& table = doc.CreateTable(1, 0);
     table.SetHeadingRowCount(1);
+    table.SetHeadingColCount(headerCols); // the levels and their gradations
     SetupReportTable(table);
     TGeneratorUtils::BuildColHeaders(cols, table, 1);
     TGeneratorUtils::BuildRowHeaders(rows, table, headerCols);

@@ -90,6 +90,7 @@ private Q_SLOTS:
         QCOMPARE(open.topBorder(), 0.0);
         QCOMPARE(open.leftBorder(), 1.0);
         QCOMPARE(table->format().headerRowCount(), 1);
+        QCOMPARE(table->format().intProperty(QmRichProperty::HeadingColumns), 1);
         QCOMPARE(table->format().width(), QTextLength(QTextLength::PercentageLength, 100));
         QCOMPARE(table->format().columnWidthConstraints().at(2),
                  QTextLength(QTextLength::PercentageLength, 20));
@@ -104,9 +105,11 @@ private Q_SLOTS:
         QVERIFY(plain.contains(QStringLiteral("вложенная")));
         QVERIFY(plain.contains(QStringLiteral("Иванов\nПётр")));
 
-        bool link = false, picture = false, list = false, pageBreak = false;
+        bool link = false, picture = false, list = false, pageBreak = false, title = false;
         for (QTextBlock block = qt.begin(); block.isValid(); block = block.next()) {
             list = list || block.textList() != nullptr;
+            title = title || (block.text() == QStringLiteral("Таблица") &&
+                              block.blockFormat().boolProperty(QmRichProperty::KeepWithNext));
             pageBreak = pageBreak || block.blockFormat().pageBreakPolicy() ==
                                          QTextFormat::PageBreak_AlwaysBefore;
             for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -123,6 +126,7 @@ private Q_SLOTS:
         QVERIFY(picture);
         QVERIFY(list);
         QVERIFY(pageBreak);
+        QVERIFY(title);
     }
 
     void BackgroundColourAndPictureSurvive()

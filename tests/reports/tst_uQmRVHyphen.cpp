@@ -1,7 +1,7 @@
 // Russian hyphenation: syllable patterns, break classes of both variants,
 // the backward break search, and soft hyphens in copies that are shown or
-// printed (the preview's copy breaks a word in a narrow cell with a drawn
-// hyphen while the document it came from stays as it was).
+// printed (the preview's copy ends lines of a cell inside words, with a
+// drawn hyphen, while the document it came from stays as it was).
 
 #include "foundation/uQmGlobalsObject.h"
 #include "platform/richtext/QmRichDocument.h"
@@ -20,6 +20,7 @@
 #include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +62,23 @@ QByteArray NarrowCellsStream(int Cols)
         table.SetCellBestWidth(0, c, -100 / Cols);
         table.AddCellParagraph(0, c, QStringLiteral("молоко"), 0, 0);
     }
+    doc.MoveCaretToEnd();
+    doc.InsertTable(table);
+    return doc.SaveToStream();
+}
+
+// The words of a long cell's text, of several lengths, again and again.
+const QString MilkWords =
+    QStringLiteral("молоко сметана кефир творог ряженка простокваша ").repeated(12).trimmed();
+
+// A table whose second column holds MilkWords, which wrap over several lines.
+QByteArray LongCellStream()
+{
+    TQmRichDocument doc;
+    TQmRichTable& table = doc.CreateTable(1, 2);
+    table.SetBestWidth(-100);
+    table.AddCellParagraph(0, 0, QStringLiteral("1"), 0, 0);
+    table.AddCellParagraph(0, 1, MilkWords, 0, 0);
     doc.MoveCaretToEnd();
     doc.InsertTable(table);
     return doc.SaveToStream();
@@ -254,9 +272,12 @@ private Q_SLOTS:
         QVERIFY(InkRightOf(image, qCeil(metrics.horizontalAdvance(QStringLiteral("моло"))) + 1) > 0);
     }
 
-    void PreviewCopyBreaksNarrowCellsWhileTheDocumentStaysClean()
+    // The preview's copy wraps the text of a cell at syllables too: a line
+    // may end inside a word, with a drawn hyphen; the document it was made
+    // from never holds a soft hyphen.
+    void PreviewCopyHyphenatesWhileTheDocumentStaysClean()
     {
-        const QByteArray bytes = NarrowCellsStream(30);
+        const QByteArray bytes = LongCellStream();
         QTextDocument* copy = nullptr;
         const TQmPrintCopyHook previous = SetPrintCopyHook([&copy](QTextDocument& Doc) {
             HyphSoftHyphenate(Doc);
@@ -268,10 +289,12 @@ private Q_SLOTS:
             TfPrint preview(&stream);
             preview.show();
             QVERIFY(copy);
-            const QStringList lines = LinesOf(*copy, QStringLiteral("молоко"));
+            const QStringList lines = LinesOf(*copy, MilkWords);
             QVERIFY2(lines.size() >= 2, qPrintable(lines.join(QLatin1Char('|'))));
-            QVERIFY(lines.first().endsWith(Shy));
-            QCOMPARE(HyphWithoutSoftHyphens(lines.join(QString())), QStringLiteral("молоко"));
+            const auto hyphenated = [](const QString& Line) { return Line.endsWith(Shy); };
+            QVERIFY2(std::any_of(lines.begin(), lines.end() - 1, hyphenated),
+                     qPrintable(lines.join(QLatin1Char('|'))));
+            QCOMPARE(HyphWithoutSoftHyphens(lines.join(QString())), MilkWords);
             // The caller's stream is only read.
             QCOMPARE(stream.Bytes(), bytes);
         }

@@ -36,7 +36,6 @@ TQmMemoryStream StoredParagraphs(const QStringList& Texts)
     return TQmMemoryStream(doc.SaveToStream());
 }
 
-
 using TBlocks = QList<QPair<QString, Qt::Alignment>>;
 
 } // namespace
@@ -64,6 +63,55 @@ private Q_SLOTS:
         QFETCH(int, value);
         QFETCH(QColor, color);
         QCOMPARE(QmWinColor(value), color);
+    }
+
+    // Text colours on the backgrounds they are written on: a colour that
+    // reads at least 4.5:1 stays; another becomes the lightest darker shade
+    // of the same hue that does; on a background too dark for black, and
+    // for the default text colour, nothing changes.
+    void ReadableColours_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("kept");
+        const QColor qualityRow(192, 220, 192);
+        QTest::newRow("red on white") << QColor(192, 0, 0) << QmWhiteColor << true;
+        QTest::newRow("brown on white") << QColor(166, 94, 0) << QmWhiteColor << true;
+        QTest::newRow("brown on the quality rows") << QColor(166, 94, 0) << qualityRow << false;
+        QTest::newRow("green on the quality rows") << QColor(0, 128, 0) << qualityRow << false;
+        QTest::newRow("pure red on white") << QColor(255, 0, 0) << QmWhiteColor << false;
+        QTest::newRow("yellow on no colour") << QColor(255, 255, 0) << QColor() << false;
+        QTest::newRow("grey on a dark cell") << QColor(128, 128, 128) << QColor(0, 0, 96) << true;
+        QTest::newRow("default text colour") << QColor() << qualityRow << true;
+    }
+    void ReadableColours()
+    {
+        QFETCH(QColor, color);
+        QFETCH(QColor, background);
+        QFETCH(bool, kept);
+        const QColor readable = QmReadableOn(color, background);
+        if (kept) {
+            QCOMPARE(readable, color);
+            return;
+        }
+        const QColor on = background.isValid() ? background : QmWhiteColor;
+        QVERIFY(QmContrast(readable, on) >= QmReadableContrast);
+        // The same hue (but for rounding), darker; a little lighter would
+        // not read.
+        QVERIFY(qAbs(readable.hue() - color.hue()) <= 2);
+        QVERIFY(readable.value() < color.value());
+        const QColor lighter(std::min(255, readable.red() + 2), std::min(255, readable.green() + 2),
+                             std::min(255, readable.blue() + 2));
+        QVERIFY(QmContrast(lighter, on) < QmReadableContrast);
+    }
+    void ContrastOfColours()
+    {
+        QCOMPARE(QmContrast(QmBlackColor, QmWhiteColor), 21.0);
+        QCOMPARE(QmContrast(QmWhiteColor, QmBlackColor), 21.0);
+        QCOMPARE(QmContrast(QColor(0, 128, 0), QColor(0, 128, 0)), 1.0);
+        // The sample's green on white, then on the quality rows' light green.
+        QVERIFY(qAbs(QmContrast(QColor(0, 128, 0), QmWhiteColor) - 5.14) < 0.01);
+        QVERIFY(qAbs(QmContrast(QColor(0, 128, 0), QColor(192, 220, 192)) - 3.48) < 0.01);
     }
 
     void SetTableCell_data()

@@ -27,11 +27,11 @@ const QString CHECKED = QStringLiteral("CHECKED");
 class TSampleGenerator : public TRVGenerator
 {
 public:
-    bool Landscape = true;
+    QPageLayout::Orientation Orientation = QPageLayout::Landscape;
 
     bool Generate() override
     {
-        Prologue(Landscape);
+        Prologue(Orientation);
         Editor().AddParagraph(QStringLiteral("Список детей"), 13, 1);
         Editor().AddParagraph(QString(), 8, 1);
         MoveCaretToEnd(Editor());
@@ -220,8 +220,10 @@ private Q_SLOTS:
         SetTableCellFontColor(table, sheet, 0, 1, QStringLiteral("3"), 8, 1, 1, 0, QmWhiteColor,
                               red, TQmCellVAlign::Top);
         QCOMPARE(sheet.TextStyleCount(), 17);
+        // Red reads 4:1 on white: the variant holds the lightest darker red
+        // that reads 4.5:1.
         TQmTextStyle expected = sheet.TextStyle(8);
-        expected.Color = red;
+        expected.Color = QmReadableOn(red, QmWhiteColor);
         QCOMPARE(sheet.TextStyle(16), expected);
         SetTableCellFontColor(table, sheet, 1, 0, QStringLiteral("4"), 8, 1, 1, 0, QmWhiteColor,
                               QColor(0, 0, 255), TQmCellVAlign::Top);
@@ -240,7 +242,7 @@ private Q_SLOTS:
                 .charFormat();
         };
         QCOMPARE(runFormat(0, 1).intProperty(QmRichProperty::TextStyleNo), 16);
-        QCOMPARE(runFormat(0, 1).foreground().color(), red);
+        QCOMPARE(runFormat(0, 1).foreground().color(), expected.Color);
         QCOMPARE(runFormat(1, 1).intProperty(QmRichProperty::TextStyleNo), 0);
 
         // A table of another document's sheet is refused.
@@ -253,6 +255,42 @@ private Q_SLOTS:
         QCOMPARE(QPair(sheet.TextStyleCount(), sheet.ParaStyleCount()), QPair(11, 4));
         generator.ResetStyles(-1, -1);
         QCOMPARE(QPair(sheet.TextStyleCount(), sheet.ParaStyleCount()), QPair(6, 2));
+    }
+
+    // Saving a report keeps its titles with what follows them on pages: a
+    // paragraph written wholly in a title style, and the last paragraph with
+    // text before a table; body text and empty lines are not marked.
+    void TitlesKeptWithWhatFollows()
+    {
+        TEmptyGenerator generator;
+        generator.ResetStyles(-1, -1);
+        generator.AddStyles();
+        TQmRichDocument& doc = generator.Editor();
+        doc.AddParagraph(QStringLiteral("Сводная таблица"), 13, 1); // title
+        doc.AddParagraph(QString(), 8, 1);
+        doc.AddParagraph(QStringLiteral("Текст отчёта"), 8, 0);
+        doc.AddParagraph(QStringLiteral("1. Качество"), 9, 0);    // title
+        doc.AddParagraph(QStringLiteral("Шкала критерия"), 8, 0); // before the table
+        doc.AddParagraph(QString(), 8, 1);
+        TQmRichTable& table = doc.CreateTable(1, 1);
+        SetTableCell(table, 0, 0, QStringLiteral("Д1"), 6, 3, 3, 0, QmBtnFaceColor,
+                     TQmCellVAlign::Top);
+        MoveCaretToEnd(doc);
+        doc.InsertTable(table);
+        doc.AddParagraph(QStringLiteral("Обозначения:"), 6, 0); // title
+        doc.AddParagraph(QStringLiteral("Д1 - "), 8, 0);
+        doc.AddParagraph(QStringLiteral("начало"), 12, -1); // mixed styles
+
+        TQmMemoryStream stream;
+        generator.SaveToStream(stream);
+        TQmRichDocument loaded;
+        QVERIFY(loaded.LoadFromStream(stream.Bytes()));
+        QStringList kept;
+        for (QTextBlock block = loaded.Document().begin(); block.isValid(); block = block.next())
+            if (block.blockFormat().boolProperty(QmRichProperty::KeepWithNext))
+                kept << block.text();
+        QCOMPARE(kept,
+                 (QStringList{"Сводная таблица", "1. Качество", "Шкала критерия", "Обозначения:"}));
     }
 
     void GeneratedDocumentSavedAndLoaded()
@@ -292,7 +330,10 @@ private Q_SLOTS:
         QCOMPARE(table->cellAt(1, 1).columnSpan(), 2);
         const QTextCharFormat name =
             table->cellAt(1, 1).firstCursorPosition().block().begin().fragment().charFormat();
-        QCOMPARE(name.foreground().color(), QColor(255, 0, 0));
+        // Pure red reads 4:1 on white: the name is written in a darker red.
+        const QColor red = name.foreground().color();
+        QVERIFY(red.red() > 200 && red.red() < 255 && red.green() == 0 && red.blue() == 0);
+        QVERIFY(QmContrast(red, QmWhiteColor) >= QmReadableContrast);
         QCOMPARE(name.fontPointSize(), 11.0);
 
         // A second run starts from an empty document and the reset style sheet.
@@ -302,9 +343,8 @@ private Q_SLOTS:
         generator.SaveToStream(again);
         QCOMPARE(QmRichDump(again.Bytes()), QmRichDump(stream.Bytes()));
 
-        // The catalogue cards leave the orientation as it is.
-        QmPrintSettings().SetOrientation(QPageLayout::Portrait);
-        generator.Landscape = false;
+        // The catalogue cards are portrait, whatever was printed before.
+        generator.Orientation = QPageLayout::Portrait;
         QVERIFY(generator.Generate());
         QVERIFY(!QmPrintSettings().IsLandscape());
     }

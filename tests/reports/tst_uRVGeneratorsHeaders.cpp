@@ -148,7 +148,7 @@ class THeaderGenerator : public TRVGenerator
 public:
     bool Generate() override
     {
-        Prologue(false);
+        Prologue(QPageLayout::Portrait);
         TGroupmentElemList cols;
         ThreeDeepColumns(cols);
         TGroupmentElemList rows;

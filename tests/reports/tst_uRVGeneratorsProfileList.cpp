@@ -124,7 +124,7 @@ public:
     explicit THandMadeList(TRows Rows) : m_rows(std::move(Rows)) {}
     bool Generate() override
     {
-        Prologue(true);
+        Prologue(QPageLayout::Landscape);
         Editor().AddParagraph(QStringLiteral("Список детей"), 13, 1);
         Editor().AddParagraph(QString(), 8, 1);
         MoveCaretToEnd(Editor());

@@ -56,10 +56,15 @@ void QmFillSampleDocument(TQmRichDocument& Doc)
     Doc.MoveCaretToEnd();
     Doc.InsertPageBreak();
     Doc.AddParagraph(QStringLiteral("Таблица"), 1, 1);
+    // The title stays on the page of its table.
+    QTextBlockFormat keep;
+    keep.setProperty(QmRichProperty::KeepWithNext, true);
+    QTextCursor(qt.lastBlock()).mergeBlockFormat(keep);
 
     TQmRichTable& table = Doc.CreateTable(2, 0);
     table.AppendCols(3);
     table.SetHeadingRowCount(1);
+    table.SetHeadingColCount(1);
     table.SetBestWidth(-100);
     table.AddCellParagraph(0, 0, QStringLiteral("Качество"), 0, 1);
     table.SetCellColor(0, 0, QmSampleHeaderColor);

@@ -85,6 +85,29 @@ TQmControl* QmFindLevel(const TQmControlList& Controls, int Id)
     return nullptr;
 }
 
+QByteArray QmSampleReport(int Kind, const QList<int>& Levels)
+{
+    TQmReportTestLists lists;
+    lists.Read(1);
+    lists.CheckAll();
+    if (Kind == 0)
+        for (TQmGroup* group : lists.Groups) {
+            const bool one = group->GetAsInteger(KeyId) == 1;
+            group->SetAsBoolean(KeyChecked, one);
+            for (TQmProfile* child : group->Profiles)
+                child->SetAsBoolean(KeyChecked, one);
+        }
+    if (!Levels.isEmpty())
+        for (const int id : {1, 2, 3, 21000, 21001, 23000, 23001})
+            lists.Find(id).SetAsBoolean(KeyChecked, Levels.contains(id));
+    auto generator = FindRVReport(Kind)->Generator(lists.Inputs());
+    if (!generator->Generate())
+        return QByteArray();
+    TQmMemoryStream stream;
+    generator->SaveToStream(stream);
+    return stream.Bytes();
+}
+
 void TQmReportTestLists::CheckAll()
 {
     QmCheckAll(Sections, Groups, Controls);

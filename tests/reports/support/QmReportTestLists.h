@@ -46,6 +46,14 @@ struct TQmReportTestLists
     TQmObject& Find(int Id);
 };
 
+// The report of Kind (a row of the report table) on the sample installation
+// saved as a document stream, as the results tab gets it for group 1:
+// everything checked, but for the child card only the children of group 1
+// (six of them), and with Levels only those of the levels of ids 1, 2, 3,
+// 21000, 21001, 23000 and 23001 that it names. Empty when the report is not
+// built.
+QByteArray QmSampleReport(int Kind, const QList<int>& Levels = {});
+
 // Checks every section, quality, criterion, group, child and level, as the
 // options of a report would.
 void QmCheckAll(TQmSectionList& Sections, TQmGroupList& Groups, TQmControlList& Controls);
