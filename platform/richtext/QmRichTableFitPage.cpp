@@ -443,11 +443,16 @@ int QmFitTablesToPage(QTextDocument& Doc, double Width)
     for (QTextFrame* frame : Doc.rootFrame()->childFrames())
         if (auto* table = qobject_cast<QTextTable*>(frame))
             tables.push_back(table);
+    // Paper starts again from the text's own size, not from what a narrower
+    // width (the screen's) shrank it to; a document none of whose formats
+    // keeps a size from before a shrink needs no walk through its cells.
+    const QList<QTextFormat> formats = Doc.allFormats();
+    const bool anyShrunk = std::any_of(formats.begin(), formats.end(), [](const QTextFormat& F) {
+        return F.hasProperty(QmRichProperty::FullPointSize);
+    });
     int fitted = 0;
     for (QTextTable* table : tables) {
-        // Paper starts again from the text's own size, not from what a
-        // narrower width (the screen's) shrank it to.
-        const bool restored = QmRestoreTableText(*table);
+        const bool restored = anyShrunk && QmRestoreTableText(*table);
         if (FitToPage(*table, measure, Width) || restored)
             ++fitted;
     }
