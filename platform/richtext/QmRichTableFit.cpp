@@ -14,14 +14,6 @@
 
 namespace {
 
-// A table whose letters do not fit its width even one to a line shrinks its
-// text: so far that its words fit whole, but no further than this share of
-// its size (its words then break inside), unless its letters need it.
-constexpr double SmallestWordScale = 0.6;
-// The smallest text after shrinking, in points.
-constexpr double SmallestPointSize = 4;
-// Measured widths are a little short of what the layout makes of them.
-constexpr double MeasureSlack = 1.03;
 // No letter of a table's text is wider than this (in the layout's pixels):
 // a table whose columns have this much room each is not measured.
 constexpr double WidestLetter = 48;
@@ -82,7 +74,7 @@ bool ShareColumns(QTextTable& Table, double Width)
 
 // Shrinks the text of Table when its columns cannot hold it in Width even a
 // letter to a line: as far as its words need to fit whole, down to
-// SmallestWordScale, and below that only as far as its letters need. True
+// QmSmallestWordScale, and below that only as far as its letters need. True
 // when it shrank.
 bool ShrinkText(QTextTable& Table, double Width, const QPaintDevice* Device)
 {
@@ -99,8 +91,8 @@ bool ShrinkText(QTextTable& Table, double Width, const QPaintDevice* Device)
     double paddings = 0;
     double borders = 0;
     for (const TQmColumnNeed& need : needs.Columns) {
-        words += need.Word * MeasureSlack;
-        letters += need.Letter * MeasureSlack;
+        words += need.Word * QmMeasureSlack;
+        letters += need.Letter * QmMeasureSlack;
         paddings += need.Padding;
         borders += need.Borders;
     }
@@ -109,8 +101,8 @@ bool ShrinkText(QTextTable& Table, double Width, const QPaintDevice* Device)
         return false;
     const double wordScale = room / (words + paddings);
     const double letterScale = room / (letters + paddings);
-    const double scale = std::min(letterScale, std::max(wordScale, SmallestWordScale));
-    QmScaleTableText(Table, scale, SmallestPointSize);
+    const double scale = std::min(letterScale, std::max(wordScale, QmSmallestWordScale));
+    QmScaleTableText(Table, scale, QmSmallestPointSize);
     return true;
 }
 

@@ -19,16 +19,10 @@
 
 namespace {
 
-// Measured widths are a little short of what the layout makes of them.
-constexpr double MeasureSlack = 1.03;
 // The smallest text a table on paper shrinks to so that its words fit
-// whole; a table that needs smaller text is printed in parts.
+// whole; a table that needs smaller text is printed in parts (one that
+// cannot be shrinks further, as on screen).
 constexpr double SmallestPaperScale = 0.8;
-// A table that cannot be printed in parts shrinks its text so far that its
-// words fit whole, but no further than this share of its size (its words
-// then break at syllables), unless its syllables need it.
-constexpr double SmallestWordScale = 0.6;
-constexpr double SmallestPointSize = 4;
 // The columns repeated in every part take at most this share of the width.
 constexpr double MaxHeadingShare = 0.5;
 
@@ -58,10 +52,10 @@ TColumns ColumnsOf(const TQmTableNeeds& Needs, double Scale, TMinimum Minimum)
     TColumns result;
     const auto least = [&](const TQmColumnNeed& Need) {
         const double text = Minimum == TMinimum::Word ? Need.Word : Need.Syllable;
-        return (text * MeasureSlack + Need.Padding) * Scale + Need.Borders;
+        return (text * QmMeasureSlack + Need.Padding) * Scale + Need.Borders;
     };
     const auto most = [&](const TQmColumnNeed& Need) {
-        return (Need.Line * MeasureSlack + Need.Padding) * Scale + Need.Borders;
+        return (Need.Line * QmMeasureSlack + Need.Padding) * Scale + Need.Borders;
     };
     for (const TQmColumnNeed& need : Needs.Columns) {
         result.Least.push_back(least(need));
@@ -224,7 +218,7 @@ void FitWhole(QTextTable& Table, TQmTextMeasure& Measure, const TQmTableNeeds& N
         scale = std::min(SmallestScale, ScaleToFit(Needs, TMinimum::Syllable, Room));
     }
     if (scale < 0.999) {
-        QmScaleTableText(Table, scale, SmallestPointSize);
+        QmScaleTableText(Table, scale, QmSmallestPointSize);
         SetColumnWidths(Table, Distribute(ColumnsOf(Measure.Table(Table), 1, minimum), Room),
                         Width);
     } else {
@@ -419,7 +413,7 @@ bool FitToPage(QTextTable& Table, TQmTextMeasure& Measure, double Width)
         heading = 0;
     if (ScaleToFit(needs, TMinimum::Word, room) >= SmallestPaperScale || cols - heading < 2) {
         FitWhole(Table, Measure, needs, room, Width,
-                 cols - heading < 2 ? SmallestWordScale : SmallestPaperScale);
+                 cols - heading < 2 ? QmSmallestWordScale : SmallestPaperScale);
         return true;
     }
     for (QTextTable* part :
@@ -429,7 +423,7 @@ bool FitToPage(QTextTable& Table, TQmTextMeasure& Measure, double Width)
         if (partColumns.SumLeast() <= room)
             SetColumnWidths(*part, Distribute(partColumns, room), Width);
         else
-            FitWhole(*part, Measure, partNeeds, room, Width, SmallestWordScale);
+            FitWhole(*part, Measure, partNeeds, room, Width, QmSmallestWordScale);
     }
     return true;
 }

@@ -10,6 +10,16 @@
 #include <memory>
 #include <vector>
 
+// Shared by the fitting to the editor's width and to paper.
+// Measured widths are a little short of what the layout makes of them.
+inline constexpr double QmMeasureSlack = 1.03;
+// A table shrinks its text so far that its words fit whole, but no further
+// than this share of its size (its words then break at syllables), unless
+// its syllables (or letters) need it.
+inline constexpr double QmSmallestWordScale = 0.6;
+// The smallest text after shrinking, in points.
+inline constexpr double QmSmallestPointSize = 4;
+
 class QPaintDevice;
 class QTextBlock;
 class QTextCharFormat;
