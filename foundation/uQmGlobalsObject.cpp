@@ -207,14 +207,18 @@ TQmAttached* TQmObject::AddObject(const QString& Name, std::unique_ptr<TQmAttach
     return raw;
 }
 
+int TQmObject::LineIndex(const QString& Name)
+{
+    const int i = m_values.IndexOfName(Name);
+    if (i >= 0)
+        return i;
+    m_values.Append(Name, QString(), nullptr);
+    return m_values.Count() - 1;
+}
+
 void TQmObject::SetObject(const QString& Name, std::unique_ptr<TQmAttached> Obj)
 {
-    int i = m_values.IndexOfName(Name);
-    if (i < 0) {
-        i = static_cast<int>(m_values.m_lines.size());
-        m_values.Append(Name, QString(), nullptr);
-    }
-    auto& line = m_values.m_lines[i];
+    auto& line = m_values.m_lines[LineIndex(Name)];
     if (!line.Owned(OwnsObjects))
         static_cast<void>(line.Object.release());
     line.Object = std::move(Obj);
@@ -244,12 +248,7 @@ TQmMemoryStream* TQmObject::Stream(const QString& Name)
 
 bool TQmObject::SetEmptyDocument(const QString& Name)
 {
-    int i = m_values.IndexOfName(Name);
-    if (i < 0) {
-        i = static_cast<int>(m_values.m_lines.size());
-        m_values.Append(Name, QString(), nullptr);
-    }
-    auto& line = m_values.m_lines[i];
+    auto& line = m_values.m_lines[LineIndex(Name)];
     if (!line.Object) {
         line.Document = true;
         return true;

@@ -188,6 +188,9 @@ public:
 
 private:
     void RemoveLine(int Index);
+    // The index of the line named Name; a line with an empty value is
+    // appended when Name is absent.
+    int LineIndex(const QString& Name);
     TQmValues m_values;
 };
 
