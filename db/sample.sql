@@ -22,9 +22,9 @@ INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES 
 -- Scale colours (Windows values 0x00BBGGRR) are the colours of grade text on
 -- white paper: dark red 192, amber 24230 and green 32768, each at least 4.5:1
 -- against white.
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (1, 1, 1, 0, 1.99, 192, 'Низкий уровень: требуется помощь взрослого');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (2, 1, 1, 2, 3.99, 24230, 'Средний уровень: умение формируется');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (3, 1, 1, 4, 4, 32768, 'Высокий уровень: умение сформировано');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (1, 1, 1, 0, 1.99, 160, 'Низкий уровень: требуется помощь взрослого');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (2, 1, 1, 2, 3.99, 18560, 'Средний уровень: умение формируется');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (3, 1, 1, 4, 4, 25600, 'Высокий уровень: умение сформировано');
 
 INSERT INTO d_crit (idc, quality_id, title, description, order_position, recom_bound, recom_direct) VALUES (2, 1, 'Самостоятельно действует в повседневной жизни', 'Ребенок находит себе занятие и доводит начатое до конца', 200, 2, 0);
 INSERT INTO d_quest (idq, crit_id, title, order_position, order_in_quality) VALUES (3, 2, 'Понаблюдайте за ребенком в свободной игре. Находит ли он себе занятие?', 100, 3);
@@ -35,13 +35,13 @@ INSERT INTO d_quest (idq, crit_id, title, order_position, order_in_quality) VALU
 INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES (10, 4, 'Бросает начатое', 0, 100);
 INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES (11, 4, 'Доводит до конца с помощью', 1, 200);
 INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES (12, 4, 'Доводит до конца сам', 2, 300);
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (4, 2, 1, 0, 1.99, 192, 'Низкий уровень: требуется помощь взрослого');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (5, 2, 1, 2, 3.99, 24230, 'Средний уровень: умение формируется');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (6, 2, 1, 4, 4, 32768, 'Высокий уровень: умение сформировано');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (4, 2, 1, 0, 1.99, 160, 'Низкий уровень: требуется помощь взрослого');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (5, 2, 1, 2, 3.99, 18560, 'Средний уровень: умение формируется');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (6, 2, 1, 4, 4, 25600, 'Высокий уровень: умение сформировано');
 
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (7, 1, 0, 0, 2.99, 192, 'Качество не сформировано');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (8, 1, 0, 3, 5.99, 24230, 'Качество находится в стадии формирования');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (9, 1, 0, 6, 8, 32768, 'Качество сформировано');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (7, 1, 0, 0, 2.99, 160, 'Качество не сформировано');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (8, 1, 0, 3, 5.99, 18560, 'Качество находится в стадии формирования');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (9, 1, 0, 6, 8, 25600, 'Качество сформировано');
 
 INSERT INTO d_quality (idq, section_id, title, order_position) VALUES (2, 1, 'Эмоционально отзывчивый', 200);
 INSERT INTO d_crit (idc, quality_id, title, description, order_position, recom_bound, recom_direct) VALUES (3, 2, 'Откликается на эмоции близких людей', 'Ребенок замечает настроение взрослых и сверстников', 100, 2, 0);
@@ -53,9 +53,9 @@ INSERT INTO d_quest (idq, crit_id, title, order_position, order_in_quality) VALU
 INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES (16, 6, 'Не обращает внимания', 0, 100);
 INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES (17, 6, 'Утешает по просьбе взрослого', 1, 200);
 INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES (18, 6, 'Утешает по своей инициативе', 2, 300);
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (10, 3, 1, 0, 1.99, 192, 'Низкий уровень: требуется помощь взрослого');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (11, 3, 1, 2, 3.99, 24230, 'Средний уровень: умение формируется');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (12, 3, 1, 4, 4, 32768, 'Высокий уровень: умение сформировано');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (10, 3, 1, 0, 1.99, 160, 'Низкий уровень: требуется помощь взрослого');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (11, 3, 1, 2, 3.99, 18560, 'Средний уровень: умение формируется');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (12, 3, 1, 4, 4, 25600, 'Высокий уровень: умение сформировано');
 
 INSERT INTO d_crit (idc, quality_id, title, description, order_position, recom_bound, recom_direct) VALUES (4, 2, 'Сопереживает персонажам сказок и рассказов', 'Ребенок выражает отношение к героям произведений', 200, 2, 0);
 INSERT INTO d_quest (idq, crit_id, title, order_position, order_in_quality) VALUES (7, 4, 'Прочитайте ребенку сказку. Выражает ли он отношение к героям?', 100, 3);
@@ -66,13 +66,13 @@ INSERT INTO d_quest (idq, crit_id, title, order_position, order_in_quality) VALU
 INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES (22, 8, 'Не передает', 0, 100);
 INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES (23, 8, 'Передает частично', 1, 200);
 INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES (24, 8, 'Передает выразительно', 2, 300);
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (13, 4, 1, 0, 1.99, 192, 'Низкий уровень: требуется помощь взрослого');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (14, 4, 1, 2, 3.99, 24230, 'Средний уровень: умение формируется');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (15, 4, 1, 4, 4, 32768, 'Высокий уровень: умение сформировано');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (13, 4, 1, 0, 1.99, 160, 'Низкий уровень: требуется помощь взрослого');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (14, 4, 1, 2, 3.99, 18560, 'Средний уровень: умение формируется');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (15, 4, 1, 4, 4, 25600, 'Высокий уровень: умение сформировано');
 
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (16, 2, 0, 0, 2.99, 192, 'Качество не сформировано');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (17, 2, 0, 3, 5.99, 24230, 'Качество находится в стадии формирования');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (18, 2, 0, 6, 8, 32768, 'Качество сформировано');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (16, 2, 0, 0, 2.99, 160, 'Качество не сформировано');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (17, 2, 0, 3, 5.99, 18560, 'Качество находится в стадии формирования');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (18, 2, 0, 6, 8, 25600, 'Качество сформировано');
 
 INSERT INTO d_group (idg, title) VALUES (1, 'Старшая группа «Солнышко»');
 INSERT INTO d_profile (idp, last_name, first_name, middle_name, born) VALUES (1, 'Иванова', 'Анна', 'Сергеевна', '2018-03-14');

@@ -367,7 +367,7 @@ void TImportReader::StoreOrder()
     TDBSiblingsCmd cmd(m_transaction.Get());
     for (const auto& [set, keys] : m_added) {
         const QList<TStoredSibling> stored = ReadSiblings(cmd, set);
-        StorePositions(cmd, set, OrderWithNewLast(stored, keys), stored);
+        StorePositions(cmd, set, OrderWithNewInPlace(stored, keys), stored);
     }
 }
 

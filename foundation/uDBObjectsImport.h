@@ -14,7 +14,8 @@
 // workplace deleted refuses the whole paste with one message, and no other
 // workplace deletes it or numbers its children meanwhile. Every set of
 // ordered siblings the import adds to is numbered again as stored (see
-// uDBObjectsSiblings.h): what was there first, then what was pasted.
+// uDBObjectsSiblings.h): by position, each pasted object at the position it
+// carries, what was there first where two positions are equal.
 // Clipboard text is outside input, so the import
 //   - reads only the columns the object's class exports and takes them only
 //     from a header line and a value line whose first fields name the class's

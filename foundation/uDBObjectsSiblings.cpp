@@ -40,6 +40,24 @@ void BindParent(TDBCmd& Cmd, const TSiblingSet& Set)
         Cmd.ParamByName(QStringLiteral("parent")).SetAsInteger(Set.ParentId);
 }
 
+// The keys of Siblings (in the order read: position, then key) by position;
+// on a tie the members not in NewKeys keep their order and come first,
+// NewKeys follow in their own order.
+QList<int> KeysByPosition(QList<TStoredSibling> Siblings, const QList<int>& NewKeys)
+{
+    std::stable_sort(Siblings.begin(), Siblings.end(),
+                     [&NewKeys](const TStoredSibling& A, const TStoredSibling& B) {
+                         if (A.Position != B.Position)
+                             return A.Position < B.Position;
+                         return NewKeys.indexOf(A.Key) < NewKeys.indexOf(B.Key);
+                     });
+    QList<int> keys;
+    keys.reserve(Siblings.size());
+    for (const TStoredSibling& sibling : Siblings)
+        keys.append(sibling.Key);
+    return keys;
+}
+
 } // namespace
 
 TSiblingSet SiblingSetOf(const TQmObject* Child)
@@ -103,15 +121,12 @@ QList<int> OrderWithNewLast(const QList<TStoredSibling>& Stored, const QList<int
         else
             order.append(sibling.Key);
     }
-    std::stable_sort(added.begin(), added.end(),
-                     [&NewKeys](const TStoredSibling& A, const TStoredSibling& B) {
-                         if (A.Position != B.Position)
-                             return A.Position < B.Position;
-                         return NewKeys.indexOf(A.Key) < NewKeys.indexOf(B.Key);
-                     });
-    for (const TStoredSibling& sibling : added)
-        order.append(sibling.Key);
-    return order;
+    return order + KeysByPosition(added, NewKeys);
+}
+
+QList<int> OrderWithNewInPlace(const QList<TStoredSibling>& Stored, const QList<int>& NewKeys)
+{
+    return KeysByPosition(Stored, NewKeys);
 }
 
 QList<int> OrderWithMove(const QList<TStoredSibling>& Stored, int Key, int Direction)

@@ -61,9 +61,14 @@ void LockSiblings(TDBCmd& Cmd, const TSiblingSet& Set);
 QList<TStoredSibling> ReadSiblings(TDBCmd& Cmd, const TSiblingSet& Set);
 
 // The order of Stored with the members NewKeys last, in the order of their
-// own positions (then of NewKeys): what a workplace adds or pastes follows
-// what is there.
+// own positions (then of NewKeys): what a workplace adds follows what is
+// there.
 QList<int> OrderWithNewLast(const QList<TStoredSibling>& Stored, const QList<int>& NewKeys);
+// The order of Stored by position, the members NewKeys at the positions they
+// carry: on a tie the other members come first, then NewKeys in their own
+// order. A pasted object stands where its copied position places it among
+// the siblings that are there.
+QList<int> OrderWithNewInPlace(const QList<TStoredSibling>& Stored, const QList<int>& NewKeys);
 // The order of Stored with Key moved one place: before its previous sibling
 // when Direction is below 1, else after its next one (not at all at an end).
 // Raises EQmError with DeletedElsewhereText when Key is not stored.

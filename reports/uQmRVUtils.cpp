@@ -47,13 +47,6 @@ double Luminance(const QColor& Color)
            0.0722 * linear(Color.blueF());
 }
 
-QColor Shade(const QColor& Color, double Factor)
-{
-    return QColor::fromRgbF(static_cast<float>(Color.redF() * Factor),
-                            static_cast<float>(Color.greenF() * Factor),
-                            static_cast<float>(Color.blueF() * Factor));
-}
-
 } // namespace
 
 double QmContrast(const QColor& A, const QColor& B)
@@ -61,33 +54,6 @@ double QmContrast(const QColor& A, const QColor& B)
     const double a = Luminance(A);
     const double b = Luminance(B);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
-QColor QmReadableOn(const QColor& Color, const QColor& Background)
-{
-    const QColor background = Background.isValid() ? Background : QmWhiteColor;
-    // On a background too dark for black text a darker shade reads no better.
-    if (!Color.isValid() || QmContrast(Color, background) >= QmReadableContrast ||
-        QmContrast(QmBlackColor, background) < QmReadableContrast)
-        return Color;
-    // The lightest shade that reads: the contrast grows as the shade darkens.
-    double light = 1;
-    double dark = 0;
-    for (int step = 0; step < 20; ++step) {
-        const double middle = (light + dark) / 2;
-        if (QmContrast(Shade(Color, middle), background) >= QmReadableContrast)
-            dark = middle;
-        else
-            light = middle;
-    }
-    // Documents keep 8 bits a channel: the shade rounded to them, a step
-    // darker while the rounding took it below the contrast.
-    const QColor shade = Shade(Color, dark);
-    QColor result(shade.red(), shade.green(), shade.blue());
-    while (QmContrast(result, background) < QmReadableContrast && result != QmBlackColor)
-        result = QColor(std::max(0, result.red() - 1), std::max(0, result.green() - 1),
-                        std::max(0, result.blue() - 1));
-    return result;
 }
 
 QColor QmWinColor(int Color)
@@ -146,7 +112,7 @@ void SetTableCellFontColor(TQmRichTable& Table, TQmStyleSheet& Style, int Row, i
     int textStyle = TextStyle;
     if (TextStyle > 0) {
         TQmTextStyle coloured = Style.TextStyle(TextStyle);
-        coloured.Color = QmReadableOn(FontColor, Color);
+        coloured.Color = FontColor;
         textStyle = Style.FindOrAddTextStyle(coloured);
     }
     SetTableCell(Table, Row, Col, Text, textStyle, ParaStyle, OtherParaStyle, BestWidth, Color,

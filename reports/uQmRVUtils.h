@@ -45,19 +45,15 @@ void SetTableCell(TQmRichTable& Table, int Row, int Col, const QString& Text, in
 // The contrast of two colours as the Web Content Accessibility Guidelines
 // count it: from 1 (the same lightness) to 21 (black on white).
 double QmContrast(const QColor& A, const QColor& B);
-// The least contrast text needs on its background to be read easily.
+// The least contrast text needs on its background to be read easily: the
+// grade colours of the sample catalogue read so on white and on the quality
+// rows of the child card.
 inline constexpr double QmReadableContrast = 4.5;
-// Color as text on Background (white when invalid): Color itself when it
-// reads at least QmReadableContrast on it, else the lightest darker shade of
-// it (the same hue) that does. An invalid Color (the default text colour)
-// stays as it is.
-QColor QmReadableOn(const QColor& Color, const QColor& Background);
 // SetTableCell, with the text written in FontColor: for a TextStyle above 0
 // the text style used is one equal to TextStyle in everything but its colour,
-// which is FontColor made readable on the cell's colour (QmReadableOn); an
-// equal style of the sheet is taken when there is one, else one is appended
-// to Style, which must be the style sheet of Table's document. With TextStyle
-// 0 (or less) FontColor is ignored.
+// which is FontColor; an equal style of the sheet is taken when there is
+// one, else one is appended to Style, which must be the style sheet of
+// Table's document. With TextStyle 0 (or less) FontColor is ignored.
 void SetTableCellFontColor(TQmRichTable& Table, TQmStyleSheet& Style, int Row, int Col,
                            const QString& Text, int TextStyle, int ParaStyle, int OtherParaStyle,
                            int BestWidth, const QColor& Color, const QColor& FontColor,

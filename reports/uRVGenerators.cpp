@@ -172,9 +172,10 @@ void TRVGenerator::SaveToStream(TQmMemoryStream& Stream)
     Stream.Write(Editor().SaveToStream());
 }
 
-void TRVGenerator::Prologue(QPageLayout::Orientation Orientation)
+void TRVGenerator::Prologue(std::optional<QPageLayout::Orientation> Orientation)
 {
-    QmPrintSettings().SetOrientation(Orientation);
+    if (Orientation)
+        QmPrintSettings().SetOrientation(*Orientation);
     Editor().Clear();
     ResetStyles(-1, -1);
     AddStyles();

@@ -15,6 +15,7 @@
 #include <QPageLayout>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 class TGroupmentElemList;
@@ -85,11 +86,11 @@ public:
 
 protected:
     // What every report does first: the program's page orientation becomes
-    // Orientation (landscape for the reports of the results tab, portrait
-    // for the catalogue cards, whatever was printed before); then the
+    // Orientation (landscape for the reports of the results tab; the
+    // catalogue cards pass none and leave it as it stands); then the
     // document is emptied and the style sheet reset to the built-in and
     // report styles. A second report on the same generator starts afresh.
-    void Prologue(QPageLayout::Orientation Orientation);
+    void Prologue(std::optional<QPageLayout::Orientation> Orientation);
 
 private:
     std::unique_ptr<TQmRichDocument> m_editor;

@@ -21,12 +21,12 @@ INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES 
 INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES (32508, 32503, 'Принимает роль, предложенную другими', 1, 200);
 INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES (32509, 32503, 'Предлагает роли и договаривается', 2, 300);
 INSERT INTO d_quest_answer (idqa, quest_id, title, mark, order_position) VALUES (32510, 32503, 'Договаривается и помогает договориться другим', 3, 400);
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (32501, 32501, 1, 0, 1.99, 192, 'Низкий уровень: общение со сверстниками затруднено');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (32502, 32501, 1, 2, 3.99, 24230, 'Средний уровень: общение формируется');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (32503, 32501, 1, 4, 5, 32768, 'Высокий уровень: общение сформировано');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (32501, 32501, 1, 0, 1.99, 160, 'Низкий уровень: общение со сверстниками затруднено');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (32502, 32501, 1, 2, 3.99, 18560, 'Средний уровень: общение формируется');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (32503, 32501, 1, 4, 5, 25600, 'Высокий уровень: общение сформировано');
 
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (32504, 32501, 0, 0, 2.99, 192, 'Качество не сформировано');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (32505, 32501, 0, 3, 5.99, 24230, 'Качество находится в стадии формирования');
-INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (32506, 32501, 0, 6, 7, 32768, 'Качество сформировано');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (32504, 32501, 0, 0, 2.99, 160, 'Качество не сформировано');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (32505, 32501, 0, 3, 5.99, 18560, 'Качество находится в стадии формирования');
+INSERT INTO d_scale (ids, owner_id, owner_kind, mark_from, mark_to, color, description) VALUES (32506, 32501, 0, 6, 7, 25600, 'Качество сформировано');
 
 COMMIT;

@@ -50,7 +50,7 @@ bool TRVCritGenerator::GenerateQuality(TQmQuality& Quality)
 void TRVCritGenerator::Build(TQmKorvinetObject& Target, TQmQuestList& Quests, TQmScaleList& Scales,
                              const TCardFlags& Flags, bool RunningNumbers)
 {
-    Prologue(QPageLayout::Portrait);
+    Prologue(std::nullopt);
     if (Target.GetAsBoolean(Flags.Title))
         Editor().AddParagraph(Target.GetAsString(KeyTitle), StyleSection, ParaCentred);
     if (Target.GetAsBoolean(Flags.Comment))

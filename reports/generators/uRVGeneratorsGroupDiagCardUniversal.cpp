@@ -74,11 +74,11 @@ int RowOf(const TGroupmentElement* Head)
 }
 
 // The quality level of an average: percent of the best value, rounded half to
-// even, followed by "%" (as every report writes percentages).
+// even, followed by " %".
 QString QualityLevelText(double Average, double BestMark)
 {
     return QString::number(static_cast<qint64>(std::rint(Average / BestMark * 100.0))) +
-           QLatin1Char('%');
+           QStringLiteral(" %");
 }
 
 // The table of one run: the header trees, the value columns and the cells.

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The band that joins a quality's criterion rows to its quality row.
-const QColor QualityColor(192, 220, 192);
-
 // A next answer lies more than 0 and less than this above the chosen mark.
 constexpr double NextAnswerRange = 1000000;
 
@@ -393,31 +390,32 @@ void TProfileCard::AddQualityRow(TQmRichTable& Table, TQmQuality& Quality, int C
     if (critRows > 0) {
         if (critRows > 1)
             Table.MergeCells(FirstCritRow, 0, 1, critRows);
-        SetTableCell(Table, FirstCritRow, 0, QString(), 8, 1, -1, 100, QualityColor,
+        SetTableCell(Table, FirstCritRow, 0, QString(), 8, 1, -1, 100, ProfileCardQualityColor,
                      TQmCellVAlign::Middle);
         TQmCellBorders band = Table.CellBorders(FirstCritRow, 0);
         band.Bottom = false;
         Table.SetCellBorders(FirstCritRow, 0, band);
     }
-    SetTableCell(Table, row, 0, Quality.GetAsString(KeyTitle), 8, 1, -1, 200, QualityColor,
-                 TQmCellVAlign::Middle);
+    SetTableCell(Table, row, 0, Quality.GetAsString(KeyTitle), 8, 1, -1, 200,
+                 ProfileCardQualityColor, TQmCellVAlign::Middle);
     Table.MergeCells(row, 0, 2, 1);
 
     for (int j = 0; j < m_levels.Count(); ++j) {
         const TEntryCols& cols = m_cols[static_cast<size_t>(j)];
         if (Crits > 0) {
             WriteGrade(Table, row, cols, Quality.Scales, Quality.GetAsFloat(SumKey(j)) / Crits,
-                       QualityColor);
+                       ProfileCardQualityColor);
             continue;
         }
         for (const int col : {cols.Value, cols.Level})
             if (col >= 0)
-                SetTableCell(Table, row, col, QString(), 8, 1, -1, 200, QualityColor,
+                SetTableCell(Table, row, col, QString(), 8, 1, -1, 200, ProfileCardQualityColor,
                              TQmCellVAlign::Middle);
     }
     for (const int col : {m_problemsCol, m_perspectiveCol})
         if (col >= 0)
-            SetTableCell(Table, row, col, QString(), 8, 0, -1, 0, QualityColor, TQmCellVAlign::Top);
+            SetTableCell(Table, row, col, QString(), 8, 0, -1, 0, ProfileCardQualityColor,
+                         TQmCellVAlign::Top);
 }
 
 // The tasks of Crit whose chosen answer on the judged level breaks the rule,

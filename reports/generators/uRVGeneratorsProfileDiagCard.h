@@ -18,7 +18,12 @@
 #include "reports/uRVGenerators.h"
 #include "reports/uRVReports.h"
 
+#include <QColor>
 #include <memory>
+
+// The band that joins a quality's criterion rows to its quality row: the
+// background of the quality's grades.
+inline const QColor ProfileCardQualityColor(192, 220, 192);
 
 class TRVProfileDiagCardGenUniversal : public TRVGenerator
 {

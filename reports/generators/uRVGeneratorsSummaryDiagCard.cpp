@@ -251,7 +251,7 @@ void TRVSummaryDiagCardGenerator::AddScaleTable(const TQmScaleList& Scales,
             cell(r + 1, lastCol,
                  dynamics == NoMark
                      ? QString()
-                     : QString::number(static_cast<int>(dynamics)) + QLatin1Char('%'),
+                     : QString::number(static_cast<int>(dynamics)) + QStringLiteral(" %"),
                  6, 1);
         }
     }

@@ -1,7 +1,6 @@
 // The sample database as scripts/run.sh makes it: the schema, the base sample,
 // the rows of db/sample.d, and the generators moved past the largest keys, so
-// the program's next record never collides with a sample row; its scale
-// colours read as text on white.
+// the program's next record never collides with a sample row.
 
 #include "foundation/uDBObjectsGroups.h"
 #include "foundation/uQmIBDatabase.h"
@@ -10,7 +9,6 @@
 #include "tests/support/QmTestSupport.h"
 
 #include <QtTest>
-#include <cmath>
 
 namespace {
 
@@ -46,17 +44,6 @@ qint64 MaxKey(const TQmTestDatabase& Db, const TGenerator& G)
         .toLongLong();
 }
 
-// The relative luminance of an sRGB colour (WCAG 2).
-double Luminance(const QColor& Color)
-{
-    const auto linear = [](int Channel) {
-        const double c = Channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(Color.red()) + 0.7152 * linear(Color.green()) +
-           0.0722 * linear(Color.blue());
-}
-
 } // namespace
 
 class TestSampleDb : public QObject
@@ -66,7 +53,6 @@ class TestSampleDb : public QObject
 private Q_SLOTS:
     void generatorsStandOnTheLargestKeys();
     void laterRowsMoveTheGenerators();
-    void scaleColoursReadOnWhite();
 };
 
 void TestSampleDb::generatorsStandOnTheLargestKeys()
@@ -113,32 +99,6 @@ void TestSampleDb::laterRowsMoveTheGenerators()
     QCOMPARE(GeneratorValue(*db, GEN_D_GROUP_ID), 99500);
     QCOMPARE(GeneratorValue(*db, GEN_D_PROFILE_ID), 50000);
     QCOMPARE(GenId(GEN_D_SECTION_ID), 100000);
-}
-
-void TestSampleDb::scaleColoursReadOnWhite()
-{
-    // Grades are written in their gradation's colour on white paper: every
-    // colour stands out at least 4.5:1 (WCAG's figure for text), and each
-    // scale goes from red (lowest marks) to green (highest), amber between.
-    const auto db = TQmTestDatabase::Sample();
-    const QList<QVariantList> rows = db->Rows(QStringLiteral(
-        "SELECT owner_kind, owner_id, color FROM d_scale ORDER BY owner_kind, owner_id, mark_from"));
-    QVERIFY(rows.size() >= 9);
-    QMap<QPair<int, int>, QList<QColor>> scales;
-    for (const QVariantList& row : rows) {
-        // Stored as Windows colour values, 0x00BBGGRR.
-        const int value = row.at(2).toInt();
-        const QColor color(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-        const double contrast = 1.05 / (Luminance(color) + 0.05);
-        QVERIFY2(contrast >= 4.5, qPrintable(color.name() + QStringLiteral(" %1").arg(contrast)));
-        scales[{row.at(0).toInt(), row.at(1).toInt()}].append(color);
-    }
-    for (const QList<QColor>& colors : std::as_const(scales)) {
-        QCOMPARE(colors.size(), 3);
-        QVERIFY(colors[0].red() > colors[0].green() && colors[0].red() > colors[0].blue());
-        QVERIFY(colors[1].red() > colors[1].green() && colors[1].green() > colors[1].blue());
-        QVERIFY(colors[2].green() > colors[2].red() && colors[2].green() > colors[2].blue());
-    }
 }
 
 QM_TEST_MAIN(TestSampleDb)

@@ -132,8 +132,11 @@ void FillSource(const TQmTestDatabase& Db)
                                                   {Title, "Ни одного"},
                                                   {"MARK", "0"},
                                                   {"ORDER_POSITION", 200}});
-    Store<TQmQuestAnswer, TDBQuestAnswerSaveCmd>(
-        {{"ID", 10031}, {"QUEST_ID", 1003}, {Title, "Иногда"}, {"MARK", "-1"}});
+    Store<TQmQuestAnswer, TDBQuestAnswerSaveCmd>({{"ID", 10031},
+                                                  {"QUEST_ID", 1003},
+                                                  {Title, "Иногда"},
+                                                  {"MARK", "-1"},
+                                                  {"ORDER_POSITION", 100}});
     Store<TQmQuestAnswer, TDBQuestAnswerSaveCmd>(
         {{"ID", 20011}, {"QUEST_ID", 2001}, {Title, "Своё"}, {"MARK", "3"}});
     Store<TQmGroup, TDBGroupSaveCmd>({{"ID", 1}, {Title, "Старшая"}});
@@ -331,14 +334,35 @@ QStringList NewRows(const TQmTestDatabase& Db)
     return rows;
 }
 
-// Dumps with the positions left out.
-QStringList WithoutPositions(QStringList Dumps)
+// Dumps with the position of the dumped object itself left out (those of
+// the objects below it stay).
+QStringList WithoutOwnPositions(QStringList Dumps)
 {
     static const QRegularExpression position(QStringLiteral("ORDER_POSITION=-?\\d*\\|?"));
-    for (QString& dump : Dumps)
-        dump.remove(position);
+    for (QString& dump : Dumps) {
+        const qsizetype below = dump.indexOf(u'{');
+        dump = dump.left(below).remove(position) + dump.mid(below);
+    }
     Dumps.sort();
     return Dumps;
+}
+
+// The ordered children of a stored object, "title position" in the order of
+// their positions; empty for a kind whose children have no order.
+QStringList OrderOf(const TQmTestDatabase& Db, const QString& Kind, int Id)
+{
+    static const QMap<QString, QString> queries = {
+        {"section", "SELECT title, order_position FROM d_quality WHERE section_id = "},
+        {"quality", "SELECT title, order_position FROM d_crit WHERE quality_id = "},
+        {"crit", "SELECT title, order_position FROM d_quest WHERE crit_id = "},
+        {"quest", "SELECT title, order_position FROM d_quest_answer WHERE quest_id = "}};
+    QStringList order;
+    if (!queries.contains(Kind))
+        return order;
+    for (const QVariantList& row :
+         Db.Rows(queries.value(Kind) + QString::number(Id) + " ORDER BY order_position"))
+        order << row.at(0).toString() + " " + row.at(1).toString();
+    return order;
 }
 
 // The value lines of a text (header lines and the marker left out).
@@ -406,27 +430,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("targetKind");
         QTest::addColumn<int>("targetId");
         QTest::addColumn<bool>("createTop");
+        // The target's ordered children after the paste, by position: what
+        // is pasted stands where its copied position places it, after a
+        // stored sibling of the same position.
+        QTest::addColumn<QStringList>("order");
+        const QStringList qualities{"Другое 100", "Качество \"А\" (копия) 200", "Пустое 300"};
         QTest::newRow("quality as new")
-            << SClipboardQuality << "quality" << 11 << "section" << 2 << true;
+            << SClipboardQuality << "quality" << 11 << "section" << 2 << true << qualities;
         QTest::newRow("quality into quality")
-            << SClipboardQuality << "quality" << 11 << "quality" << 22 << false;
-        QTest::newRow("crit as new") << SClipboardCrit << "crit" << 111 << "quality" << 21 << true;
+            << SClipboardQuality << "quality" << 11 << "quality" << 22 << false
+            << QStringList{"Внимание 100", "Память 200"};
+        QTest::newRow("crit as new") << SClipboardCrit << "crit" << 111 << "quality" << 21 << true
+                                     << QStringList{"Другой 100", "Внимание (копия) 200"};
         QTest::newRow("crit into crit")
-            << SClipboardCrit << "crit" << 111 << "crit" << 211 << false;
+            << SClipboardCrit << "crit" << 111 << "crit" << 211 << false
+            << QStringList{"Другое задание 100", "Назови цвета 200", "Повтори 300"};
         QTest::newRow("quest as new")
-            << SClipboardQuest << "quest" << 1001 << "crit" << 211 << true;
+            << SClipboardQuest << "quest" << 1001 << "crit" << 211 << true
+            << QStringList{"Другое задание 100", "Назови цвета (копия) 200"};
+        // The task's own answer has no position: it stays first.
         QTest::newRow("answers into quest")
-            << SClipboardQuest << "quest" << 1001 << "quest" << 2001 << false;
-        QTest::newRow("section") << SClipboardSection << "section" << 1 << "section" << 2 << true;
+            << SClipboardQuest << "quest" << 1001 << "quest" << 2001 << false
+            << QStringList{"Своё 100", "Все 200", "Ни одного 300"};
+        const QStringList sectionQualities{"Другое 100", "Качество \"А\" 200", "Пустое 300"};
+        QTest::newRow("section") << SClipboardSection << "section" << 1 << "section" << 2 << true
+                                 << sectionQualities;
         QTest::newRow("section, CreateTop false")
-            << SClipboardSection << "section" << 1 << "section" << 2 << false;
-        QTest::newRow("group as new") << SClipboardGroup << "group" << 1 << "groups" << 0 << true;
+            << SClipboardSection << "section" << 1 << "section" << 2 << false << sectionQualities;
+        QTest::newRow("group as new")
+            << SClipboardGroup << "group" << 1 << "groups" << 0 << true << QStringList();
         QTest::newRow("children into group")
-            << SClipboardGroup << "group" << 1 << "group" << 2 << false;
-        QTest::newRow("crit scale")
-            << SClipboardCritScale << "crit" << 111 << "crit" << 211 << false;
-        QTest::newRow("quality scale")
-            << SClipboardQualityScale << "quality" << 11 << "quality" << 21 << false;
+            << SClipboardGroup << "group" << 1 << "group" << 2 << false << QStringList();
+        QTest::newRow("crit scale") << SClipboardCritScale << "crit" << 111 << "crit" << 211
+                                    << false << QStringList{"Другое задание 100"};
+        QTest::newRow("quality scale") << SClipboardQualityScale << "quality" << 11 << "quality"
+                                       << 21 << false << QStringList{"Другой 100"};
     }
 
     void roundTrip()
@@ -437,6 +475,7 @@ private Q_SLOTS:
         QFETCH(QString, targetKind);
         QFETCH(int, targetId);
         QFETCH(bool, createTop);
+        QFETCH(QStringList, order);
         TQmRecordingPresenter presenter;
         TQmTestDatabase db;
         FillSource(db);
@@ -470,9 +509,12 @@ private Q_SLOTS:
 
         TDBImportCmd::Import(text, targetId, createTop);
 
-        // Positions are numbered again among the siblings (see
-        // pastedObjectsFollowTheStoredSiblings).
-        QCOMPARE(WithoutPositions(ChildrenOf(targetKind, targetId)), WithoutPositions(expected));
+        // Every column travels; the positions of the target's own children
+        // are numbered again (see pastedObjectsTakeTheirCopiedPlaces), those
+        // below them are the copied ones.
+        QCOMPARE(WithoutOwnPositions(ChildrenOf(targetKind, targetId)),
+                 WithoutOwnPositions(expected));
+        QCOMPARE(OrderOf(db, targetKind, targetId), order);
         if (targetKind != "groups")
             QCOMPARE(Fields(Read(targetKind, targetId).get()), targetOwn);
         // The source is untouched; every object pasted is a new row with a key
@@ -568,14 +610,14 @@ private Q_SLOTS:
         QTest::newRow("columns the class does not export")
             << Lines({quest, "D_QUEST_FIELDS\tIDQ\tCRIT_ID\tTITLE\tID", "D_QUEST\t7\t1\tчужое\t9",
                       AnswerHeader, Answer("да")})
-            << 211 << true << QStringList{"answer new да", "quest 211 чужое 200"};
+            << 211 << true << QStringList{"answer new да", "quest 211 чужое 100"};
         QTest::newRow("a child's password never comes from the text")
             << Lines({SClipboardProfile, "D_PROFILE_FIELDS\tLAST_NAME\tSECRET_KEY",
                       "D_PROFILE\tТайный\t999"})
             << 2 << true << QStringList{"profile 2 Тайный"};
         QTest::newRow("more and fewer fields than the header")
             << Lines({quest, QuestHeader, Quest("лишние") + "\tx\ty", "D_QUEST\tкороткое"}) << 211
-            << true << QStringList{"quest 211 короткое 200", "quest 211 лишние 300"};
+            << true << QStringList{"quest 211 короткое 100", "quest 211 лишние 300"};
         QTest::newRow("lone CR and LF end lines")
             << SClipboardQuest + "\n" + QuestHeader + "\r" + Quest("первое") + "\n" + QuestHeader +
                    "\r\n" + Quest("второе")
@@ -765,26 +807,73 @@ private Q_SLOTS:
         QCOMPARE(progress, QList<int>{1});
     }
 
-    // What a paste adds follows the siblings that are stored, in the order
-    // of the positions it was copied with; the children of what it creates
-    // are numbered 100, 200... in their copied order.
-    void pastedObjectsFollowTheStoredSiblings()
+    // A pasted object takes the place its copied position gives it among the
+    // siblings that are stored (they come first where positions are equal);
+    // then the set is numbered 100, 200... The children of what a paste
+    // creates keep their copied order.
+    void pastedObjectsTakeTheirCopiedPlaces_data()
+    {
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<QStringList>("pasted");
+        QTest::addColumn<QStringList>("expected");
+        // Stored tasks are named by their letters А, Б, В... in the order
+        // given; a pasted one is "title position".
+        QTest::newRow("into a gap") << QList<int>{100, 300} << QStringList{"копия 200"}
+                                    << QStringList{"А 100", "копия 200", "Б 300"};
+        QTest::newRow("on a stored position: after it")
+            << QList<int>{100, 200, 300} << QStringList{"копия 200"}
+            << QStringList{"А 100", "Б 200", "копия 300", "В 400"};
+        QTest::newRow("before every stored one") << QList<int>{200, 300} << QStringList{"копия 100"}
+                                                 << QStringList{"копия 100", "А 200", "Б 300"};
+        QTest::newRow("after every stored one") << QList<int>{100, 200} << QStringList{"копия 500"}
+                                                << QStringList{"А 100", "Б 200", "копия 300"};
+        QTest::newRow("several: by position, then in the text's order")
+            << QList<int>{100, 200} << QStringList{"третье 200", "первое 100", "второе 100"}
+            << QStringList{"А 100", "первое 200", "второе 300", "Б 400", "третье 500"};
+        QTest::newRow("into an empty set")
+            << QList<int>{} << QStringList{"второе 300", "первое 100"}
+            << QStringList{"первое 100", "второе 200"};
+        QTest::newRow("stored ones unnumbered") << QList<int>{0, 0} << QStringList{"копия 100"}
+                                                << QStringList{"А 100", "Б 200", "копия 300"};
+    }
+
+    void pastedObjectsTakeTheirCopiedPlaces()
+    {
+        QFETCH(QList<int>, stored);
+        QFETCH(QStringList, pasted);
+        QFETCH(QStringList, expected);
+        TQmTestDatabase db;
+        FillSource(db);
+        Store<TQmCrit, TDBCritSaveCmd>({{"ID", 300}, {"QUALITY_ID", 22}, {Title, "Пустой"}});
+        const QString letters = QStringLiteral("АБВГ");
+        for (int i = 0; i < stored.size(); ++i)
+            Store<TQmQuest, TDBQuestSaveCmd>({{"ID", 3000 + i},
+                                              {"CRIT_ID", 300},
+                                              {Title, QString(letters.at(i))},
+                                              {"ORDER_POSITION", stored.at(i)}});
+        QStringList lines{SClipboardQuest};
+        for (const QString& quest : pasted)
+            lines << QuestHeader
+                  << "D_QUEST\t" + quest.section(' ', 0, 0) + "\t" + quest.section(' ', 1) +
+                         "\t\t\t";
+        QVERIFY(TDBImportCmd::Import(Lines(lines), 300, true));
+        QStringList order;
+        for (const QVariantList& row : db.Rows("SELECT title, order_position FROM d_quest "
+                                               "WHERE crit_id = 300 ORDER BY order_position"))
+            order << row.at(0).toString() + " " + row.at(1).toString();
+        QCOMPARE(order, expected);
+    }
+
+    void childrenOfAPastedObjectKeepTheirCopiedOrder()
     {
         TQmTestDatabase db;
         FillSource(db);
-        const QString text = Lines(
-            {SClipboardQuest, QuestHeader, "D_QUEST\tвторое\t200\t\t\t", AnswerHeader,
-             "D_QUEST_ANSWER\tб\t1\t0\t\t0\t", "D_QUEST_ANSWER\tа\t1\t0\t\t0\t",
-             QuestHeader, "D_QUEST\tпервое\t100\t\t\t"});
+        const QString text =
+            Lines({SClipboardQuest, QuestHeader, "D_QUEST\tновое\t200\t\t\t", AnswerHeader,
+                   "D_QUEST_ANSWER\tб\t1\t0\t\t0\t", "D_QUEST_ANSWER\tа\t1\t0\t\t0\t"});
         QVERIFY(TDBImportCmd::Import(text, 111, true));
-        QCOMPARE(db.Rows("SELECT title, order_position FROM d_quest WHERE crit_id = 111 "
-                         "ORDER BY order_position"),
-                 (QList<QVariantList>{{"Назови цвета", 100},
-                                      {"Повтори", 200},
-                                      {"первое", 300},
-                                      {"второе", 400}}));
         QCOMPARE(db.Rows("SELECT a.title, a.order_position FROM d_quest_answer a JOIN d_quest t "
-                         "ON t.idq = a.quest_id WHERE t.title = 'второе' ORDER BY 2"),
+                         "ON t.idq = a.quest_id WHERE t.title = 'новое' ORDER BY 2"),
                  (QList<QVariantList>{{"б", 100}, {"а", 200}}));
     }
 };

@@ -3,7 +3,9 @@
 // the table at the caret.
 
 #include "platform/richtext/QmRichStream.h"
+#include "reports/generators/uRVGeneratorsProfileDiagCard.h"
 #include "reports/uQmRVUtils.h"
+#include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
 #include <QTextBlock>
@@ -65,53 +67,43 @@ private Q_SLOTS:
         QCOMPARE(QmWinColor(value), color);
     }
 
-    // Text colours on the backgrounds they are written on: a colour that
-    // reads at least 4.5:1 stays; another becomes the lightest darker shade
-    // of the same hue that does; on a background too dark for black, and
-    // for the default text colour, nothing changes.
-    void ReadableColours_data()
+    // Grades are printed in their gradation's colour as stored, on white
+    // and on the child card's quality rows: every colour of the sample
+    // catalogue reads on both at least 4.5:1 (the figure for text), and each
+    // scale goes from red (lowest marks) to green (highest), amber between.
+    void SampleGradeColoursRead()
     {
-        QTest::addColumn<QColor>("color");
-        QTest::addColumn<QColor>("background");
-        QTest::addColumn<bool>("kept");
-        const QColor qualityRow(192, 220, 192);
-        QTest::newRow("red on white") << QColor(192, 0, 0) << QmWhiteColor << true;
-        QTest::newRow("brown on white") << QColor(166, 94, 0) << QmWhiteColor << true;
-        QTest::newRow("brown on the quality rows") << QColor(166, 94, 0) << qualityRow << false;
-        QTest::newRow("green on the quality rows") << QColor(0, 128, 0) << qualityRow << false;
-        QTest::newRow("pure red on white") << QColor(255, 0, 0) << QmWhiteColor << false;
-        QTest::newRow("yellow on no colour") << QColor(255, 255, 0) << QColor() << false;
-        QTest::newRow("grey on a dark cell") << QColor(128, 128, 128) << QColor(0, 0, 96) << true;
-        QTest::newRow("default text colour") << QColor() << qualityRow << true;
-    }
-    void ReadableColours()
-    {
-        QFETCH(QColor, color);
-        QFETCH(QColor, background);
-        QFETCH(bool, kept);
-        const QColor readable = QmReadableOn(color, background);
-        if (kept) {
-            QCOMPARE(readable, color);
-            return;
+        const auto db = TQmTestDatabase::Sample();
+        const QList<QVariantList> rows =
+            db->Rows(QStringLiteral("SELECT owner_kind, owner_id, color FROM d_scale "
+                                    "ORDER BY owner_kind, owner_id, mark_from"));
+        QVERIFY(rows.size() >= 9);
+        QMap<QPair<int, int>, QList<QColor>> scales;
+        for (const QVariantList& row : rows) {
+            const QColor color = QmWinColor(row.at(2).toInt());
+            for (const QColor& background : {QmWhiteColor, ProfileCardQualityColor}) {
+                const double contrast = QmContrast(color, background);
+                QVERIFY2(contrast >= QmReadableContrast,
+                         qPrintable(color.name() + " on " + background.name() + ": " +
+                                    QString::number(contrast)));
+            }
+            scales[{row.at(0).toInt(), row.at(1).toInt()}].append(color);
         }
-        const QColor on = background.isValid() ? background : QmWhiteColor;
-        QVERIFY(QmContrast(readable, on) >= QmReadableContrast);
-        // The same hue (but for rounding), darker; a little lighter would
-        // not read.
-        QVERIFY(qAbs(readable.hue() - color.hue()) <= 2);
-        QVERIFY(readable.value() < color.value());
-        const QColor lighter(std::min(255, readable.red() + 2), std::min(255, readable.green() + 2),
-                             std::min(255, readable.blue() + 2));
-        QVERIFY(QmContrast(lighter, on) < QmReadableContrast);
+        for (const QList<QColor>& colors : std::as_const(scales)) {
+            QCOMPARE(colors.size(), 3);
+            QVERIFY(colors[0].red() > colors[0].green() && colors[0].red() > colors[0].blue());
+            QVERIFY(colors[1].red() > colors[1].green() && colors[1].green() > colors[1].blue());
+            QVERIFY(colors[2].green() > colors[2].red() && colors[2].green() > colors[2].blue());
+        }
     }
     void ContrastOfColours()
     {
         QCOMPARE(QmContrast(QmBlackColor, QmWhiteColor), 21.0);
         QCOMPARE(QmContrast(QmWhiteColor, QmBlackColor), 21.0);
         QCOMPARE(QmContrast(QColor(0, 128, 0), QColor(0, 128, 0)), 1.0);
-        // The sample's green on white, then on the quality rows' light green.
+        // Green on white, then on the quality rows' light green.
         QVERIFY(qAbs(QmContrast(QColor(0, 128, 0), QmWhiteColor) - 5.14) < 0.01);
-        QVERIFY(qAbs(QmContrast(QColor(0, 128, 0), QColor(192, 220, 192)) - 3.48) < 0.01);
+        QVERIFY(qAbs(QmContrast(QColor(0, 128, 0), ProfileCardQualityColor) - 3.48) < 0.01);
     }
 
     void SetTableCell_data()

@@ -27,7 +27,7 @@ const QString CHECKED = QStringLiteral("CHECKED");
 class TSampleGenerator : public TRVGenerator
 {
 public:
-    QPageLayout::Orientation Orientation = QPageLayout::Landscape;
+    std::optional<QPageLayout::Orientation> Orientation = QPageLayout::Landscape;
 
     bool Generate() override
     {
@@ -220,10 +220,9 @@ private Q_SLOTS:
         SetTableCellFontColor(table, sheet, 0, 1, QStringLiteral("3"), 8, 1, 1, 0, QmWhiteColor,
                               red, TQmCellVAlign::Top);
         QCOMPARE(sheet.TextStyleCount(), 17);
-        // Red reads 4:1 on white: the variant holds the lightest darker red
-        // that reads 4.5:1.
+        // The variant holds the colour as given.
         TQmTextStyle expected = sheet.TextStyle(8);
-        expected.Color = QmReadableOn(red, QmWhiteColor);
+        expected.Color = red;
         QCOMPARE(sheet.TextStyle(16), expected);
         SetTableCellFontColor(table, sheet, 1, 0, QStringLiteral("4"), 8, 1, 1, 0, QmWhiteColor,
                               QColor(0, 0, 255), TQmCellVAlign::Top);
@@ -330,10 +329,8 @@ private Q_SLOTS:
         QCOMPARE(table->cellAt(1, 1).columnSpan(), 2);
         const QTextCharFormat name =
             table->cellAt(1, 1).firstCursorPosition().block().begin().fragment().charFormat();
-        // Pure red reads 4:1 on white: the name is written in a darker red.
-        const QColor red = name.foreground().color();
-        QVERIFY(red.red() > 200 && red.red() < 255 && red.green() == 0 && red.blue() == 0);
-        QVERIFY(QmContrast(red, QmWhiteColor) >= QmReadableContrast);
+        // The name in the colour given, even one that reads poorly on white.
+        QCOMPARE(name.foreground().color(), QColor(255, 0, 0));
         QCOMPARE(name.fontPointSize(), 11.0);
 
         // A second run starts from an empty document and the reset style sheet.
@@ -343,8 +340,12 @@ private Q_SLOTS:
         generator.SaveToStream(again);
         QCOMPARE(QmRichDump(again.Bytes()), QmRichDump(stream.Bytes()));
 
-        // The catalogue cards are portrait, whatever was printed before.
-        generator.Orientation = QPageLayout::Portrait;
+        // Without an orientation (the catalogue cards) the one that stands
+        // is left as it is.
+        generator.Orientation = std::nullopt;
+        QVERIFY(generator.Generate());
+        QVERIFY(QmPrintSettings().IsLandscape());
+        QmPrintSettings().SetOrientation(QPageLayout::Portrait);
         QVERIFY(generator.Generate());
         QVERIFY(!QmPrintSettings().IsLandscape());
     }

@@ -19,6 +19,7 @@
 
 #include "foundation/uDBObjects.h"
 #include "foundation/uQmKeys.h"
+#include "platform/richtext/QmPrintSettings.h"
 #include "platform/richtext/QmRichStream.h"
 #include "reports/generators/uRVGeneratorsCritCard.h"
 #include "tests/reports/support/QmDocumentDump.h"
@@ -310,6 +311,25 @@ private Q_SLOTS:
         QVERIFY(!generator.GenerateQuality(*quality));
         quality->SetAsBoolean(KeyPrintQuestTitle, true);
         QVERIFY(generator.GenerateQuality(*quality));
+    }
+
+    // The cards print in the orientation that stands: landscape after a
+    // report of the results tab, portrait after the teacher chose it.
+    void cardsKeepTheOrientation()
+    {
+        auto crit = ReadCrit();
+        SetFlags(*crit);
+        auto quality = ReadQuality();
+        SetFlags(*quality);
+        for (const QPageLayout::Orientation orientation :
+             {QPageLayout::Landscape, QPageLayout::Portrait}) {
+            QmPrintSettings().SetOrientation(orientation);
+            TRVCritGenerator generator;
+            QVERIFY(generator.GenerateCrit(*crit));
+            QCOMPARE(QmPrintSettings().Orientation(), orientation);
+            QVERIFY(generator.GenerateQuality(*quality));
+            QCOMPARE(QmPrintSettings().Orientation(), orientation);
+        }
     }
 
     // The page break follows the list position: task 104 is checked last but

@@ -336,10 +336,9 @@ private Q_SLOTS:
             QVERIFY(QmRichLoadDocument(doc, card.Stream));
             QTextTable* table = QmDocumentTables(doc).value(0);
             QVERIFY(table);
-            // The gradations' colours, darker where they would not read on
-            // white.
-            QCOMPARE(QmCellTextColor(table, 2, 2), QmReadableOn(Green, QmWhiteColor));
-            QCOMPARE(QmCellTextColor(table, 3, 2), QmReadableOn(Yellow, QmWhiteColor));
+            // The gradations' colours as stored.
+            QCOMPARE(QmCellTextColor(table, 2, 2), Green);
+            QCOMPARE(QmCellTextColor(table, 3, 2), Yellow);
             QCOMPARE(QmCellTextColor(table, 2, 4), Blue);
             if (showMarks)
                 QCOMPARE(QmCellTextColor(table, 3, 4), Black);
@@ -350,8 +349,7 @@ private Q_SLOTS:
         TLists lists;
         QTextDocument doc;
         QVERIFY(QmRichLoadDocument(doc, Generate(lists).Stream));
-        QCOMPARE(QmCellTextColor(QmDocumentTables(doc).value(0), 3, 2),
-                 QmReadableOn(Red, QmWhiteColor)); // 0,5: низкий
+        QCOMPARE(QmCellTextColor(QmDocumentTables(doc).value(0), 3, 2), Red); // 0,5: низкий
     }
 
     // Children by their code: the term of the column, the keys.

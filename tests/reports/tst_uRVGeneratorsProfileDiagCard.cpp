@@ -50,13 +50,6 @@ const QColor Black(0, 0, 0);
 const QColor Band(192, 220, 192);
 const QColor White(255, 255, 255);
 
-// A gradation's colour as text on a cell of Background: a darker shade of it
-// where it would not read.
-QColor On(const QColor& Text, const QColor& Background)
-{
-    return QmReadableOn(Text, Background);
-}
-
 // The gradations every criterion of the fixture has.
 void CritScales(TQmTestCatalogue& Catalogue, int FirstId)
 {
@@ -237,11 +230,11 @@ private Q_SLOTS:
                                            }));
         // Grades in the colours of their gradations; the band and the
         // quality rows light green, criterion rows white.
-        QCOMPARE(doc.TextColor(0, 2, 2), On(GreenText, White));
-        QCOMPARE(doc.TextColor(0, 2, 3), On(BlueText, White));
-        QCOMPARE(doc.TextColor(0, 3, 2), On(RedText, White));
-        QCOMPARE(doc.TextColor(0, 4, 3), On(BlueText, Band));
-        QCOMPARE(doc.TextColor(0, 4, 4), On(RedText, Band));
+        QCOMPARE(doc.TextColor(0, 2, 2), GreenText);
+        QCOMPARE(doc.TextColor(0, 2, 3), BlueText);
+        QCOMPARE(doc.TextColor(0, 3, 2), RedText);
+        QCOMPARE(doc.TextColor(0, 4, 3), BlueText);
+        QCOMPARE(doc.TextColor(0, 4, 4), RedText);
         QCOMPARE(doc.CellColor(0, 2, 0), Band);
         QCOMPARE(doc.CellColor(0, 4, 0), Band);
         QCOMPARE(doc.CellColor(0, 4, 2), Band);
@@ -299,12 +292,12 @@ private Q_SLOTS:
                                             "Качество 1[2x1]|^|0|0,67|0,33|низкий|0|низкий|",
                                             "Качество 2[2x1]|^|||||||",
                                         }));
-        QCOMPARE(doc.TextColor(0, 2, 2), On(GreenText, White)); // 3 is высокий
-        QCOMPARE(doc.TextColor(0, 2, 4), On(BlueText, White));  // 2,5 средний
-        QCOMPARE(doc.TextColor(0, 2, 5), On(BlueText, White));
-        QCOMPARE(doc.TextColor(0, 3, 4), On(RedText, White)); // 1 низкий on the criterion
-        QCOMPARE(doc.TextColor(0, 4, 4), On(BlueText, Band)); // 1,17 средний on the quality
-        QCOMPARE(doc.TextColor(0, 4, 7), On(RedText, Band));
+        QCOMPARE(doc.TextColor(0, 2, 2), GreenText); // 3 is высокий
+        QCOMPARE(doc.TextColor(0, 2, 4), BlueText);  // 2,5 средний
+        QCOMPARE(doc.TextColor(0, 2, 5), BlueText);
+        QCOMPARE(doc.TextColor(0, 3, 4), RedText);  // 1 низкий on the criterion
+        QCOMPARE(doc.TextColor(0, 4, 4), BlueText); // 1,17 средний on the quality
+        QCOMPARE(doc.TextColor(0, 4, 7), RedText);
         QCOMPARE(doc.CellColor(0, 4, 5), Band);
         QVERIFY(doc.PrintToPdf() > 1000);
     }

@@ -130,23 +130,23 @@ private Q_SLOTS:
         // -22,2 -> -22.
         QTest::newRow("three levels")
             << QList<int>{201, 202, 203} << false
-            << QStringList{"|Осень|Зима|Весна|Динамика развития", "высокий|1||2|11%",
-                           "средний|2||3|11%", "низкий|6|9|4|-22%", "Всего|9|9|9|"}
-            << QStringList{"|Осень|Зима|Весна|Динамика развития", "высокий|1||2|12%",
-                           "средний|2||5|38%", "низкий|5||1|-50%", "Всего|8||8|"};
+            << QStringList{"|Осень|Зима|Весна|Динамика развития", "высокий|1||2|11 %",
+                           "средний|2||3|11 %", "низкий|6|9|4|-22 %", "Всего|9|9|9|"}
+            << QStringList{"|Осень|Зима|Весна|Динамика развития", "высокий|1||2|12 %",
+                           "средний|2||5|38 %", "низкий|5||1|-50 %", "Всего|8||8|"};
         // One chosen level: the first is the last, every dynamics 0.
         QTest::newRow("one level") << QList<int>{201} << false
-                                   << QStringList{"|Осень|Динамика развития", "высокий|1|0%",
-                                                  "средний|2|0%", "низкий|6|0%", "Всего|9|"}
-                                   << QStringList{"|Осень|Динамика развития", "высокий|1|0%",
-                                                  "средний|2|0%", "низкий|5|0%", "Всего|8|"};
+                                   << QStringList{"|Осень|Динамика развития", "высокий|1|0 %",
+                                                  "средний|2|0 %", "низкий|6|0 %", "Всего|9|"}
+                                   << QStringList{"|Осень|Динамика развития", "высокий|1|0 %",
+                                                  "средний|2|0 %", "низкий|5|0 %", "Всего|8|"};
         // The last level V2 has no C1 value: no total, no C1 dynamics. The
         // quality over 9: (0 - 1) -11,1 -> -11, (0 - 2) -22,2 -> -22,
         // (9 - 6) 33,3 -> 33.
         QTest::newRow("nobody at the last level")
             << QList<int>{201, 202} << false
-            << QStringList{"|Осень|Зима|Динамика развития", "высокий|1||-11%", "средний|2||-22%",
-                           "низкий|6|9|33%", "Всего|9|9|"}
+            << QStringList{"|Осень|Зима|Динамика развития", "высокий|1||-11 %", "средний|2||-22 %",
+                           "низкий|6|9|33 %", "Всего|9|9|"}
             << QStringList{"|Осень|Зима|Динамика развития", "высокий|1||", "средний|2||",
                            "низкий|5||", "Всего|8||"};
         // Averages: C1 = sum / 2 tasks, V1 2,5 1,5 1 0,5 0 0,5 0 0,5, V3 3 2
@@ -157,11 +157,11 @@ private Q_SLOTS:
         // 0: middle 1, low 7; over 8: 0, 12,5 -> 12, -12,5 -> -12.
         QTest::newRow("averages") << QList<int>{201, 202, 203} << true
                                   << QStringList{"|Осень|Зима|Весна|Динамика развития",
-                                                 "высокий||||0%", "средний|||1|12%",
-                                                 "низкий|8|9|7|-12%", "Всего|8|9|8|"}
+                                                 "высокий||||0 %", "средний|||1|12 %",
+                                                 "низкий|8|9|7|-12 %", "Всего|8|9|8|"}
                                   << QStringList{"|Осень|Зима|Весна|Динамика развития",
-                                                 "высокий||||0%", "средний|1||2|12%",
-                                                 "низкий|7||6|-12%", "Всего|8||8|"};
+                                                 "высокий||||0 %", "средний|1||2|12 %",
+                                                 "низкий|7||6|-12 %", "Всего|8||8|"};
         // No level: only the two heads.
         const QStringList empty = {"|Динамика развития", "|", "|", "|", "Всего|"};
         QTest::newRow("no level") << QList<int>{} << false << empty << empty;
@@ -209,7 +209,7 @@ private Q_SLOTS:
         TRVSummaryDiagCardGenerator generator(&lists.Sections, &lists.Group, &lists.Controls);
         QVERIFY(generator.Generate());
         TQmReportTestDocument doc(generator);
-        QCOMPARE(doc.Layout(1).at(1), QStringLiteral("высокий|1|2|12%"));
+        QCOMPARE(doc.Layout(1).at(1), QStringLiteral("высокий|1|2|12 %"));
         const QTextBlock count = doc.CellBlock(1, 1, 1);
         QCOMPARE(count.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QCOMPARE(count.begin().fragment().charFormat().fontWeight(), int(QFont::Bold));

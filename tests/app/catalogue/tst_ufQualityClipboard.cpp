@@ -147,6 +147,7 @@ private Q_SLOTS:
     void sectionCopyWhileACriterionIsShown();
     void pastesByActionAndRow_data();
     void pastesByActionAndRow();
+    void pasteBesideATaskAddedThere();
     void answersKeepTheTaskAndTheScroll();
     void foreignTextChangesNothing_data();
     void foreignTextChangesNothing();
@@ -370,10 +371,13 @@ void TestQualityClipboard::pastesByActionAndRow_data()
     QTest::newRow("section text on a quality: into its section")
         << int(qaSectionToClipbrd) << "section" << 1 << 0 << "actSectionFromClipbrd"
         << "quality" << 2 << 0 << "SELECT COUNT(*) FROM d_quality WHERE section_id = 1"
-        << QStringList{"4"} << "vstQuality"
+        << QStringList{"4"}
+        << "vstQuality"
+        // A pasted row stands at its copied place, after the stored row of
+        // the same position.
         << QStringList{"Раздел А",       "  Качество 1", "    Критерий 1",
-                       "    Критерий 2", "  Качество 2", "  Качество 1",
-                       "    Критерий 1", "    Критерий 2", "  Качество 2"};
+                       "    Критерий 2", "  Качество 1", "    Критерий 1",
+                       "    Критерий 2", "  Качество 2", "  Качество 2"};
     QTest::newRow("quality text on a section: a new quality")
         << int(qaQualityToClipbrd) << "quality" << 1 << 0 << "actQualityFromClipbrd"
         << "section" << 2 << 0
@@ -392,8 +396,8 @@ void TestQualityClipboard::pastesByActionAndRow_data()
         << int(qaQualityToClipbrd) << "quality" << 1 << 0 << "actQualityFromClipbrd"
         << "crit" << 2 << 0 << "SELECT COUNT(*) FROM d_crit WHERE quality_id = 1"
         << QStringList{"4"} << "vstQuality"
-        << QStringList{"  Качество 1",   "    Критерий 1", "    Критерий 2",
-                       "    Критерий 1", "    Критерий 2", "  Качество 2"};
+        << QStringList{"  Качество 1",   "    Критерий 1", "    Критерий 1",
+                       "    Критерий 2", "    Критерий 2", "  Качество 2"};
     QTest::newRow("criterion text on a quality: a new criterion")
         << int(qaCritToClipbrd) << "crit" << 1 << 0 << "actCritFromClipbrd"
         << "quality" << 2 << 0
@@ -419,9 +423,8 @@ void TestQualityClipboard::pastesByActionAndRow_data()
         << int(qaQuestToClipbrd) << "crit" << 1 << 12 << "btnQuestFromClipbrd2"
         << "crit" << 1 << 11 << "SELECT COUNT(*) FROM d_quest WHERE crit_id = 1" << QStringList{"3"}
         << "vstQuest"
-        << QStringList{"Задание 12",         "  Ответ 121", "  Ответ 122", "Задание 11",
-                       "  Ответ 111",        "Задание 12 (копия)", "  Ответ 121",
-                       "  Ответ 122"};
+        << QStringList{"Задание 12",  "  Ответ 121", "  Ответ 122", "Задание 12 (копия)",
+                       "  Ответ 121", "  Ответ 122", "Задание 11",  "  Ответ 111"};
     QTest::newRow("answers into the task")
         << int(qaQuestToClipbrd) << "crit" << 1 << 12 << "btnQuestAnswersFromClipbrd2"
         << "crit" << 2 << 21 << "SELECT title FROM d_quest_answer WHERE quest_id = 21 ORDER BY idqa"
@@ -487,6 +490,36 @@ void TestQualityClipboard::pastesByActionAndRow()
     QVERIFY2(HasSlice(texts, shown), qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY(view->isEnabled());
     Paint(f);
+}
+
+void TestQualityClipboard::pasteBesideATaskAddedThere()
+{
+    // The tab shows tasks 12 (100) and 11 (200) of criterion 1; task 12 is
+    // copied, and another workplace adds a task at 300 meanwhile. The copy
+    // stands after its original, the task added there keeps its place after
+    // 11, every task on a position of its own; the tab shows them so.
+    TQualityFixture f;
+    MoveCatalogueGenerators(f.Db);
+    TfQuality* view = Open(f);
+    QVERIFY(view);
+    HideCopyNotice = true;
+    FocusRows(f, "crit", 1, 12);
+    view->ExecuteAction(qaQuestToClipbrd);
+    AddQuestThere(f.Db);
+    FocusRows(f, "crit", 1, 11);
+    Run(view, QStringLiteral("btnQuestFromClipbrd2"));
+
+    QVERIFY(f.Presenter.Shown.isEmpty());
+    QCOMPARE(Column(f.Db, "SELECT title || ' ' || order_position FROM d_quest WHERE crit_id = 1 "
+                          "ORDER BY order_position"),
+             (QStringList{"Задание 12 100", "Задание 12 (копия) 200", "Задание 11 300",
+                          "Задание (там) 400"}));
+    QStringList tasks;
+    for (const QString& row : f.Texts("vstQuest"))
+        if (!row.startsWith(QLatin1Char(' ')))
+            tasks << row;
+    QCOMPARE(tasks,
+             (QStringList{"Задание 12", "Задание 12 (копия)", "Задание 11", "Задание (там)"}));
 }
 
 void TestQualityClipboard::answersKeepTheTaskAndTheScroll()

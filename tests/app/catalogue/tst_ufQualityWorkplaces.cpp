@@ -407,14 +407,7 @@ void TestQualityWorkplaces::taskAddedBesideOneAddedThere()
     TfQuality* view = f.Open();
     QVERIFY(view);
     f.Focus("vstQuality", f.NodeOf<TQmCrit>("vstQuality", 1));
-    f.Db.OnOtherWorkplace([] {
-        TQmQuest quest;
-        quest.SetAsInteger(KeyId, 950);
-        quest.SetAsInteger(KeyCritId, 1);
-        quest.SetAsInteger(KeyOrderPosition, 300);
-        quest.SetAsString(KeyTitle, QStringLiteral("Задание (там)"));
-        QVERIFY(TDBQuestSaveCmd::Execute(&quest));
-    });
+    AddQuestThere(f.Db);
 
     AnswerDialogWith(QStringLiteral("Задание (здесь)"));
     view->ExecuteAction(qaQuestAdd);

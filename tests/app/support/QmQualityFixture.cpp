@@ -1,5 +1,6 @@
 #include "tests/app/support/QmQualityFixture.h"
 
+#include "foundation/uDBObjects.h"
 #include "foundation/uQmGlobalsShortCuts.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/widgets/uQmVTVUtils.h"
@@ -38,6 +39,18 @@ void MoveCatalogueGenerators(const TQmTestDatabase& Db)
     for (const char* gen : {"GEN_D_SECTION_ID", "GEN_D_QUALITY_ID", "GEN_D_CRIT_ID",
                             "GEN_D_QUEST_ID", "GEN_D_QUEST_ANSWER_ID", "GEN_D_SCALE_ID"})
         Db.Exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH 899").arg(QString::fromLatin1(gen)));
+}
+
+void AddQuestThere(const TQmTestDatabase& Db)
+{
+    Db.OnOtherWorkplace([] {
+        TQmQuest quest;
+        quest.SetAsInteger(KeyId, 950);
+        quest.SetAsInteger(KeyCritId, 1);
+        quest.SetAsInteger(KeyOrderPosition, 300);
+        quest.SetAsString(KeyTitle, QStringLiteral("Задание (там)"));
+        QVERIFY(TDBQuestSaveCmd::Execute(&quest));
+    });
 }
 
 namespace {

@@ -32,6 +32,9 @@ void BuildQualityCatalogue();
 // New keys of the catalogue tables start at 900, past the fixture's (the next
 // value follows the restart value).
 void MoveCatalogueGenerators(const TQmTestDatabase& Db);
+// Another workplace adds task "Задание (там)" with key 950 at position 300
+// to criterion 1.
+void AddQuestThere(const TQmTestDatabase& Db);
 
 class TQualityFixture
 {
