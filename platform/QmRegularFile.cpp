@@ -59,7 +59,6 @@ bool QmOpenRegularFile(QFile& File, const QString& FileName, QString& Why)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (File.isOpen())
         File.close();
-    File.setFileName(FileName);
     if (!File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         Why = File.errorString();
         ::close(fd);

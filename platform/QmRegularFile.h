@@ -11,9 +11,9 @@
 class QFile;
 
 // Opens FileName (links followed) into File, read-only, when it is a
-// regular file; File's name becomes FileName. False, with Why saying why
-// (in Russian for a name that is no regular file, else the system's words),
-// for anything else or a file that cannot be opened.
+// regular file (File is opened on the descriptor: it keeps no name). False,
+// with Why saying why (in Russian for a name that is no regular file, else
+// the system's words), for anything else or a file that cannot be opened.
 bool QmOpenRegularFile(QFile& File, const QString& FileName, QString& Why);
 
 // Why a name of the kind Mode (st_mode of stat) is refused: empty for a
