@@ -11,9 +11,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <hunspell.hxx>
 #include <limits>
 #include <new>
-#include <hunspell.hxx>
 
 namespace {
 
@@ -113,7 +113,7 @@ QStringList QmReadUserWords(const QByteArray& Bytes)
         // The mark is taken off here; a second one is text (a decoder would
         // drop it, and the list would not read back as it was written).
         QStringDecoder decoder(Bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                           : QStringDecoder::Utf16BE,
+                                                            : QStringDecoder::Utf16BE,
                                QStringDecoder::Flag::ConvertInitialBom);
         // An odd last byte of a damaged file is left out.
         const qsizetype even = 2 + ((Bytes.size() - 2) & ~qsizetype(1));
@@ -300,9 +300,8 @@ void TQmSpeller::AddUserWord(const QString& Word)
     // A list not read whole is not written: its words would be lost.
     if (!m_userUnread.isEmpty())
         throw EQmError(QStringLiteral("Слово «") + word +
-                       QStringLiteral("» не добавлено в словарь пользователя: файл ") +
-                       m_userPath + QStringLiteral(" не удалось прочитать целиком (") +
-                       m_userUnread +
+                       QStringLiteral("» не добавлено в словарь пользователя: файл ") + m_userPath +
+                       QStringLiteral(" не удалось прочитать целиком (") + m_userUnread +
                        QStringLiteral("). Файл не перезаписан, чтобы не потерять его слова; "
                                       "до конца работы слово считается написанным верно."));
     // The words go to the file by the system's own writes, so that a full

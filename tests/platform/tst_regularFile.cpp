@@ -27,13 +27,20 @@ void TestRegularFile::onlyARegularFileOpens_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("why");
-    QTest::newRow("regular file") << "file" << "";
-    QTest::newRow("link to a regular file") << "link to file" << "";
-    QTest::newRow("FIFO") << "fifo" << "это канал (FIFO), а не обычный файл";
-    QTest::newRow("link to a FIFO") << "link to fifo" << "это канал (FIFO), а не обычный файл";
-    QTest::newRow("folder") << "folder" << "это папка, а не файл";
-    QTest::newRow("/dev/zero") << "/dev/zero" << "это устройство, а не обычный файл";
-    QTest::newRow("/dev/null") << "/dev/null" << "это устройство, а не обычный файл";
+    QTest::newRow("regular file") << "file"
+                                  << "";
+    QTest::newRow("link to a regular file") << "link to file"
+                                            << "";
+    QTest::newRow("FIFO") << "fifo"
+                          << "это канал (FIFO), а не обычный файл";
+    QTest::newRow("link to a FIFO") << "link to fifo"
+                                    << "это канал (FIFO), а не обычный файл";
+    QTest::newRow("folder") << "folder"
+                            << "это папка, а не файл";
+    QTest::newRow("/dev/zero") << "/dev/zero"
+                               << "это устройство, а не обычный файл";
+    QTest::newRow("/dev/null") << "/dev/null"
+                               << "это устройство, а не обычный файл";
     QTest::newRow("missing") << "missing" << QString::fromLocal8Bit(std::strerror(ENOENT));
 }
 

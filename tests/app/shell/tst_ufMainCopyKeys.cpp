@@ -6,8 +6,8 @@
 // stores the copy.
 
 #include "app/shell/ufMain.h"
-#include "foundation/uObjectsClipboard.h"
 #include "foundation/uObjects.h"
+#include "foundation/uObjectsClipboard.h"
 #include "foundation/uQmGlobalsShortCuts.h"
 #include "foundation/uQmKeys.h"
 #include "foundation/uQmSettings.h"
@@ -52,7 +52,9 @@ public:
     {
         BuildQualityCatalogue();
         MoveCatalogueGenerators(Db);
-        TQmTestCatalogue().Group(1, QStringLiteral("Солнышко")).Child(1, QStringLiteral("Иванова"), QStringLiteral("Ольга"));
+        TQmTestCatalogue()
+            .Group(1, QStringLiteral("Солнышко"))
+            .Child(1, QStringLiteral("Иванова"), QStringLiteral("Ольга"));
         for (const char* gen : {"GEN_D_GROUP_ID", "GEN_D_PROFILE_ID"})
             Db.Exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH 899").arg(QLatin1String(gen)));
         Folder.WriteFile(QStringLiteral("diagnostika.ini"), SampleText("diagnostika.ini"));
@@ -121,15 +123,18 @@ void TestMainCopyKeys::copyKeyThenPasteKey_data()
     QTest::newRow("criterion") << "criterion"
                                << "Ctrl+C=actCritToClipbrd\nCtrl+V=actCritFromClipbrd\n"
                                << int(Qt::Key_C) << SClipboardCrit << "d_quest";
-    QTest::newRow("task") << "task" << "" << int(Qt::Key_C) << SClipboardQuest
-                          << "d_quest_answer";
-    QTest::newRow("answer") << "answer" << "" << int(Qt::Key_C) << SClipboardQuest
-                            << "d_quest_answer";
+    QTest::newRow("task") << "task"
+                          << "" << int(Qt::Key_C) << SClipboardQuest << "d_quest_answer";
+    QTest::newRow("answer") << "answer"
+                            << "" << int(Qt::Key_C) << SClipboardQuest << "d_quest_answer";
     QTest::newRow("criterion's scale gradation")
-        << "crit scale" << "" << int(Qt::Key_C) << SClipboardCritScale << "d_scale";
+        << "crit scale"
+        << "" << int(Qt::Key_C) << SClipboardCritScale << "d_scale";
     QTest::newRow("quality's scale gradation")
-        << "quality scale" << "" << int(Qt::Key_C) << SClipboardQualityScale << "d_scale";
-    QTest::newRow("group") << "group" << "" << int(Qt::Key_C) << SClipboardGroup << "d_group";
+        << "quality scale"
+        << "" << int(Qt::Key_C) << SClipboardQualityScale << "d_scale";
+    QTest::newRow("group") << "group"
+                           << "" << int(Qt::Key_C) << SClipboardGroup << "d_group";
 }
 
 void TestMainCopyKeys::copyKeyThenPasteKey()
@@ -159,8 +164,8 @@ void TestMainCopyKeys::copyKeyThenPasteKey()
                                row == QLatin1String("quality scale") ||
                                row == QLatin1String("section");
         TQmTreeNode* owner = row == QLatin1String("section") ? NodeOf<TQmSection>(catalogue, 1)
-                             : inQuality ? NodeOf<TQmQuality>(catalogue, 1)
-                                         : NodeOf<TQmCrit>(catalogue, 1);
+                             : inQuality                     ? NodeOf<TQmQuality>(catalogue, 1)
+                                                             : NodeOf<TQmCrit>(catalogue, 1);
         QVERIFY(SelectNode(catalogue, owner, false, true));
         tree = catalogue;
         node = owner;

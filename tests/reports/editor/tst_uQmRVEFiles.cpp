@@ -187,11 +187,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("why");
-        QTest::newRow("FIFO") << "fifo" << "это канал (FIFO), а не обычный файл";
-        QTest::newRow("link to a FIFO") << "link" << "это канал (FIFO), а не обычный файл";
-        QTest::newRow("folder") << "folder" << "это папка, а не файл";
-        QTest::newRow("/dev/zero") << "/dev/zero" << "это устройство, а не обычный файл";
-        QTest::newRow("/dev/null") << "/dev/null" << "это устройство, а не обычный файл";
+        QTest::newRow("FIFO") << "fifo"
+                              << "это канал (FIFO), а не обычный файл";
+        QTest::newRow("link to a FIFO") << "link"
+                                        << "это канал (FIFO), а не обычный файл";
+        QTest::newRow("folder") << "folder"
+                                << "это папка, а не файл";
+        QTest::newRow("/dev/zero") << "/dev/zero"
+                                   << "это устройство, а не обычный файл";
+        QTest::newRow("/dev/null") << "/dev/null"
+                                   << "это устройство, а не обычный файл";
     }
 
     void NoRegularFileIsRead()
@@ -223,7 +228,8 @@ private Q_SLOTS:
             }
             return QString();
         };
-        const QString refused = QStringLiteral("Файл ") + name + QStringLiteral(" не открыт: ") + why;
+        const QString refused =
+            QStringLiteral("Файл ") + name + QStringLiteral(" не открыт: ") + why;
         QCOMPARE(message([&] { m_actions->OpenDocument(name, false); }), refused);
         QCOMPARE(message([&] { m_actions->OpenDocument(name, true); }), refused);
         QCOMPARE(message([&] { m_actions->InsertPictureFile(name); }),
