@@ -128,11 +128,13 @@ enum class TDatabaseEnd
 
 // The first failure of the engine that says the database is damaged or the
 // connection to the server is lost ends all work on it: its text goes to the
-// log file, the connection is abandoned at once (uncommitted work rolled
-// back, nothing more written: TFbDatabase::Abandon of Database, by default
-// DefaultDatabase), and the end handler runs once with the box's text,
-// DamagedDatabaseText or ConnectionLostText (the program's shows it and
-// closes the program; without a handler, the box is shown). From then on no
+// log file, the connection is abandoned at once (nothing more is asked of
+// the engine, no rollback and no detach, so nothing more is written to the
+// file: TFbDatabase::Abandon of Database, by default DefaultDatabase; the
+// process ends through FbExitIfAbandoned), and the end handler runs once
+// with the box's text, DamagedDatabaseText or ConnectionLostText (the
+// program's shows it and closes the program; without a handler, the box is
+// shown). From then on no
 // command, GenId or QueryHasRows touches the database and no failure is said
 // any more: each gives up at once without a word. True when the work has
 // ended (by Error or before); false for any other failure, which its caller

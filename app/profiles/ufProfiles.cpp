@@ -66,17 +66,6 @@ void InfoHint(TQmTreeView*, TQmTreeNode* Node, int, QString& Hint)
         Hint = Qt::convertFromPlainText(info, Qt::WhiteSpaceNormal);
 }
 
-// Key handler of both trees: the copy keys are kept from the tree, whose own
-// copy would put the row's text on the clipboard over the copied group (the
-// main window runs the copy action before the key reaches the tree).
-void KeepCopyKeys(TQmTreeView*, int& Key, Qt::KeyboardModifiers Shift)
-{
-    const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
-    if (Key == Qt::Key_Copy ||
-        (mods == Qt::ControlModifier && (Key == Qt::Key_C || Key == Qt::Key_Insert)))
-        Key = 0;
-}
-
 QColor WindowColor()
 {
     return QApplication::palette().color(QPalette::Base);
@@ -235,7 +224,6 @@ void TfProfiles::SetupGroupTree()
     vstGroup->OnMeasureItem = &MeasureNodeHeight;
     vstGroup->OnCompareNodes = &CompareNodes;
     vstGroup->OnGetHint = &InfoHint;
-    vstGroup->OnKeyDown = &KeepCopyKeys;
     vstGroup->OnGetPopupMenu = [this](TQmTreeView*, TQmTreeNode* Node, int, QMenu*& Menu) {
         if (Node && dynamic_cast<TQmGroup*>(Node->Object()))
             Menu = pmGroups;
@@ -273,7 +261,6 @@ void TfProfiles::SetupProfileTree()
     vstProfile->OnMeasureItem = &MeasureNodeHeight;
     vstProfile->OnCompareNodes = &CompareNodes;
     vstProfile->OnGetHint = &InfoHint;
-    vstProfile->OnKeyDown = &KeepCopyKeys;
     vstProfile->OnGetPopupMenu = [this](TQmTreeView*, TQmTreeNode* Node, int, QMenu*& Menu) {
         if (Node && dynamic_cast<TQmProfile*>(Node->Object()))
             Menu = pmProfiles;

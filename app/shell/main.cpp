@@ -20,5 +20,7 @@ int main(int argc, char* argv[])
     if (qtTranslator.load(QStringLiteral("qtbase_ru"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTranslator);
-    return RunProgram(QCoreApplication::applicationFilePath());
+    const int exitCode = RunProgram(QCoreApplication::applicationFilePath());
+    EndProgram(exitCode);
+    return exitCode;
 }

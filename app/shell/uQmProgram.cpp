@@ -12,6 +12,7 @@
 #include "foundation/widgets/uQmGlobalsControls.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
+#include "platform/firebird/QmFirebird.h"
 #include "reports/editor/udmQmRVActions.h"
 #include "reports/editor/ufRVE.h"
 #include "reports/help/uQmRVHyphen.h"
@@ -172,4 +173,9 @@ int RunProgram(const QString& ExeFilePath)
     rvActions.reset();
     res.reset();
     return exitCode;
+}
+
+void EndProgram(int ExitCode)
+{
+    FbExitIfAbandoned(ExitCode);
 }

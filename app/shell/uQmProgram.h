@@ -35,3 +35,8 @@ void SetupToolTips();
 // program's exit code (0 for a normal end, also when the database did not
 // open).
 int RunProgram(const QString& ExeFilePath);
+// The last step of the program's process once RunProgram returned
+// ExitCode: after a database abandoned in the work (damaged, or its server
+// lost) the process ends here, leaving the engine's cache unwritten
+// (FbExitIfAbandoned); else it returns and the process ends as usual.
+void EndProgram(int ExitCode);

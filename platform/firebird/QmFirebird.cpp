@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iberror.h>
@@ -93,7 +94,11 @@ void TStatus::Raise() const
             osError = static_cast<int>(v[i + 1]);
         i += 2;
     }
-    throw EFbError(Text(), std::move(codes), std::move(arguments), osError);
+    EFbError error(Text(), std::move(codes), std::move(arguments), osError);
+    if (Connection && (FbIsDamage(error) || FbIsConnectionLost(error)))
+        if (TFbDatabase::TImpl* connection = Connection(); connection && !connection->Gone)
+            connection->Gone = error;
+    throw error;
 }
 
 std::vector<TColumn> DescribeMessage(TStatus& Status, IMessageMetadata* Meta)
@@ -253,6 +258,7 @@ const char* const kEmbeddedConfig = "GCPolicy = cooperative";
 TFbDatabase::TFbDatabase() : m_impl(std::make_unique<TImpl>())
 {
     m_impl->Owner = this;
+    m_impl->Status.Connection = [impl = m_impl.get()] { return impl; };
 }
 
 TFbDatabase::~TFbDatabase()
@@ -299,6 +305,7 @@ void TFbDatabase::Open()
 {
     if (Connected())
         throw EQmError(QStringLiteral("База данных уже открыта"));
+    m_impl->Gone.reset();
     TStatus& st = m_impl->Status;
     std::unique_ptr<IXpbBuilder, void (*)(IXpbBuilder*)> dpb(
         Util()->getXpbBuilder(st.Call(), IXpbBuilder::DPB, nullptr, 0),
@@ -350,26 +357,28 @@ void FbDetachAll()
     }
 }
 
-namespace {
-
-// Ends Database's connection: queries first (their cursors), then the
-// statements, then the transactions (committed when Keep, else rolled
-// back), then the connection. A transaction the engine refuses to end is
-// dropped; a detach it refuses raises EQmError when Keep, else the
-// attachment is dropped without a word.
-void EndConnection(TFbDatabase& Database, bool Keep)
+void TFbDatabase::Close()
 {
-    OpenDatabases().erase(&Database);
-    if (!Database.Connected())
+    // Queries first (their cursors), then the statements, then the
+    // transactions (committed), then the connection. A transaction the
+    // engine refuses to end is dropped; a detach it refuses raises EQmError.
+    OpenDatabases().erase(this);
+    if (!Connected())
         return;
-    TFbDatabase::TImpl& impl = *Database.Impl();
+    TImpl& impl = *m_impl;
+    // A connection the engine said is damaged or lost is not ended through
+    // the engine: it is abandoned.
+    if (impl.Gone) {
+        Abandon();
+        return;
+    }
     for (TFbQuery::TImpl* q : std::set<TFbQuery::TImpl*>(impl.Queries))
         q->DropStatement();
     impl.FreeStatements();
     for (TFbTransaction::TImpl* t : std::set<TFbTransaction::TImpl*>(impl.Transactions)) {
         if (t->Handle) {
             try {
-                t->End(Keep);
+                t->End(true);
             } catch (const EQmError&) {
                 t->Handle.Reset();
             }
@@ -380,23 +389,57 @@ void EndConnection(TFbDatabase& Database, bool Keep)
     if (st.Failed()) {
         const QString text = st.Text();
         impl.Attachment.Reset();
-        if (Keep)
-            throw EQmError(text);
-        return;
+        throw EQmError(text);
     }
     impl.Attachment.Forget();
 }
 
-} // namespace
+namespace {
 
-void TFbDatabase::Close()
-{
-    EndConnection(*this, true);
-}
+bool g_abandoned = false;
+
+} // namespace
 
 void TFbDatabase::Abandon()
 {
-    EndConnection(*this, false);
+    OpenDatabases().erase(this);
+    if (!Connected())
+        return;
+    g_abandoned = true;
+    m_impl->ForgetAll();
+}
+
+void TFbDatabase::TImpl::ForgetAll()
+{
+    for (TFbQuery::TImpl* q : std::set<TFbQuery::TImpl*>(Queries)) {
+        q->Cursor.Forget();
+        q->DropStatement();
+    }
+    for (auto& entry : Pool)
+        for (auto& p : entry.second)
+            p->Statement.Forget();
+    Pool.clear();
+    for (TFbTransaction::TImpl* t : Transactions)
+        if (t->Handle) {
+            for (TFbQuery::TImpl* q : t->Queries)
+                q->Cursor.Forget();
+            t->CloseCursors();
+            t->Handle.Forget();
+        }
+    Attachment.Forget();
+}
+
+bool FbAnyAbandoned()
+{
+    return g_abandoned;
+}
+
+void FbExitIfAbandoned(int ExitCode)
+{
+    if (!g_abandoned)
+        return;
+    std::fflush(nullptr);
+    std::_Exit(ExitCode);
 }
 
 void TFbDatabase::TImpl::FreeStatements()
@@ -480,6 +523,9 @@ const TXpbName kTpbNames[] = {
 TFbTransaction::TFbTransaction(TFbDatabase* DefaultDatabase) : m_impl(std::make_unique<TImpl>())
 {
     m_impl->Owner = this;
+    m_impl->Status.Connection = [impl = m_impl.get()] {
+        return impl->Database ? impl->Database->Impl() : nullptr;
+    };
     SetDefaultDatabase(DefaultDatabase);
 }
 
@@ -535,6 +581,7 @@ void TFbTransaction::StartTransaction()
         throw EQmError(QStringLiteral("Транзакции не назначена база данных"));
     if (!m_impl->Database->Connected())
         throw EQmError(QStringLiteral("База данных не открыта"));
+    m_impl->Database->Impl()->CheckNotGone();
     std::vector<unsigned char> tpb;
     if (!Params.isEmpty()) {
         tpb.push_back(isc_tpb_version3);
@@ -581,6 +628,17 @@ void TFbTransaction::TImpl::CloseCursors()
 
 void TFbTransaction::TImpl::End(bool Commit)
 {
+    if (Database && Database->Impl()->Gone) {
+        // Nothing of it is kept, and the engine is not asked: a rollback
+        // would write to a file that is no longer trusted.
+        for (TFbQuery::TImpl* q : Queries)
+            q->Cursor.Forget();
+        CloseCursors();
+        Handle.Forget();
+        if (Commit)
+            Database->Impl()->CheckNotGone();
+        return;
+    }
     CloseCursors();
     // A commit waits for the disk; it runs beside a wait window's thread.
     QmBusyRun([this, Commit] {

@@ -142,6 +142,15 @@ bool FbIsConnectionLost(const EFbError& Error);
 // attachment left open.
 void FbDetachAll();
 
+// Whether this process abandoned a connection (TFbDatabase::Abandon).
+bool FbAnyAbandoned();
+// When this process abandoned a connection, ends it at once with ExitCode
+// (the C streams flushed first), without the engine's own shutdown: that
+// would end the abandoned connection's transactions and write the engine's
+// cache to a file no longer trusted. Else returns. The last step of a
+// program after its own closing work.
+void FbExitIfAbandoned(int ExitCode);
+
 // Types of result fields.
 enum class TFbFieldType
 {
@@ -183,11 +192,21 @@ public:
     // detaches. Nothing when not connected.
     void Close();
     // Ends the connection after a failure that leaves nothing to keep (a
-    // damaged database, a lost connection): every active transaction is
-    // rolled back, every query closed, then it detaches; what the engine
-    // refuses on the way is dropped without a word. The queries and
-    // transactions stay usable objects, not connected. Nothing when not
-    // connected.
+    // damaged database, a lost connection) without asking anything more of
+    // the engine: no transaction is ended, no statement freed and no detach
+    // made, since each of those writes to the file (a rollback marks its
+    // transaction in the inventory page, a detach writes out the engine's
+    // cache) or talks to a server that may come back. The engine keeps the
+    // connection until the process ends; the process then ends through
+    // FbExitIfAbandoned. The queries and transactions stay usable objects,
+    // not connected. Nothing when not connected.
+    //
+    // The connection guards itself the same way from the engine's first
+    // failure that says the database is damaged or the connection lost
+    // (FbIsDamage, FbIsConnectionLost), whoever meets it: from then on a
+    // commit, a start or a statement raises that failure again without
+    // asking the engine, a rollback only forgets the transaction, and Close
+    // abandons the connection.
     void Abandon();
     bool Connected() const;
     // Whether the database is set read-only at the engine level (EQmError

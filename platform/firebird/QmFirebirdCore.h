@@ -12,7 +12,9 @@
 #include <QDate>
 #include <QHash>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -27,7 +29,9 @@ Firebird::IUtil* Util();
 
 // A status vector for calls into the client library. Call() gives a cleared
 // status for one call; Check() raises EQmError with the library's formatted
-// text when the call failed.
+// text when the call failed. A failure that says the database is damaged or
+// the connection lost marks the connection the status works for (Connection)
+// as gone before it is raised.
 class TStatus
 {
 public:
@@ -35,6 +39,9 @@ public:
     ~TStatus();
     TStatus(const TStatus&) = delete;
     TStatus& operator=(const TStatus&) = delete;
+
+    // The connection the calls of this status go to (none: nothing marked).
+    std::function<TFbDatabase::TImpl*()> Connection;
 
     Firebird::CheckStatusWrapper* Call()
     {
@@ -197,6 +204,11 @@ struct TFbDatabase::TImpl
     TFbDatabase* Owner = nullptr;
     QmFb::TRef<Firebird::IAttachment> Attachment;
     QmFb::TStatus Status;
+    // The failure by which the engine said the database is damaged or the
+    // connection lost: from then on nothing more is asked of the engine on
+    // this connection (no commit, rollback, start, statement or detach), and
+    // what would ask raises this failure again.
+    std::optional<EFbError> Gone;
     // The character set statement texts are written in (the connection's).
     unsigned SqlCharSet = 0;
     // Transactions bound to this database, and queries that hold one of its
@@ -210,6 +222,16 @@ struct TFbDatabase::TImpl
     QmFb::TPrepared* Acquire(const QString& Key, const QString& Sql,
                              Firebird::ITransaction* Transaction);
     void FreeStatements();
+    // Raises Gone when it is set.
+    void CheckNotGone() const
+    {
+        if (Gone)
+            throw *Gone;
+    }
+    // Every handle of the engine on this connection forgotten, never
+    // released (releasing an active transaction rolls it back, releasing the
+    // attachment detaches it); the connection is no longer open.
+    void ForgetAll();
 };
 
 struct TFbQuery::TImpl

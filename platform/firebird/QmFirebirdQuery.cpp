@@ -270,6 +270,12 @@ QByteArray TFbField::AsBytes() const
 TFbQuery::TFbQuery(TFbTransaction* Transaction) : m_impl(std::make_unique<TImpl>())
 {
     m_impl->Owner = this;
+    m_impl->Status.Connection = [impl = m_impl.get()]() -> TFbDatabase::TImpl* {
+        if (impl->PreparedDb)
+            return impl->PreparedDb;
+        TFbDatabase* db = impl->Transaction ? impl->Transaction->DefaultDatabase() : nullptr;
+        return db ? db->Impl() : nullptr;
+    };
     m_impl->Bind(Transaction);
 }
 
@@ -638,6 +644,7 @@ void TFbQuery::TImpl::Run(bool WantRows)
         throw EQmError(QStringLiteral("Транзакции не назначена база данных"));
     if (!db->Connected())
         throw EQmError(QStringLiteral("База данных не открыта"));
+    db->Impl()->CheckNotGone();
     if (!Transaction->InTransaction())
         Transaction->StartTransaction();
     ITransaction* tra = Transaction->Impl()->Handle.Get();

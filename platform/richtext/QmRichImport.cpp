@@ -1,6 +1,7 @@
 #include "platform/richtext/QmRichImport.h"
 
 #include "platform/QmError.h"
+#include "platform/QmRegularFile.h"
 #include "platform/richtext/QmRichContent.h"
 #include "platform/richtext/QmRichStream.h"
 #include "platform/richtext/QmRichStyles.h"
@@ -36,9 +37,11 @@ QByteArray ReadPicture(const QString& Folder, const QString& Name)
 {
     const QUrl url(Name);
     const QString path = url.isLocalFile() ? url.toLocalFile() : Name;
-    QFile file(QDir(Folder).filePath(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EQmError(QStringLiteral("Рисунок не найден: ") + Name);
+    QFile file;
+    QString why;
+    if (!QmOpenRegularFile(file, QDir(Folder).filePath(path), why))
+        throw EQmError(QStringLiteral("Рисунок не найден: ") + Name + QStringLiteral(" (") + why +
+                       QLatin1Char(')'));
     const QByteArray bytes = file.readAll();
     if (QmRichImageKind(bytes).isEmpty())
         throw EQmError(QStringLiteral("Рисунок не в формате PNG или JPEG: ") + Name);
@@ -58,10 +61,11 @@ bool QmRichImportDocument(QTextDocument& Doc, const QString& FileName, QString& 
         const TSourceKind kind = KindOf(FileName);
         if (kind == TSourceKind::None)
             throw EQmError(QStringLiteral("Не Markdown и не HTML: ") + FileName);
-        QFile file(FileName);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        QString why;
+        if (!QmOpenRegularFile(file, FileName, why))
             throw EQmError(QStringLiteral("Файл не открыт: ") + FileName + QStringLiteral(" (") +
-                           file.errorString() + QLatin1Char(')'));
+                           why + QLatin1Char(')'));
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = decoder.decode(file.readAll());
         if (decoder.hasError())

@@ -2,6 +2,7 @@
 
 #include "platform/QmError.h"
 #include "platform/QmFileError.h"
+#include "platform/QmRegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <hunspell.hxx>
+#include <limits>
+#include <new>
 
 namespace {
 
@@ -105,21 +108,20 @@ struct TQmSpeller::TDictionary
 
 QStringList QmReadUserWords(const QByteArray& Bytes)
 {
-    const QByteArray head = Bytes.left(QmUserWordsMaxBytes);
     QString text;
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+    if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
         // The mark is taken off here; a second one is text (a decoder would
         // drop it, and the list would not read back as it was written).
-        QStringDecoder decoder(head.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                           : QStringDecoder::Utf16BE,
+        QStringDecoder decoder(Bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                            : QStringDecoder::Utf16BE,
                                QStringDecoder::Flag::ConvertInitialBom);
         // An odd last byte of a damaged file is left out.
-        const qsizetype even = 2 + ((head.size() - 2) & ~qsizetype(1));
-        text = decoder.decode(head.mid(2, even - 2));
+        const qsizetype even = 2 + ((Bytes.size() - 2) & ~qsizetype(1));
+        text = decoder.decode(QByteArrayView(Bytes).sliced(2, even - 2));
     } else {
-        const bool bom = head.startsWith("\xEF\xBB\xBF");
+        const bool bom = Bytes.startsWith("\xEF\xBB\xBF");
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        text = decoder.decode(head.mid(bom ? 3 : 0));
+        text = decoder.decode(QByteArrayView(Bytes).sliced(bom ? 3 : 0));
     }
     // Lines split at a character, not a pattern: a pattern does not match on
     // text holding a lone surrogate, which damaged UTF-16 gives. The empty
@@ -203,6 +205,7 @@ void TQmSpeller::Clear()
 {
     m_dicts.clear();
     m_userPath.clear();
+    m_userUnread.clear();
     m_userList.clear();
     m_userWords.clear();
     m_ignored.clear();
@@ -235,13 +238,51 @@ int TQmSpeller::LoadDictionaries(const QString& Folder)
     return loaded;
 }
 
+namespace {
+
+// The words of the user word list file Path, all of them; Unread says why
+// not when the file is there but could not be read whole (then the words are
+// none, or those of what was read).
+QStringList ReadUserWordsFile(const QString& Path, QString& Unread)
+{
+    Unread.clear();
+    const QFileInfo info(Path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    QFile file;
+    if (!QmOpenRegularFile(file, Path, Unread))
+        return {};
+    try {
+        const qint64 size = file.size();
+        if (size > std::numeric_limits<qsizetype>::max() / 2)
+            throw std::bad_alloc();
+        QByteArray bytes;
+        bytes.resize(static_cast<qsizetype>(size));
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = file.read(bytes.data() + got, size - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (file.error() != QFileDevice::NoError)
+            Unread = file.errorString();
+        else if (got < size)
+            Unread = QStringLiteral("файл прочитан не до конца");
+        bytes.truncate(static_cast<qsizetype>(got));
+        return QmReadUserWords(bytes);
+    } catch (const std::bad_alloc&) {
+        Unread = QStringLiteral("не хватило памяти");
+        return {};
+    }
+}
+
+} // namespace
+
 void TQmSpeller::LoadUserWords(const QString& Path)
 {
     m_userPath = Path;
-    m_userList.clear();
-    QFile file(Path);
-    if (file.open(QIODevice::ReadOnly))
-        m_userList = QmReadUserWords(file.read(QmUserWordsMaxBytes));
+    m_userList = ReadUserWordsFile(Path, m_userUnread);
     m_userWords = QSet<QString>(m_userList.cbegin(), m_userList.cend());
     ++m_revision;
 }
@@ -256,6 +297,13 @@ void TQmSpeller::AddUserWord(const QString& Word)
     ++m_revision;
     if (m_userPath.isEmpty())
         return;
+    // A list not read whole is not written: its words would be lost.
+    if (!m_userUnread.isEmpty())
+        throw EQmError(QStringLiteral("Слово «") + word +
+                       QStringLiteral("» не добавлено в словарь пользователя: файл ") + m_userPath +
+                       QStringLiteral(" не удалось прочитать целиком (") + m_userUnread +
+                       QStringLiteral("). Файл не перезаписан, чтобы не потерять его слова; "
+                                      "до конца работы слово считается написанным верно."));
     // The words go to the file by the system's own writes, so that a full
     // disk is named as such.
     QSaveFile file(m_userPath);

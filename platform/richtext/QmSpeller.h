@@ -11,9 +11,12 @@
 // words know to look again.
 //
 // The user word list file: one word a line, UTF-16 little-endian with a
-// byte-order mark. It is read defensively (UTF-16 and UTF-8 byte-order marks
-// honoured, at most QmUserWordsMaxBytes read, a damaged file read as far as
-// it goes) and written whole through QSaveFile.
+// byte-order mark. It is read whole, however long (a teacher's list grows
+// for years), and defensively (UTF-16 and UTF-8 byte-order marks honoured,
+// damaged lines left out), and written whole through QSaveFile. A list that
+// could not be read whole (no regular file, unreadable, a read cut short,
+// too large for the memory) is never written back: an added word then
+// counts for the run only, and the add says why it was not stored.
 
 #include <QHash>
 #include <QList>
@@ -22,9 +25,6 @@
 #include <QStringList>
 #include <memory>
 #include <vector>
-
-// The most of a user word list file that is read.
-inline constexpr qsizetype QmUserWordsMaxBytes = 4 * 1024 * 1024;
 
 // The words of a user word list file's bytes (empty lines left out).
 QStringList QmReadUserWords(const QByteArray& Bytes);
@@ -65,9 +65,13 @@ public:
     // and keeps Path for AddUserWord.
     void LoadUserWords(const QString& Path);
     QStringList UserWords() const { return m_userList; }
+    // Why the user word list file could not be read whole; empty when it
+    // was (or is missing).
+    QString UserWordsUnread() const { return m_userUnread; }
     // Adds Word to the user word list and writes the file (created when
-    // missing); a word already there is not added again. An EQmError when the
-    // file cannot be written (the word stays accepted for the run).
+    // missing); a word already there is not added again. An EQmError in
+    // Russian when the file was not read whole (it is left as it is) or
+    // cannot be written; the word stays accepted for the run either way.
     void AddUserWord(const QString& Word);
     // Accepts Word for the rest of the run.
     void IgnoreWord(const QString& Word);
@@ -98,6 +102,7 @@ private:
 
     std::vector<std::unique_ptr<TDictionary>> m_dicts;
     QString m_userPath;
+    QString m_userUnread;
     QStringList m_userList;
     QSet<QString> m_userWords;
     QSet<QString> m_ignored;

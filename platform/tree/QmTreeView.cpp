@@ -654,6 +654,13 @@ void TQmTreeView::keyPressEvent(QKeyEvent* Event)
             return;
         }
     }
+    // The program copies through its own actions, bound to keys outside
+    // the tree: the item view's own copy of the current cell's text would
+    // put that text on the clipboard over what the action put there.
+    if (Event->matches(QKeySequence::Copy)) {
+        Event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(Event);
 }
 

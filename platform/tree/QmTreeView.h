@@ -5,7 +5,9 @@
 // shows (cell texts, fonts, row colours, heights, hints, popup menus) comes
 // from the window through the handlers below, in the manner of a virtual
 // tree. Handlers that answer something take their answer by reference;
-// notifications are signals.
+// notifications are signals. The tree never copies its own text to the
+// clipboard: the copy keys (Ctrl+C, Ctrl+Ins) are left to the program's
+// actions.
 
 #include "platform/tree/QmTreeModel.h"
 

@@ -3,6 +3,7 @@
 #include "foundation/uQmIniFile.h"
 #include "foundation/uQmWholeFile.h"
 #include "platform/QmError.h"
+#include "platform/QmRegularFile.h"
 #include "platform/richtext/QmPrintSettings.h"
 #include "platform/richtext/QmRichContent.h"
 #include "platform/richtext/QmRichDocument.h"
@@ -220,9 +221,12 @@ QByteArray QmRVEBytesToStream(const QByteArray& Bytes, bool Html)
 
 std::unique_ptr<TQmRichDocument> QmRVEReadDocument(const QString& FileName, QStringList* Notes)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EQmError(QStringLiteral("Файл %1 не открыт: %2").arg(FileName, file.errorString()));
+    // Only a regular file is read: a FIFO or a device would keep the reading
+    // waiting, or reading, for ever.
+    QFile file;
+    QString why;
+    if (!QmOpenRegularFile(file, FileName, why))
+        throw EQmError(QStringLiteral("Файл %1 не открыт: %2").arg(FileName, why));
     if (file.size() > QmRichStreamMaxSize)
         throw EQmError(QStringLiteral("Файл %1 слишком велик для документа").arg(FileName));
     const QByteArray bytes = file.read(QmRichStreamMaxSize + 1);
@@ -231,6 +235,22 @@ std::unique_ptr<TQmRichDocument> QmRVEReadDocument(const QString& FileName, QStr
     return QmRVEBytesToDocument(bytes,
                                 suffix == QLatin1String("htm") || suffix == QLatin1String("html"),
                                 info.absolutePath(), Notes);
+}
+
+QByteArray QmRVEPictureFileBytes(const QString& FileName, qint64 MaxBytes)
+{
+    QFile file;
+    QString why;
+    if (QmOpenRegularFile(file, FileName, why)) {
+        if (file.size() <= MaxBytes) {
+            QByteArray bytes = file.read(MaxBytes + 1);
+            if (bytes.size() <= MaxBytes && file.error() == QFileDevice::NoError)
+                return bytes;
+        }
+        why = file.error() != QFileDevice::NoError ? file.errorString()
+                                                   : QStringLiteral("файл слишком велик");
+    }
+    throw EQmError(QStringLiteral("Рисунок %1 не прочитан: %2").arg(FileName, why));
 }
 
 QByteArray QmRVEPictureStream(const QByteArray& Bytes, QImageReader& Reader)

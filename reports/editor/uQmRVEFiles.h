@@ -62,9 +62,16 @@ std::unique_ptr<TQmRichDocument> QmRVEBytesToDocument(const QByteArray& Bytes, b
 QByteArray QmRVEBytesToStream(const QByteArray& Bytes, bool Html);
 // The document of the file FileName as above (HTML by the extension ".htm"
 // or ".html", its pictures from the file's folder); also an EQmError for a
-// file that cannot be read.
+// file that cannot be read, and, before anything is read, for a name that is
+// no regular file (a FIFO, a device, a folder: QmOpenRegularFile).
 std::unique_ptr<TQmRichDocument> QmRVEReadDocument(const QString& FileName,
                                                    QStringList* Notes = nullptr);
+
+// The bytes of the picture file FileName, for "Вставка > Рисунок" and the
+// document's background: an EQmError ("Рисунок ... не прочитан: " and why)
+// for a name that is no regular file (refused before anything is read), a
+// file that cannot be read, or one larger than MaxBytes.
+QByteArray QmRVEPictureFileBytes(const QString& FileName, qint64 MaxBytes);
 
 // The document stream of a picture file's Bytes, the picture alone, as
 // "Вставка > Рисунок" makes it: PNG and JPEG go in as they are (an EQmError

@@ -4,13 +4,16 @@
 
 #include "platform/QmError.h"
 #include "platform/richtext/QmRichEdit.h"
+#include "platform/richtext/QmRichStream.h"
 #include "reports/editor/dialogs/ufRVEInsert.h"
 #include "reports/editor/dialogs/ufRVETable.h"
+#include "reports/editor/uQmRVEFiles.h"
 #include "reports/editor/uQmRVEFormatOps.h"
 #include "reports/editor/uQmRVETableOps.h"
 #include "reports/editor/udmQmRVActions.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QInputDialog>
@@ -72,7 +75,10 @@ void TdmQmRvActions::CreateFormatActions()
                     QStringLiteral("Рисунки (*.png *.jpg *.jpeg *.bmp *.gif)"));
                 if (fileName.isEmpty())
                     return;
-                QImageReader reader(fileName);
+                QBuffer buffer;
+                buffer.setData(QmRVEPictureFileBytes(fileName, QmRichStreamMaxSize));
+                buffer.open(QIODevice::ReadOnly);
+                QImageReader reader(&buffer);
                 const QImage image = reader.read();
                 if (image.isNull())
                     throw EQmError(QStringLiteral("Рисунок %1 не прочитан").arg(fileName));

@@ -10,7 +10,7 @@
 #include "reports/editor/udmQmRVActions.h"
 
 #include <QAction>
-#include <QFile>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QTextBlock>
@@ -86,11 +86,12 @@ void TdmQmRvActions::InsertPictureFile(const QString& FileName)
 {
     if (!Editable())
         return;
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > QmRichStreamMaxSize)
-        throw EQmError(QStringLiteral("Рисунок %1 не прочитан").arg(FileName));
-    QImageReader reader(FileName);
-    const QByteArray stream = QmRVEPictureStream(file.readAll(), reader);
+    const QByteArray bytes = QmRVEPictureFileBytes(FileName, QmRichStreamMaxSize);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray stream = QmRVEPictureStream(bytes, reader);
     if (stream.isEmpty() || !m_editor->InsertStream(stream))
         throw EQmError(
             QStringLiteral("Рисунок %1 не прочитан: %2").arg(FileName, reader.errorString()));

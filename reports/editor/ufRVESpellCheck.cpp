@@ -120,7 +120,9 @@ void TfRVESpellCheck::btnSkipAllClick()
 
 void TfRVESpellCheck::btnAddClick()
 {
-    m_speller.AddUserWord(m_word.selectedText());
+    // A word the list cannot store counts for the run all the same: the box
+    // says why, then the check goes on.
+    RunFormHandler([this] { m_speller.AddUserWord(m_word.selectedText()); });
     if (m_wordsChanged)
         m_wordsChanged();
     FindNext(m_word.selectionEnd());

@@ -137,10 +137,9 @@ void TfrmRVE::AddSpellingItems(QMenu* Menu, const QPoint& Pos)
             });
     connect(Menu->addAction(QStringLiteral("Добавить в словарь")), &QAction::triggered, this,
             [this, text] {
-                RunFormHandler([&] {
-                    HunSpell->AddUserWord(text);
-                    SpellingWordsChanged();
-                });
+                // Accepted for the run even when the list cannot store it.
+                RunFormHandler([&] { HunSpell->AddUserWord(text); });
+                SpellingWordsChanged();
             });
     Menu->addSeparator();
 }

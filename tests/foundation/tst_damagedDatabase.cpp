@@ -2,7 +2,10 @@
 // overwritten, as a failing disk leaves them): the first consistency failure
 // of the engine ends all work on it. One Russian box, the engine's English
 // text in the log file only, and from then on no command, generator or
-// query touches the database, none says anything more.
+// query touches the database, none says anything more, and nothing is
+// written to the file: not the work of a transaction the failure met, not
+// at the end of the connection. (The whole program's end, in a process of
+// its own, is tests/app/shell/tst_damagedCopies.cpp.)
 
 #include "foundation/uDBObjectsCatalogue.h"
 #include "foundation/uDBObjectsGroups.h"
@@ -12,6 +15,7 @@
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 
@@ -28,6 +32,20 @@ QString LogText()
             text += QString::fromUtf8(file.readAll());
     }
     return text;
+}
+
+// The checksum of every page of the file Name, in page order.
+QList<QByteArray> PageSums(const QString& Name)
+{
+    constexpr qsizetype PageSize = 8192;
+    QList<QByteArray> sums;
+    QFile file(Name);
+    if (!file.open(QIODevice::ReadOnly))
+        return sums;
+    const QByteArray data = file.readAll();
+    for (qsizetype at = 0; at < data.size(); at += PageSize)
+        sums << QCryptographicHash::hash(data.mid(at, PageSize), QCryptographicHash::Sha1);
+    return sums;
 }
 
 } // namespace
@@ -61,9 +79,22 @@ void TestDamagedDatabase::firstDamageEndsAllWork()
         QmMessageDlg(Text, mtError, mbOK);
     });
 
+    // A transaction of the caller holds a change when the damage is met.
+    TFbTransaction owned(DefaultDatabase);
+    owned.Params = WriteTransactionParams();
+    TQmGroup pending;
+    pending.SetAsInteger(KeyId, 5);
+    pending.SetAsString(KeyTitle, QStringLiteral("Не сохранять"));
+    QVERIFY(TDBGroupSaveCmd::Execute(&pending, &owned));
+    QVERIFY(owned.InTransaction());
+    const QList<QByteArray> pagesAtDamage = PageSums(db.FileName());
+    QVERIFY(!pagesAtDamage.isEmpty());
+
     // The catalogue read meets the damage: one box, in Russian.
     TQmSectionList sections;
-    QVERIFY(!TDBSectionsReadCmd::Execute(&sections, nullptr));
+    QVERIFY(!TDBSectionsReadCmd::Execute(&sections, &owned));
+    // The transaction is over without a word to the engine.
+    QVERIFY(!owned.InTransaction());
     QCOMPARE(boxes.Texts(), QStringList{DamagedDatabaseText});
     QCOMPARE(handled, 1);
     QCOMPARE(DatabaseEndReason(), TDatabaseEnd::Damaged);
@@ -86,11 +117,12 @@ void TestDamagedDatabase::firstDamageEndsAllWork()
     QCOMPARE(boxes.Shown.size(), 1);
     QCOMPARE(handled, 1);
     SetDatabaseEndHandler(previous);
-    // Opened again (the engine refuses all work on it until then), the
-    // database holds no group.
-    db.Close();
-    db.Open();
-    QCOMPARE(db.Value("SELECT COUNT(*) FROM d_group").toInt(), 0);
+    // The connection's end as the program's closing makes it writes
+    // nothing either: the file is page for page what it was when the damage
+    // was met, the pending group not stored.
+    db.Entry().Disconnect();
+    QVERIFY(!db.Database()->Connected());
+    QCOMPARE(PageSums(db.FileName()), pagesAtDamage);
 }
 
 void TestDamagedDatabase::otherFailuresAreNoDamage()

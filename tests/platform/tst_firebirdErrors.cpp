@@ -1,12 +1,16 @@
 // The engine's failures by class, as the table of codes gives them (codes,
 // texts and system errors as the engine sends them: found on damaged copies
 // of a database, a server stopped in the middle of work, files missing or
-// locked), and a connection abandoned after such a failure.
+// locked), and a connection abandoned after such a failure, or met by one:
+// from then on nothing more is asked of the engine, so nothing more is
+// written to the file.
 
 #include "platform/firebird/QmFirebird.h"
 #include "tests/support/QmTestDatabase.h"
 #include "tests/support/QmTestSupport.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QtTest>
 #include <cerrno>
 #include <ibase.h>
@@ -22,6 +26,47 @@ EFbError Failure(std::vector<long> Codes, QStringList Arguments = {}, int OsErro
                     OsError);
 }
 
+constexpr qsizetype PageSize = 8192;
+
+// The checksum of every page of the file Name, in page order.
+QList<QByteArray> PageSums(const QString& Name)
+{
+    QList<QByteArray> sums;
+    QFile file(Name);
+    if (!file.open(QIODevice::ReadOnly))
+        return sums;
+    const QByteArray data = file.readAll();
+    for (qsizetype at = 0; at < data.size(); at += PageSize)
+        sums << QCryptographicHash::hash(data.mid(at, PageSize), QCryptographicHash::Sha1);
+    return sums;
+}
+
+// Marks every data page of the relation RelationId of the closed database
+// file Name as encrypted, as a page overwritten by a failing disk may read:
+// the engine refuses to read such a page ("page appears encrypted") and,
+// unlike a failed consistency check, goes on working. The pages marked.
+int MarkPagesEncrypted(const QString& Name, int RelationId)
+{
+    QFile file(Name);
+    if (!file.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray data = file.readAll();
+    constexpr char DataPage = 5;
+    constexpr char Encrypted = '\x80'; // the page head's flag byte
+    int marked = 0;
+    for (qsizetype at = 0; at + PageSize <= data.size(); at += PageSize) {
+        const int relation =
+            static_cast<uchar>(data[at + 20]) | (static_cast<uchar>(data[at + 21]) << 8);
+        if (data[at] == DataPage && relation == RelationId) {
+            data[at + 1] = static_cast<char>(data[at + 1] | Encrypted);
+            ++marked;
+        }
+    }
+    file.seek(0);
+    file.write(data);
+    return marked;
+}
+
 } // namespace
 
 class TestFirebirdErrors : public QObject
@@ -32,7 +77,8 @@ private Q_SLOTS:
     void classOfAFailure_data();
     void classOfAFailure();
     void openAndWriteViews();
-    void abandonRollsBackAndDetaches();
+    void abandonAsksNothingMoreOfTheEngine();
+    void damageMetGuardsTheConnection();
 };
 
 void TestFirebirdErrors::classOfAFailure_data()
@@ -114,7 +160,7 @@ void TestFirebirdErrors::openAndWriteViews()
     QCOMPARE(FbErrorClassOf(both), TFbErrorClass::Damage);
 }
 
-void TestFirebirdErrors::abandonRollsBackAndDetaches()
+void TestFirebirdErrors::abandonAsksNothingMoreOfTheEngine()
 {
     TQmTestDatabase db(false);
     TFbDatabase connection;
@@ -130,6 +176,7 @@ void TestFirebirdErrors::abandonRollsBackAndDetaches()
     open.SetSQL(QStringLiteral("SELECT rdb$relation_name FROM rdb$relations"));
     open.Open();
     QVERIFY(!open.Eof());
+    const QList<QByteArray> pages = PageSums(db.FileName());
 
     connection.Abandon();
     QVERIFY(!connection.Connected());
@@ -140,10 +187,75 @@ void TestFirebirdErrors::abandonRollsBackAndDetaches()
     QVERIFY_THROWS_EXCEPTION(EQmError, insert.ExecSQL());
     connection.Abandon();
     connection.Close();
+    QVERIFY(FbAnyAbandoned());
 
-    // Nothing of the transaction was kept.
+    // Nothing was written: no rollback, no detach (a server writes its file
+    // on its own terms).
+    if (TQmTestDatabase::Server().isEmpty())
+        QCOMPARE(PageSums(db.FileName()), pages);
+    // Nothing of the transaction was kept: another connection does not see
+    // it.
     db.Open();
     QCOMPARE(db.Value(QStringLiteral("SELECT COUNT(*) FROM d_group")).toInt(), 0);
+}
+
+void TestFirebirdErrors::damageMetGuardsTheConnection()
+{
+    if (!TQmTestDatabase::Server().isEmpty())
+        QSKIP("the pages of the file are looked at where the engine runs in this process");
+    TQmTestDatabase db;
+    for (int id = 1; id <= 40; ++id)
+        db.Exec(QStringLiteral("INSERT INTO d_group (idg, title) VALUES (:id, :t)"),
+                {id, QStringLiteral("Группа с длинным названием номер %1").arg(id)});
+    const int groups = db.RelationId(QStringLiteral("D_GROUP"));
+    db.Close();
+    QVERIFY(MarkPagesEncrypted(db.FileName(), groups) > 0);
+
+    TFbDatabase connection;
+    connection.DatabaseName = db.ConnectionName();
+    connection.Params = TQmTestDatabase::ConnectionParams();
+    connection.Open();
+    // A change waits in a transaction when another read meets the damage.
+    TFbTransaction writing(&connection);
+    TFbQuery insert(&writing);
+    insert.SetSQL(QStringLiteral("INSERT INTO d_section (ids, title) VALUES (1, 'Не сохранять')"));
+    insert.ExecSQL();
+    TFbTransaction reading(&connection);
+    reading.StartTransaction();
+    TFbQuery select(&reading);
+    select.SetSQL(QStringLiteral("SELECT title FROM d_group"));
+    const QList<QByteArray> pages = PageSums(db.FileName());
+    bool damage = false;
+    try {
+        select.Open();
+        while (!select.Eof())
+            select.Next();
+    } catch (const EFbError& e) {
+        damage = FbIsDamage(e);
+    }
+    QVERIFY(damage);
+    // The connection is still open, but nothing more goes to the engine: a
+    // rollback forgets its transaction, a commit, a start or a statement
+    // gives the damage again, and the close abandons the connection.
+    QVERIFY(connection.Connected());
+    QVERIFY(writing.InTransaction());
+    writing.Rollback();
+    QVERIFY(!writing.InTransaction());
+    TFbTransaction later(&connection);
+    bool again = false;
+    try {
+        later.StartTransaction();
+    } catch (const EFbError& e) {
+        again = FbIsDamage(e);
+    }
+    QVERIFY(again);
+    TFbQuery statement(&reading);
+    statement.SetSQL(QStringLiteral("SELECT ids FROM d_section"));
+    QVERIFY_THROWS_EXCEPTION(EFbError, statement.Open());
+    connection.Close();
+    QVERIFY(!connection.Connected());
+    QCOMPARE(PageSums(db.FileName()), pages);
+    QVERIFY(FbAnyAbandoned());
 }
 
 QM_TEST_MAIN(TestFirebirdErrors)

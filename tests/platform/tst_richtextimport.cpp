@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -208,6 +209,26 @@ private Q_SLOTS:
         QVERIFY(!QmRichImportDocument(doc, source, message));
         QVERIFY2(message.startsWith(error), qPrintable(message));
         QVERIFY(doc.isEmpty());
+    }
+
+    // A source or a picture that is a FIFO is refused, not waited on.
+    void fifosAreNotRead()
+    {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("pic.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
+        const QString page = dir.filePath(QStringLiteral("a.md"));
+        WriteBytes(page, "![x](pic.png)");
+        const QString fifoPage = dir.filePath(QStringLiteral("b.md"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifoPage).constData(), 0600), 0);
+        QTextDocument doc;
+        QString message;
+        QVERIFY(!QmRichImportDocument(doc, page, message));
+        QCOMPARE(message, QStringLiteral("Рисунок не найден: pic.png (это канал (FIFO), а не "
+                                         "обычный файл)"));
+        QVERIFY(!QmRichImportDocument(doc, fifoPage, message));
+        QCOMPARE(message, QStringLiteral("Файл не открыт: ") + fifoPage +
+                              QStringLiteral(" (это канал (FIFO), а не обычный файл)"));
     }
 
     void sourceNames()

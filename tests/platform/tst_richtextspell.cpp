@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -275,6 +276,79 @@ private Q_SLOTS:
         speller.IgnoreWord(QStringLiteral("Тима"));
         QVERIFY(speller.IsAccepted(QStringLiteral("Тима")));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // A teacher's list grows for years: one larger than 4 MiB (UTF-16, as
+    // the program writes it) is read whole, and an added word keeps every
+    // word of it.
+    void LargeUserWordListKeptWholeThroughAnAdd()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("customdic.txt"));
+        const QString letters = QStringLiteral("абвгдежзийклмнопрстуфхцчшщъыьэюя");
+        QStringList words;
+        for (int i = 0; i < 170000; ++i) {
+            QString word = QStringLiteral("воспитанник");
+            for (int n = i, k = 0; k < 4; ++k, n /= 32)
+                word += letters.at(n % 32);
+            words << word;
+        }
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QmUserWordsBytes(words));
+        }
+        QVERIFY(FileBytes(path).size() > 4 * 1024 * 1024);
+        TQmSpeller speller;
+        speller.LoadUserWords(path);
+        QVERIFY(speller.UserWordsUnread().isEmpty());
+        QCOMPARE(speller.UserWords().size(), words.size());
+        QVERIFY(speller.IsAccepted(words.last()));
+        speller.AddUserWord(QStringLiteral("Сёма"));
+        TQmSpeller next;
+        next.LoadUserWords(path);
+        QCOMPARE(next.UserWords(), words + QStringList{QStringLiteral("Сёма")});
+    }
+
+    // A list that is no regular file is not read (a FIFO would keep the
+    // reading waiting) and never written over: an added word counts for the
+    // run, and the add says why it was not stored.
+    void UserWordListNotReadWholeIsNotWritten_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("folder") << false;
+    }
+
+    void UserWordListNotReadWholeIsNotWritten()
+    {
+        QFETCH(bool, fifo);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("customdic.txt"));
+        QVERIFY(fifo ? ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0
+                     : QDir().mkdir(path));
+        TQmSpeller speller;
+        speller.LoadUserWords(path);
+        QVERIFY(speller.UserWords().isEmpty());
+        const QString why = speller.UserWordsUnread();
+        QVERIFY(!why.isEmpty());
+        QString message;
+        try {
+            speller.AddUserWord(QStringLiteral("Сёма"));
+        } catch (const EQmError& e) {
+            message = e.Message();
+        }
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("Слово «Сёма» не добавлено в словарь пользователя: файл ") +
+                     path + QStringLiteral(" не удалось прочитать целиком (") + why),
+                 qPrintable(message));
+        QVERIFY(speller.IsAccepted(QStringLiteral("Сёма")));
+        // Still what it was, nothing written beside it.
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QVERIFY(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("customdic.txt")});
     }
 
     void UnwritableUserWordsFileIsReported()

@@ -7,6 +7,8 @@
 #include "tests/support/QmTestViews.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -563,6 +565,27 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.last(), nullptr);
         QVERIFY(!menu.isVisible());
+    }
+
+    // The copy keys leave the clipboard to the program's copy actions: the
+    // tree puts no text of its own there, whatever row is current.
+    void CopyKeysLeaveTheClipboard()
+    {
+        TTreeFixture f;
+        f.Build(QStringLiteral("A B"));
+        f.Tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.Tree));
+        f.Tree.setFocus();
+        f.Tree.SetFocusedNode(f.Node(QStringLiteral("B")));
+        QGuiApplication::clipboard()->setText(QStringLiteral("скопировано программой"));
+        QTest::keyClick(&f.Tree, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(&f.Tree, Qt::Key_Insert, Qt::ControlModifier);
+        QKeyEvent copyKey(QEvent::KeyPress, Qt::Key_Copy, Qt::NoModifier);
+        QApplication::sendEvent(&f.Tree, &copyKey);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("скопировано программой"));
+        // Other keys still reach the tree.
+        QTest::keyClick(&f.Tree, Qt::Key_Up);
+        QCOMPARE(f.Tree.FocusedNode(), f.Node(QStringLiteral("A")));
     }
 
     void DropsLandWhereTheMouseIs_data()

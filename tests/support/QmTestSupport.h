@@ -7,6 +7,7 @@
 #include "foundation/uQmGlobals.h"
 #include "foundation/widgets/uQmGlobalsDialog.h"
 #include "platform/desktop/QmDesktop.h"
+#include "platform/firebird/QmFirebird.h"
 
 #include <QApplication>
 #include <QList>
@@ -183,7 +184,9 @@ void QmTestDone();
 
 // The body of a test program's main: the offscreen platform unless told
 // otherwise, a QApplication, QmTestInit, then Body, whose result is the
-// program's, and QmTestDone.
+// program's, and QmTestDone. A test process that abandoned a connection to
+// a database (a damaged one, a lost server) ends then as the program does,
+// without the engine's own shutdown (FbExitIfAbandoned).
 inline int QmRunTestMain(int& argc, char** argv, const std::function<int()>& Body)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -192,6 +195,7 @@ inline int QmRunTestMain(int& argc, char** argv, const std::function<int()>& Bod
     QmTestInit();
     const int rc = Body();
     QmTestDone();
+    FbExitIfAbandoned(rc);
     return rc;
 }
 

@@ -102,6 +102,7 @@ void RunChild()
     const QStringList parts = qEnvironmentVariable(kRunVariable).split(QLatin1Char('|'));
     const QString folder = parts.value(0);
     QJsonObject result;
+    int exitCode = 0;
     {
         TRelay relay(TQmTestDatabase::Server());
         QFile file(folder + QStringLiteral("/diagnostika.ini"));
@@ -138,13 +139,17 @@ void RunChild()
             }
         });
         watch.start();
-        result[QStringLiteral("exitCode")] = RunProgram(folder + QStringLiteral("/diagnostika"));
+        exitCode = RunProgram(folder + QStringLiteral("/diagnostika"));
+        result[QStringLiteral("exitCode")] = exitCode;
         result[QStringLiteral("mainShown")] = mainShown;
         result[QStringLiteral("closedByTest")] = closedByTest;
         result[QStringLiteral("boxes")] = QJsonArray::fromStringList(boxes.Texts());
     }
     std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fflush(stdout);
+    // The last step of the program's process: the connection abandoned,
+    // the process ends here, asking nothing more of the server.
+    EndProgram(exitCode);
     QmTestDone();
     std::_Exit(0);
 }

@@ -5,8 +5,9 @@
 // the database holds through the program's commands, as a teacher looking
 // through every tab would. Each copy gives exactly one box, in Russian (the
 // start box naming the damage as its cause, or the box of a damaged
-// database), the program ends by itself, and nothing is written to the file
-// after that box.
+// database), the program ends by itself, through its own closing and the
+// last step of its process, and no page of the file changes from the moment
+// the damage is met to the end of the process.
 
 #include "app/shell/uQmProgram.h"
 #include "app/shell/ufMain.h"
@@ -26,6 +27,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -44,20 +46,45 @@ QByteArray FileHash(const QString& Name, qsizetype From = 0)
     return QCryptographicHash::hash(file.readAll().mid(From), QCryptographicHash::Sha1).toHex();
 }
 
-// Reads everything through the program's commands: the catalogue with every
-// criterion's tasks and answers and the children's choices, the groups with
-// their children, the levels, the remembered selection and the grades of
-// all.
-void ReadEverything()
+// The checksum of every page of the file Name, in page order.
+QStringList PageSums(const QString& Name)
+{
+    QStringList sums;
+    QFile file(Name);
+    if (!file.open(QIODevice::ReadOnly))
+        return sums;
+    const QByteArray data = file.readAll();
+    for (qsizetype at = 0; at < data.size(); at += kPageSize)
+        sums << QString::fromLatin1(
+            QCryptographicHash::hash(data.mid(at, kPageSize), QCryptographicHash::Sha1).toHex());
+    return sums;
+}
+
+// The pages whose checksums differ between Before and After (a page only
+// one of them has counts too).
+QList<int> ChangedPages(const QStringList& Before, const QStringList& After)
+{
+    QList<int> changed;
+    for (qsizetype i = 0; i < std::max(Before.size(), After.size()); ++i)
+        if (Before.value(i) != After.value(i))
+            changed << static_cast<int>(i);
+    return changed;
+}
+
+// Reads everything through the program's commands, each read one Step: the
+// catalogue with every criterion's tasks and answers and the children's
+// choices, the groups with their children, the levels, the remembered
+// selection and the grades of all.
+void ReadEverything(const std::function<void(const std::function<void()>&)>& Step)
 {
     TQmSectionList sections;
-    TDBSectionsReadCmd::Execute(&sections, nullptr);
+    Step([&] { TDBSectionsReadCmd::Execute(&sections, nullptr); });
     TQmGroupList groups;
-    TDBGroupsReadCmd::Execute(&groups, true);
+    Step([&] { TDBGroupsReadCmd::Execute(&groups, true); });
     TQmControlList levels;
-    TDBControlsReadCmd::Execute(&levels, 0);
+    Step([&] { TDBControlsReadCmd::Execute(&levels, 0); });
     TQmObject state;
-    TDBResultStateReadCmd::Execute(&state);
+    Step([&] { TDBResultStateReadCmd::Execute(&state); });
     TQmObjectList crits(false);
     TQmObjectList children(false);
     TQmObjectList allLevels(false);
@@ -66,7 +93,7 @@ void ReadEverything()
             for (TQmCrit* crit : quality->Crits) {
                 crit->SetAsBoolean(KeyReadQuests, true);
                 crit->SetAsBoolean(KeyReadScales, true);
-                TDBCritReadCmd::Execute(crit);
+                Step([&] { TDBCritReadCmd::Execute(crit); });
                 crits.Add(crit);
             }
     for (TQmGroup* group : groups)
@@ -80,17 +107,20 @@ void ReadEverything()
     };
     addLevels(levels);
     TQmObjectList grades;
-    TDBReportData::Execute(&crits, &children, &allLevels, 0, &grades);
+    Step([&] { TDBReportData::Execute(&crits, &children, &allLevels, 0, &grades); });
 }
 
-// The child: the program on the copy in its folder. Prints the boxes, whether
-// the main window came, whether the program ended by itself and the hashes
-// of the file when the first box showed and at the end, as JSON.
+// The child: the program on the copy in its folder, to the end of its
+// process as the program's own main function goes. Prints the boxes,
+// whether the main window came, whether the program ended by itself, the
+// hashes of the file when the first box showed and the checksums of its
+// pages when the damage was met (before the read that met it), as JSON.
 void RunChild()
 {
     const QString folder = qEnvironmentVariable(kRunVariable);
     const QString file = folder + QStringLiteral("/diagnostika.fdb");
     QJsonObject result;
+    int exitCode = 0;
     {
         TQmRecordingPresenter boxes;
         QByteArray atBox;
@@ -101,7 +131,17 @@ void RunChild()
                 pagesAtBox = FileHash(file, kPageSize);
             }
         };
+        QStringList pagesAtDamage;
+        const auto step = [&](const std::function<void()>& Read) {
+            if (DatabaseEnded())
+                return;
+            const QStringList before = PageSums(file);
+            Read();
+            if (DatabaseEnded())
+                pagesAtDamage = before;
+        };
         bool mainShown = false;
+        bool endedBeforeReading = false;
         bool closedByTest = false;
         QTimer watch;
         watch.setInterval(20);
@@ -112,7 +152,8 @@ void RunChild()
                     continue;
                 mainShown = true;
                 watch.stop();
-                ReadEverything();
+                endedBeforeReading = DatabaseEnded();
+                ReadEverything(step);
                 // A copy whose damage the program did not meet: the window
                 // is closed after a while.
                 QTimer::singleShot(3000, main, [main, &closedByTest] {
@@ -123,18 +164,24 @@ void RunChild()
             }
         });
         watch.start();
-        result[QStringLiteral("exitCode")] = RunProgram(folder + QStringLiteral("/diagnostika"));
+        exitCode = RunProgram(folder + QStringLiteral("/diagnostika"));
+        result[QStringLiteral("exitCode")] = exitCode;
         result[QStringLiteral("mainShown")] = mainShown;
+        result[QStringLiteral("endedBeforeReading")] = endedBeforeReading;
         result[QStringLiteral("closedByTest")] = closedByTest;
         result[QStringLiteral("boxes")] = QJsonArray::fromStringList(boxes.Texts());
         result[QStringLiteral("atBox")] = QString::fromLatin1(atBox);
         result[QStringLiteral("pagesAtBox")] = QString::fromLatin1(pagesAtBox);
+        result[QStringLiteral("pagesAtDamage")] = QJsonArray::fromStringList(pagesAtDamage);
     }
-    result[QStringLiteral("atEnd")] = QString::fromLatin1(FileHash(file));
     std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fflush(stdout);
+    // The last step of the program's process: after a database abandoned in
+    // the work, the process ends here; else it ends as a program's does,
+    // its exit handlers (the engine's own end among them) run.
+    EndProgram(exitCode);
     QmTestDone();
-    std::_Exit(0);
+    std::exit(0);
 }
 
 quint16 U16(const QByteArray& Data, qsizetype At)
@@ -172,11 +219,14 @@ struct TRun
     QString Name;
     bool Finished = false;
     bool MainShown = false;
+    bool EndedBeforeReading = false;
     bool ClosedByTest = false;
     QStringList Boxes;
     QByteArray AtBox;
     QByteArray PagesAtBox; // without the header page
+    QStringList PagesAtDamage;
     QByteArray AtEnd;
+    QStringList PagesAtEnd;
     QByteArray MadePages; // the file as damaged, before the program, without the header
     QString LogText;
 };
@@ -288,6 +338,11 @@ void TestDamagedCopies::eachCopyGivesOneRussianBoxAndEnds()
             auto* child = new QProcess(&owner);
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QString::fromLatin1(kRunVariable), folders[i]->Path());
+            // The child is the program to the end of its process; what it
+            // leaves in memory at its end is not looked at here.
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                   QStringLiteral(":detect_leaks=0"));
             child->setProcessEnvironment(environment);
             child->start(QCoreApplication::applicationFilePath(), {});
             children << child;
@@ -300,12 +355,18 @@ void TestDamagedCopies::eachCopyGivesOneRussianBoxAndEnds()
             const QJsonObject result =
                 QJsonDocument::fromJson(child->readAllStandardOutput()).object();
             run.MainShown = result.value(QStringLiteral("mainShown")).toBool();
+            run.EndedBeforeReading = result.value(QStringLiteral("endedBeforeReading")).toBool();
             run.ClosedByTest = result.value(QStringLiteral("closedByTest")).toBool();
             for (const QJsonValue& box : result.value(QStringLiteral("boxes")).toArray())
                 run.Boxes << box.toString();
             run.AtBox = result.value(QStringLiteral("atBox")).toString().toLatin1();
             run.PagesAtBox = result.value(QStringLiteral("pagesAtBox")).toString().toLatin1();
-            run.AtEnd = result.value(QStringLiteral("atEnd")).toString().toLatin1();
+            for (const QJsonValue& sum : result.value(QStringLiteral("pagesAtDamage")).toArray())
+                run.PagesAtDamage << sum.toString();
+            // The file once the child's process has ended.
+            const QString file = folders[first + k]->File(QStringLiteral("diagnostika.fdb"));
+            run.AtEnd = FileHash(file);
+            run.PagesAtEnd = PageSums(file);
         }
     }
 
@@ -318,9 +379,17 @@ void TestDamagedCopies::eachCopyGivesOneRussianBoxAndEnds()
                  qPrintable(run.Name + QStringLiteral(": ") + run.Boxes.join(QStringLiteral(" | "))));
         const QString& box = run.Boxes.first();
         if (box == DamagedDatabaseText) {
-            // Met in work: the program ended by itself.
+            // Met in work: the program ended by itself, and no page of the
+            // file changed from the read that met the damage to the end of
+            // the process (its closing, the engine's end).
             ++inWork;
             QVERIFY2(run.MainShown && !run.ClosedByTest, name.constData());
+            QVERIFY2(!run.EndedBeforeReading && !run.PagesAtDamage.isEmpty(), name.constData());
+            QStringList changed;
+            for (const int page : ChangedPages(run.PagesAtDamage, run.PagesAtEnd))
+                changed << QString::number(page);
+            QVERIFY2(changed.isEmpty(), qPrintable(run.Name + QStringLiteral(": pages written ") +
+                                                   changed.join(QLatin1Char(' '))));
         } else {
             // Met at the open: the start box names the damage, in Russian.
             ++atStart;

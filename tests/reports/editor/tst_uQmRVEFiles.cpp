@@ -2,8 +2,8 @@
 // Windows-1251 and UTF-16, the characters Windows-1251 lacks, HTML with a
 // table there and back, each encoding and our stream read, RTF refused with
 // the document unchanged, a failed save keeping the old file, the ruler
-// keeping the text width when a file is opened, and thin single borders
-// through HTML.
+// keeping the text width when a file is opened, thin single borders
+// through HTML, and names that are no regular file refused before reading.
 
 #include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "platform/QmError.h"
@@ -35,6 +35,8 @@
 #include <QTextTable>
 #include <QThread>
 #include <QTimer>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -174,6 +176,65 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(EQmError, m_actions->OpenDocument(name, true));
             QCOMPARE(editor->SaveStream(), before);
         }
+    }
+
+    // A name that is no regular file is refused before a byte is read, by
+    // "open", "insert file" and "insert picture" (the background picture
+    // reads its file the same way), with the message of a file that cannot
+    // be read: a FIFO would keep the reading waiting for ever, a device
+    // reading for ever.
+    void NoRegularFileIsRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("FIFO") << "fifo"
+                              << "это канал (FIFO), а не обычный файл";
+        QTest::newRow("link to a FIFO") << "link"
+                                        << "это канал (FIFO), а не обычный файл";
+        QTest::newRow("folder") << "folder"
+                                << "это папка, а не файл";
+        QTest::newRow("/dev/zero") << "/dev/zero"
+                                   << "это устройство, а не обычный файл";
+        QTest::newRow("/dev/null") << "/dev/null"
+                                   << "это устройство, а не обычный файл";
+    }
+
+    void NoRegularFileIsRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        QString name = dir.filePath(QStringLiteral("page.html"));
+        if (kind == QLatin1String("fifo") || kind == QLatin1String("link")) {
+            const QString fifo = dir.filePath(QStringLiteral("fifo.html"));
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            if (kind == QLatin1String("fifo"))
+                name = fifo;
+            else
+                QVERIFY(QFile::link(fifo, name));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(name));
+        } else {
+            name = kind;
+        }
+        const QByteArray before = QmParagraphsStream({QStringLiteral("Было")});
+        auto editor = QmEditorOn(before);
+        m_actions->SetActionsControl(editor.get());
+        const auto message = [](const std::function<void()>& Open) {
+            try {
+                Open();
+            } catch (const EQmError& e) {
+                return e.Message();
+            }
+            return QString();
+        };
+        const QString refused =
+            QStringLiteral("Файл ") + name + QStringLiteral(" не открыт: ") + why;
+        QCOMPARE(message([&] { m_actions->OpenDocument(name, false); }), refused);
+        QCOMPARE(message([&] { m_actions->OpenDocument(name, true); }), refused);
+        QCOMPARE(message([&] { m_actions->InsertPictureFile(name); }),
+                 QStringLiteral("Рисунок ") + name + QStringLiteral(" не прочитан: ") + why);
+        QCOMPARE(editor->SaveStream(), before);
     }
 
     // A page opened shows the pictures beside it; one that leads out of its

@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -347,6 +348,46 @@ private Q_SLOTS:
         QTest::keyClick(next->Editor(), Qt::Key_F7);
         QVERIFY(boxes.Shown.isEmpty());
         QCOMPARE(MarkedWords(*next->Editor()->document()), QStringList{"Тима"});
+    }
+
+    void AWordTheListCannotStoreCountsForTheRun()
+    {
+        // The user word list is no file (a folder of that name): it is not
+        // read, and an added word is not written over it. Each add says
+        // why, in Russian; the word counts as right until the program ends.
+        TSpellFolder folder(TSpell::Dictionary);
+        QVERIFY(QDir().mkdir(folder.UserWordsFile()));
+        TQmRecordingPresenter boxes;
+        TQmShownFrame frame(QmParagraphsStream({QStringLiteral("Тима и Сёма.")}));
+        QVERIFY(frame.Shown());
+        QTextDocument* doc = frame->Editor()->document();
+        FrameAction(frame.Get(), "btnSpellCheck")->setChecked(true);
+        QCOMPARE(MarkedWords(*doc), (QStringList{"Тима", "Сёма"}));
+        QMenu* menu = ContextMenuAt(frame.Get(), QStringLiteral("Сёма"));
+        QVERIFY(menu);
+        MenuItem(menu, QStringLiteral("Добавить в словарь"))->trigger();
+        menu->close();
+        const QString refusal =
+            QStringLiteral("Слово «%1» не добавлено в словарь пользователя: файл ") +
+            folder.UserWordsFile() +
+            QStringLiteral(" не удалось прочитать целиком (это папка, а не файл). Файл не "
+                           "перезаписан, чтобы не потерять его слова; до конца работы слово "
+                           "считается написанным верно.");
+        QCOMPARE(boxes.Texts(), QStringList{refusal.arg(QStringLiteral("Сёма"))});
+        QCOMPARE(MarkedWords(*doc), QStringList{"Тима"});
+        // The spelling dialog's add: the box, then the check goes on to its end.
+        boxes.Reset();
+        QStringList seen;
+        OnSpellingDialog([&](TfRVESpellCheck* dialog) {
+            seen.append(Word(dialog));
+            Click(dialog, "btnAdd");
+        });
+        QTest::keyClick(frame->Editor(), Qt::Key_F7);
+        QCOMPARE(seen, QStringList{"Тима"});
+        QCOMPARE(boxes.Texts(), (QStringList{refusal.arg(QStringLiteral("Тима")),
+                                             QStringLiteral("Проверка орфографии завершена.")}));
+        QVERIFY(MarkedWords(*doc).isEmpty());
+        QVERIFY(QFileInfo(folder.UserWordsFile()).isDir());
     }
 
     void ReplacingEveryWholeWord()
