@@ -21,7 +21,8 @@
 //   taller than a third of a page may be split, but leaves neither a single
 //   line at the foot of a page (it moves whole) nor a single line at the
 //   head of one (the cells that would leave it give the next page one line
-//   more, and end with that much space);
+//   more, and end with that much space); the last row of a table does not
+//   start a page alone when the row before it can go with it;
 // - a paragraph whose lines are kept together (its paragraph style says so)
 //   moves whole to the next page when it would be split, unless it is taller
 //   than a page;
@@ -167,6 +168,11 @@ private:
     // again after them).
     bool PlaceTable(QTextTable& Table);
     TRowFix RowFix(const QTextTable& Table, const TTableLines& Lines, int Row, int Heading) const;
+    // Whether the last row of Table would be alone on the last page of the
+    // table (below its heading rows) while the row before it could go with
+    // it: that row is whole on the page before, not the first body row
+    // there, and not taller than a third of a page.
+    bool LastRowAlone(const QTextTable& Table, const TTableLines& Lines, int Heading) const;
     // Starts Table on the next page when something with text lies above it
     // on its page; true when it moved.
     bool BreakBeforeTable(QTextTable& Table);

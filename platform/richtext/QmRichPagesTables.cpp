@@ -42,11 +42,12 @@ struct TLine
     double Bottom = 0;
 };
 
-// The lines of the paragraphs of Cell (laid out), in order.
-std::vector<TLine> LinesOf(const QTextTableCell& Cell, QAbstractTextDocumentLayout& Layout,
-                           double PageHeight)
+// Calls Visit(TLine) with the lines of the paragraphs of Cell (laid out),
+// in order.
+template <typename TVisit>
+void ForEachLine(const QTextTableCell& Cell, QAbstractTextDocumentLayout& Layout, double PageHeight,
+                 TVisit&& Visit)
 {
-    std::vector<TLine> lines;
     QmForEachCellBlock(Cell, [&](const QTextBlock& Block) {
         // The layout's rectangle of a paragraph starts where the paragraph
         // is placed; its lines lie below that (a page break moves them
@@ -56,11 +57,50 @@ std::vector<TLine> LinesOf(const QTextTableCell& Cell, QAbstractTextDocumentLayo
         for (int i = 0; i < text->lineCount(); ++i) {
             const QTextLine line = text->lineAt(i);
             const double top = base + line.y();
-            lines.push_back(
-                {static_cast<int>(std::floor(top / PageHeight)), top, top + line.height()});
+            Visit(TLine{static_cast<int>(std::floor(top / PageHeight)), top, top + line.height()});
         }
     });
+}
+
+// The lines of the paragraphs of Cell (laid out), in order.
+std::vector<TLine> LinesOf(const QTextTableCell& Cell, QAbstractTextDocumentLayout& Layout,
+                           double PageHeight)
+{
+    std::vector<TLine> lines;
+    ForEachLine(Cell, Layout, PageHeight, [&](const TLine& Line) { lines.push_back(Line); });
     return lines;
+}
+
+// What the cells of a row (one row high) hold: the most lines one of them
+// has on page First and on page Last, and the height of the tallest text.
+struct TRowText
+{
+    int OnFirst = 0;
+    int OnLast = 0;
+    double Height = 0;
+};
+
+TRowText RowText(const QTextTable& Table, int Row, int First, int Last,
+                 QAbstractTextDocumentLayout& Layout, double PageHeight)
+{
+    TRowText row;
+    for (int col = 0; col < Table.columns(); ++col) {
+        const QTextTableCell cell = Table.cellAt(Row, col);
+        if (cell.row() != Row || cell.column() != col || cell.rowSpan() != 1)
+            continue;
+        int onFirst = 0;
+        int onLast = 0;
+        double text = 0;
+        ForEachLine(cell, Layout, PageHeight, [&](const TLine& Line) {
+            onFirst += Line.Page == First;
+            onLast += Line.Page == Last;
+            text += Line.Bottom - Line.Top;
+        });
+        row.OnFirst = std::max(row.OnFirst, onFirst);
+        row.OnLast = std::max(row.OnLast, onLast);
+        row.Height = std::max(row.Height, text);
+    }
+    return row;
 }
 
 // The padding of Cell above or below its text (Property: the cell format's
@@ -101,6 +141,8 @@ struct TQmPaginator::TTableLines
     struct TCell
     {
         QTextTableCell Cell;
+        int Row = 0;
+        int RowSpan = 1;
         int First = INT_MAX; // the pages of its lines
         int Last = INT_MIN;
         bool Outside = false; // a line outside the print area of its page
@@ -119,25 +161,26 @@ TQmPaginator::TTableLines TQmPaginator::TableLines(const QTextTable& Table) cons
     const double height = m_pageSize.height();
     const auto rows = static_cast<size_t>(Table.rows());
     TTableLines result;
+    result.Cells.reserve(rows * static_cast<size_t>(Table.columns()));
     result.First.assign(rows, INT_MAX);
     result.Last.assign(rows, INT_MIN);
     result.EndsOn.assign(rows, INT_MIN);
     QmForEachCell(Table, [&](const QTextTableCell& Cell) {
-        TTableLines::TCell cell{Cell};
-        for (const TLine& line : LinesOf(Cell, layout, height)) {
-            cell.First = std::min(cell.First, line.Page);
-            cell.Last = std::max(cell.Last, line.Page);
-            const double pageTop = line.Page * height;
-            if (line.Top < pageTop + m_printArea.top() - 0.5 ||
-                line.Bottom > pageTop + m_printArea.bottom() + 0.5)
+        TTableLines::TCell cell{Cell, Cell.row(), Cell.rowSpan()};
+        ForEachLine(Cell, layout, height, [&](const TLine& Line) {
+            cell.First = std::min(cell.First, Line.Page);
+            cell.Last = std::max(cell.Last, Line.Page);
+            const double pageTop = Line.Page * height;
+            if (Line.Top < pageTop + m_printArea.top() - 0.5 ||
+                Line.Bottom > pageTop + m_printArea.bottom() + 0.5)
                 cell.Outside = true;
-        }
-        if (Cell.rowSpan() == 1) {
-            const auto row = static_cast<size_t>(Cell.row());
+        });
+        if (cell.RowSpan == 1) {
+            const auto row = static_cast<size_t>(cell.Row);
             result.First[row] = std::min(result.First[row], cell.First);
             result.Last[row] = std::max(result.Last[row], cell.Last);
         }
-        int& ends = result.EndsOn[static_cast<size_t>(Cell.row() + Cell.rowSpan() - 1)];
+        int& ends = result.EndsOn[static_cast<size_t>(cell.Row + cell.RowSpan - 1)];
         ends = std::max(ends, cell.Last);
         result.Cells.push_back(cell);
     });
@@ -165,13 +208,21 @@ bool TQmPaginator::PlaceTable(QTextTable& Table)
     std::vector<int> attempts(static_cast<size_t>(std::max(rows, 0)), 0);
     for (int row = heading; row < rows;) {
         bool changed = false;
+        // The row that moves: this one, or the one before the last row when
+        // the last would be alone on its page.
+        int moving = row;
         if (attempts[static_cast<size_t>(row)] < RowAttempts) {
-            switch (RowFix(Table, lines, row, heading)) {
+            TRowFix fix = RowFix(Table, lines, row, heading);
+            if (fix == TRowFix::None && row == rows - 1 && LastRowAlone(Table, lines, heading)) {
+                fix = TRowFix::MoveWhole;
+                moving = row - 1;
+            }
+            switch (fix) {
             case TRowFix::None:
                 break;
             case TRowFix::MoveWhole:
-                if (row > heading) {
-                    changed = MoveRowDown(Table, lines, row);
+                if (moving > heading) {
+                    changed = MoveRowDown(Table, lines, moving);
                 } else if (m_keeping) {
                     // The table goes to the next page with its title.
                     const QTextBlock first = m_doc.findBlock(Table.firstPosition());
@@ -194,8 +245,10 @@ bool TQmPaginator::PlaceTable(QTextTable& Table)
             ++row;
             continue;
         }
-        // The rows above did not move; this one is looked at again.
+        // The rows above did not move; the one that moved is looked at
+        // again.
         ++attempts[static_cast<size_t>(row)];
+        row = moving;
         layout->blockBoundingRect(last);
         lines = TableLines(Table);
     }
@@ -214,33 +267,36 @@ TQmPaginator::TRowFix TQmPaginator::RowFix(const QTextTable& Table, const TTable
     const int last = Lines.Last[row];
     if (first == INT_MAX || first == last)
         return TRowFix::None;
-    // The most lines a cell of the row has on its first and on its last
-    // page, and the height of its tallest text.
-    int onFirst = 0;
-    int onLast = 0;
-    double height = 0;
-    for (int col = 0; col < Table.columns(); ++col) {
-        const QTextTableCell cell = Table.cellAt(Row, col);
-        if (cell.row() != Row || cell.column() != col || cell.rowSpan() != 1)
-            continue;
-        int firstLines = 0;
-        int lastLines = 0;
-        double text = 0;
-        for (const TLine& line : LinesOf(cell, *m_doc.documentLayout(), m_pageSize.height())) {
-            firstLines += line.Page == first;
-            lastLines += line.Page == last;
-            text += line.Bottom - line.Top;
-        }
-        onFirst = std::max(onFirst, firstLines);
-        onLast = std::max(onLast, lastLines);
-        height = std::max(height, text);
-    }
+    const TRowText text =
+        RowText(Table, Row, first, last, *m_doc.documentLayout(), m_pageSize.height());
     // A row that starts its page has no better page to go to (the first
     // body row goes with its table, which is looked at when it moves).
     const bool movable = Row == Heading || Lines.EndsOn[row - 1] >= first;
-    if (movable && (height <= m_printArea.height() * RowSplitShare || onFirst < 2))
+    if (movable && (text.Height <= m_printArea.height() * RowSplitShare || text.OnFirst < 2))
         return TRowFix::MoveWhole;
-    return onLast < 2 ? TRowFix::GiveLastPageALine : TRowFix::None;
+    return text.OnLast < 2 ? TRowFix::GiveLastPageALine : TRowFix::None;
+}
+
+bool TQmPaginator::LastRowAlone(const QTextTable& Table, const TTableLines& Lines,
+                                int Heading) const
+{
+    // The last row starts a page of its own, whole; the row before it lies
+    // whole on the page before, below other rows of the table, and is not
+    // taller than a third of a page.
+    const int lastRow = Table.rows() - 1;
+    const int before = lastRow - 1;
+    if (before < Heading)
+        return false;
+    const auto at = [&](const std::vector<int>& Pages, int Row) {
+        return Pages[static_cast<size_t>(Row)];
+    };
+    const int page = at(Lines.First, lastRow);
+    if (page == INT_MAX || at(Lines.Last, lastRow) != page || at(Lines.EndsOn, before) >= page ||
+        at(Lines.First, before) != page - 1 || at(Lines.Last, before) != page - 1 ||
+        (before > Heading && at(Lines.EndsOn, before - 1) < page - 1))
+        return false;
+    return RowText(Table, before, page - 1, page - 1, *m_doc.documentLayout(), m_pageSize.height())
+               .Height <= m_printArea.height() * RowSplitShare;
 }
 
 bool TQmPaginator::BreakBeforeTable(QTextTable& Table)
@@ -319,9 +375,9 @@ bool TQmPaginator::MoveRowDown(QTextTable& Table, const TTableLines& Lines, int 
     };
     std::optional<TGrowth> chosen;
     for (const TTableLines::TCell& entry : Lines.Cells) {
-        const QTextTableCell& cell = entry.Cell;
-        if (cell.row() + cell.rowSpan() != Row)
+        if (entry.Row + entry.RowSpan != Row)
             continue;
+        const QTextTableCell& cell = entry.Cell;
         const auto align = cell.format().verticalAlignment();
         const bool centred = align == QTextCharFormat::AlignMiddle;
         if (align == QTextCharFormat::AlignBottom || (chosen && centred))
@@ -408,17 +464,16 @@ bool TQmPaginator::TopAlignSplitCells(QTextTable& Table, const TTableLines& Line
 {
     std::vector<QTextTableCell> split;
     for (const TTableLines::TCell& entry : Lines.Cells) {
-        const QTextTableCell& cell = entry.Cell;
-        const auto align = cell.format().verticalAlignment();
-        if (align != QTextCharFormat::AlignMiddle && align != QTextCharFormat::AlignBottom)
-            continue;
         bool rowSplit = entry.Outside || entry.First != entry.Last;
-        for (int row = cell.row(); row < cell.row() + cell.rowSpan() && !rowSplit; ++row)
+        for (int row = entry.Row; row < entry.Row + entry.RowSpan && !rowSplit; ++row)
             rowSplit =
                 Lines.First[static_cast<size_t>(row)] != INT_MAX &&
                 Lines.First[static_cast<size_t>(row)] != Lines.Last[static_cast<size_t>(row)];
-        if (rowSplit)
-            split.push_back(cell);
+        if (!rowSplit)
+            continue;
+        const auto align = entry.Cell.format().verticalAlignment();
+        if (align == QTextCharFormat::AlignMiddle || align == QTextCharFormat::AlignBottom)
+            split.push_back(entry.Cell);
     }
     if (split.empty())
         return false;

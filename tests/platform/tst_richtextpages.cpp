@@ -952,6 +952,37 @@ private Q_SLOTS:
         QVERIFY(splits > 0);
     }
 
+    // The last row of a table does not start a page alone below the
+    // repeated heading row: the row before it goes to that page too,
+    // wherever the page ends.
+    void TheLastRowDoesNotStartAPageAlone()
+    {
+        constexpr int Rows = 12;
+        int split = 0;
+        for (int space = 560; space < 900; space += 4) {
+            TQmRichDocument doc;
+            AddSpacedParagraph(doc, space, QStringLiteral("Перед таблицей"), 0, QString());
+            AddNumberedTable(doc, Rows);
+            TQmPaginator pages(doc.Document());
+            pages.Format(A4());
+            std::map<int, std::set<int>> rowsOnPages; // page -> body rows
+            for (const auto& [row, onPages] :
+                 RowLinesOnPages(pages, *TopTables(doc.Document()).value(0)))
+                for (const auto& [page, count] : onPages)
+                    rowsOnPages[page].insert(row);
+            if (rowsOnPages.size() < 2)
+                continue;
+            ++split;
+            QVERIFY2(rowsOnPages.rbegin()->second.size() >= 2,
+                     qPrintable(QStringLiteral("space %1: row %2 alone on page %3")
+                                    .arg(space)
+                                    .arg(*rowsOnPages.rbegin()->second.begin())
+                                    .arg(rowsOnPages.rbegin()->first)));
+            QCOMPARE(WordsStarting(PrintedWords(pages), QStringLiteral("строка")).size(), Rows);
+        }
+        QVERIFY(split > 0);
+    }
+
     // A table whose first row below its heading does not fit on the page
     // starts on the next one, with the title kept with it; with nothing but
     // empty paragraphs above it on its page it stays (moving it would leave

@@ -5,9 +5,10 @@
 //   and inside its cell, every page a table continues on starts with all of
 //   its heading rows, and no page ends with a table's heading rows alone; a
 //   row is split by a page end only when it is taller than a third of a
-//   page, and then leaves at least two lines on either page; the tables are
-//   moved down the page step by step (a blank space before the report) so
-//   that they start at every height of a page;
+//   page, and then leaves at least two lines on either page; a table's last
+//   row does not start a page alone when the row before can go with it; the
+//   tables are moved down the page step by step (a blank space before the
+//   report) so that they start at every height of a page;
 // - every paragraph has its lines; no word breaks without a hyphen but where
 //   one syllable does not fit; grades read at least 4.5:1 on their cells;
 // - the child card's columns are at least as wide as their longest word;
@@ -335,6 +336,18 @@ private:
                 row.Lines[page] = std::max(row.Lines[page], count);
         });
         const double third = m_printed.Area().height() / 3;
+        // The last row does not start a page alone when the row before it,
+        // whole on the page before below other rows and not taller than a
+        // third of a page, could go with it.
+        const int lastRow = Table.rows() - 1;
+        if (rows.count(lastRow) && rows.count(lastRow - 1) && rows.count(lastRow - 2)) {
+            const auto& last = rows.at(lastRow).Lines;
+            const auto& before = rows.at(lastRow - 1).Lines;
+            const int page = last.begin()->first;
+            if (last.size() == 1 && before.size() == 1 && before.begin()->first == page - 1 &&
+                rows.at(lastRow - 2).Lines.count(page - 1) && rows.at(lastRow - 1).Height <= third)
+                m_faults << Name + QStringLiteral("last row alone on page %1").arg(page + 1);
+        }
         for (const auto& [no, row] : rows) {
             if (row.Lines.size() < 2 || (no == Heading && !TextAbove(Table)))
                 continue;
