@@ -176,12 +176,14 @@ private:
     // Starts Table on the next page when something with text lies above it
     // on its page; true when it moved.
     bool BreakBeforeTable(QTextTable& Table);
-    // Moves row Row (below the first body row) to the next page: a cell of
-    // the row above grows so far that no cell of Row has room for its first
-    // line above the page end; the layout then starts Row on the next page
-    // and stretches the row above to the page end. False when no cell of the
-    // row above can grow without losing a line to the next page itself.
-    bool MoveRowDown(QTextTable& Table, const TTableLines& Lines, int Row);
+    // Moves row Row (below the first body row) to the next page, and with
+    // the same change every later row the page ends would split, as far as
+    // the heights of the rows foretell: a cell of the row above each grows
+    // so far that no cell of the row has room for its first line above the
+    // page end; the layout then starts the row on the next page and
+    // stretches the row above to the page end. False when no cell of the
+    // row above Row can grow without losing a line to the next page itself.
+    bool MoveRowsDown(QTextTable& Table, const TTableLines& Lines, int Row);
     // Gives the last page of Row (split, leaving one line at the head of
     // that page) one line more of each cell that leaves it one: such a cell
     // ends its pages a line higher (its bottom padding grows). False when

@@ -222,7 +222,7 @@ bool TQmPaginator::PlaceTable(QTextTable& Table)
                 break;
             case TRowFix::MoveWhole:
                 if (moving > heading) {
-                    changed = MoveRowDown(Table, lines, moving);
+                    changed = MoveRowsDown(Table, lines, moving);
                 } else if (m_keeping) {
                     // The table goes to the next page with its title.
                     const QTextBlock first = m_doc.findBlock(Table.firstPosition());
@@ -331,96 +331,180 @@ bool TQmPaginator::BreakBeforeTable(QTextTable& Table)
     return true;
 }
 
-bool TQmPaginator::MoveRowDown(QTextTable& Table, const TTableLines& Lines, int Row)
+bool TQmPaginator::MoveRowsDown(QTextTable& Table, const TTableLines& Lines, int Row)
 {
     QAbstractTextDocumentLayout& layout = *m_doc.documentLayout();
     const double pageHeight = m_pageSize.height();
     const double shared = SharedBorder(Table);
-    // Where the row starts, and the least room one of its cells needs for
-    // its first line (with its paddings).
-    double rowTop = DBL_MAX;
-    double need = DBL_MAX;
-    for (int col = 0; col < Table.columns(); ++col) {
-        const QTextTableCell cell = Table.cellAt(Row, col);
-        if (cell.row() != Row || cell.column() != col)
+    const double gap = RowGap(Table);
+    const int rows = Table.rows();
+
+    // What each cell of the rows from the one above Row on holds, as laid
+    // out now: its first line, the height of its text (the lines and the
+    // room between them on each page) and its paddings.
+    struct TCellText
+    {
+        const TTableLines::TCell* Entry = nullptr;
+        double FirstTop = 0;
+        double FirstHeight = 0;
+        double Text = 0;
+        double TopPadding = 0;
+        double BottomPadding = 0;
+        bool Centred = false;
+        bool Bottom = false;
+    };
+    std::vector<TCellText> cells;
+    for (const TTableLines::TCell& entry : Lines.Cells) {
+        if (entry.Row + entry.RowSpan < Row)
             continue;
-        const std::vector<TLine> lines = LinesOf(cell, layout, pageHeight);
+        const std::vector<TLine> lines = LinesOf(entry.Cell, layout, pageHeight);
         if (lines.empty())
             continue;
-        const double top = Padding(Table, cell, QTextFormat::TableCellTopPadding) + shared;
-        const double bottom = Padding(Table, cell, QTextFormat::TableCellBottomPadding) + shared;
-        rowTop = std::min(rowTop, lines.front().Top - top);
-        need = std::min(need, top + lines.front().Bottom - lines.front().Top + bottom);
+        TCellText cell{&entry, lines.front().Top, lines.front().Bottom - lines.front().Top};
+        for (size_t i = 0; i < lines.size(); ++i) {
+            cell.Text += lines[i].Bottom - lines[i].Top;
+            if (i > 0 && lines[i].Page == lines[i - 1].Page)
+                cell.Text += std::max(0.0, lines[i].Top - lines[i - 1].Bottom);
+        }
+        cell.TopPadding = Padding(Table, entry.Cell, QTextFormat::TableCellTopPadding) + shared;
+        cell.BottomPadding =
+            Padding(Table, entry.Cell, QTextFormat::TableCellBottomPadding) + shared;
+        const auto align = entry.Cell.format().verticalAlignment();
+        cell.Centred = align == QTextCharFormat::AlignMiddle;
+        cell.Bottom = align == QTextCharFormat::AlignBottom;
+        cells.push_back(cell);
     }
-    if (rowTop == DBL_MAX)
-        return false;
-    // The row above is to end where none of those first lines has room
-    // left above the page end: half way into that range. It ends at Above
-    // now.
-    const double gap = RowGap(Table);
-    const double target = RowFoot(Table, PageOf(rowTop)) - (need + gap) / 2;
-    const double above = rowTop - gap;
-    if (target <= above)
-        return false;
 
-    // A cell ending in the row above grows: one aligned to the top at its
-    // bottom, a centred one on both sides (its text stays in the middle of
-    // the stretched row). It must keep every line where it is: each line
-    // stays above its page's end less the cell's new bottom padding.
+    // Per row: where it starts, the least room one of its cells needs for
+    // its first line, and the height of its tallest cell one row high.
+    const auto size = static_cast<size_t>(rows);
+    std::vector<double> top(size, DBL_MAX);
+    std::vector<double> need(size, DBL_MAX);
+    std::vector<double> tallest(size, 0);
+    for (const TCellText& cell : cells) {
+        const auto row = static_cast<size_t>(cell.Entry->Row);
+        top[row] = std::min(top[row], cell.FirstTop - cell.TopPadding);
+        need[row] = std::min(need[row], cell.TopPadding + cell.FirstHeight + cell.BottomPadding);
+        if (cell.Entry->RowSpan == 1)
+            tallest[row] = std::max(tallest[row], cell.TopPadding + cell.Text + cell.BottomPadding);
+    }
+    const auto at = [](const std::vector<double>& Values, int Index) {
+        return Values[static_cast<size_t>(Index)];
+    };
+    if (at(top, Row) == DBL_MAX)
+        return false;
+    // How far a row lies below the row above it: as laid out, where both lie
+    // on one page and the row above is whole; else the height of its text.
+    const auto pitch = [&](int R) {
+        const auto row = static_cast<size_t>(R);
+        if (R + 1 < rows && Lines.First[row] == Lines.Last[row] && at(top, R + 1) != DBL_MAX &&
+            PageOf(at(top, R + 1)) == PageOf(at(top, R)))
+            return at(top, R + 1) - at(top, R);
+        return at(tallest, R) > 0 ? at(tallest, R) + gap : 0.0;
+    };
+    // Where a row that starts a page lies below the page's top: as a row
+    // starting a page lies now, or as Row's lines continue on its last page.
+    double pageStart = DBL_MAX;
+    for (int r = Row + 1; r < rows; ++r)
+        if (at(top, r) != DBL_MAX && Lines.EndsOn[static_cast<size_t>(r - 1)] < PageOf(at(top, r)))
+            pageStart = std::min(pageStart, at(top, r) - PageOf(at(top, r)) * pageHeight);
+    const int rowLast = Lines.Last[static_cast<size_t>(Row)];
+    for (const TCellText& cell : cells)
+        if (cell.Entry->Row == Row && cell.Entry->First < rowLast && cell.Entry->Last == rowLast) {
+            for (const TLine& line : LinesOf(cell.Entry->Cell, layout, pageHeight))
+                if (line.Page == rowLast) {
+                    pageStart =
+                        std::min(pageStart, line.Top - cell.TopPadding - rowLast * pageHeight);
+                    break;
+                }
+        }
+
+    // The rows laid out again from Row on, by their heights: Row and each
+    // later row the page end would split (or might: a row moves when it
+    // reaches within a pixel of the page end) move to the next page, until a
+    // row that may be split or cannot move. The rows above Row stay.
+    std::vector<double> simulated = top;
+    std::vector<std::pair<int, int>> moves; // row, page it leaves
+    double y = at(top, Row);
+    for (int r = Row; r < rows; ++r) {
+        const double height = pitch(r);
+        if (height <= 0)
+            break;
+        simulated[static_cast<size_t>(r)] = y;
+        const int page = PageOf(y);
+        if (r > Row && y + height - gap <= RowFoot(Table, page) - 1) {
+            y += height;
+            continue;
+        }
+        if (r > Row) {
+            // (A row that starts its page, or one taller than a third of a
+            // page, is looked at when the layout has placed it.)
+            const int first = PageOf(y);
+            if (pageStart == DBL_MAX || y <= first * pageHeight + pageStart + 0.5 ||
+                at(tallest, r) > m_printArea.height() * RowSplitShare)
+                break;
+        }
+        // (When no first line has room left, the layout moves the row
+        // itself.)
+        if (r == Row || y + at(need, r) <= RowFoot(Table, page))
+            moves.emplace_back(r, page);
+        if (pageStart == DBL_MAX)
+            break;
+        y = (page + 1) * pageHeight + pageStart;
+        simulated[static_cast<size_t>(r)] = y;
+        y += height;
+    }
+
+    // For each move, a cell ending in the row above grows so far that no
+    // first line of the row has room left above the page end (half way into
+    // that range): one aligned to the top at its bottom, a centred one on
+    // both sides (its text stays in the middle of the row, which the layout
+    // stretches to the page end). The cell lies whole on the page, so it
+    // keeps its lines.
     struct TGrowth
     {
         QTextTableCell Cell;
         double Top = 0;
         double Bottom = 0;
     };
-    std::optional<TGrowth> chosen;
-    for (const TTableLines::TCell& entry : Lines.Cells) {
-        if (entry.Row + entry.RowSpan != Row)
-            continue;
-        const QTextTableCell& cell = entry.Cell;
-        const auto align = cell.format().verticalAlignment();
-        const bool centred = align == QTextCharFormat::AlignMiddle;
-        if (align == QTextCharFormat::AlignBottom || (chosen && centred))
-            continue;
-        const std::vector<TLine> lines = LinesOf(cell, layout, pageHeight);
-        if (lines.empty())
-            continue;
-        const double bottomPadding =
-            Padding(Table, cell, QTextFormat::TableCellBottomPadding) + shared;
-        const double boxTop =
-            lines.front().Top - Padding(Table, cell, QTextFormat::TableCellTopPadding) - shared;
-        const double boxBottom = lines.back().Bottom + bottomPadding;
-        TGrowth growth{cell};
-        if (centred) {
-            // (A centred cell lies in the middle of its row, which ends at
-            // Above.)
-            const double cellTop = boxTop - (above - boxBottom);
-            const double grow = target - cellTop - (boxBottom - boxTop);
-            growth.Top = grow / 2;
-            growth.Bottom = grow / 2;
-        } else {
-            growth.Bottom = target - boxBottom;
+    std::vector<TGrowth> growths;
+    for (const auto& [row, page] : moves) {
+        const double target = RowFoot(Table, page) - (at(need, row) + gap) / 2;
+        std::optional<TGrowth> chosen;
+        for (const TCellText& cell : cells) {
+            const TTableLines::TCell& entry = *cell.Entry;
+            if (entry.Row + entry.RowSpan != row || cell.Bottom || entry.First != entry.Last ||
+                (chosen && cell.Centred))
+                continue;
+            const double boxTop = at(simulated, entry.Row);
+            if (PageOf(boxTop) != page)
+                continue;
+            const double grow =
+                target - (boxTop + cell.TopPadding + cell.Text + cell.BottomPadding);
+            if (grow <= 0)
+                continue;
+            chosen =
+                TGrowth{entry.Cell, cell.Centred ? grow / 2 : 0, cell.Centred ? grow / 2 : grow};
+            if (!cell.Centred)
+                break;
         }
-        if (growth.Bottom <= 0)
-            continue;
-        bool keeps = true;
-        for (const TLine& line : lines)
-            keeps = keeps && line.Bottom + growth.Top <=
-                                 RowFoot(Table, line.Page) - bottomPadding - growth.Bottom;
-        if (keeps && (!chosen || !centred))
-            chosen = growth;
+        // The rows after one that cannot move lie elsewhere than foreseen.
+        if (!chosen)
+            break;
+        growths.push_back(*chosen);
     }
-    if (!chosen)
+    if (growths.empty())
         return false;
     Change(Table.firstPosition() - 1, [&] {
-        QTextTableCell& cell = chosen->Cell;
-        QTextTableCellFormat format = cell.format().toTableCellFormat();
-        format.setBottomPadding(Padding(Table, cell, QTextFormat::TableCellBottomPadding) +
-                                chosen->Bottom);
-        if (chosen->Top > 0)
-            format.setTopPadding(Padding(Table, cell, QTextFormat::TableCellTopPadding) +
-                                 chosen->Top);
-        cell.setFormat(format);
+        for (TGrowth& growth : growths) {
+            QTextTableCellFormat format = growth.Cell.format().toTableCellFormat();
+            format.setBottomPadding(
+                Padding(Table, growth.Cell, QTextFormat::TableCellBottomPadding) + growth.Bottom);
+            if (growth.Top > 0)
+                format.setTopPadding(Padding(Table, growth.Cell, QTextFormat::TableCellTopPadding) +
+                                     growth.Top);
+            growth.Cell.setFormat(format);
+        }
     });
     return true;
 }

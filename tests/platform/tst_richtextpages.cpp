@@ -832,7 +832,8 @@ private Q_SLOTS:
     }
 
     // A row that does not fit below what its page holds moves whole to the
-    // next page, under the repeated heading row, wherever the page ends: in
+    // next page, under the repeated heading row, wherever the page ends (on
+    // each of the pages of a long table): in
     // tables whose neighbouring cells share their borders and in tables with
     // spacing between cells, with cells aligned to the top or centred. The
     // row above stretches to the page end and keeps its lines; every row is
@@ -850,7 +851,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, spaced);
         QFETCH(bool, centred);
-        constexpr int Rows = 30;
+        constexpr int Rows = 90;
         for (int space = 0; space < 60; space += 4) {
             TQmRichDocument doc;
             AddSpacedParagraph(doc, space, QStringLiteral("Перед таблицей"), 0, QString());
