@@ -10,6 +10,9 @@
 // end anyway), and a cell ends its pages a line higher when its bottom
 // padding grows by that much. A page break in a cell's paragraph would not
 // do: the layout keeps it when it lays the row out again on the next page.
+// The layout lays a table out whole after each change, so the rows of a long
+// table move with one change, where their heights say the page ends will
+// fall; the next look at the table finds any the heights foretold wrongly.
 
 #include "platform/richtext/QmRichPages.h"
 #include "platform/richtext/QmRichTable.h"
