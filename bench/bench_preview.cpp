@@ -219,3 +219,62 @@ QM_BENCHMARK(preview_long)
     std::printf("preview_long: pages=%d first_page_ms=%.1f all_pages_ms=%.1f\n", pages, first, all);
     std::fflush(stdout);
 }
+
+namespace {
+
+// One long table whose rows hold several lines each: a child a row, the
+// problems a teacher noted beside the name, two to six of them.
+class TTallRowsReport : public TRVGenerator
+{
+public:
+    static constexpr int Rows = 400;
+
+    bool Generate() override
+    {
+        Prologue(QPageLayout::Portrait);
+        TQmRichTable& table = Editor().CreateTable(Rows + 1, 3);
+        SetupReportTable(table);
+        table.SetHeadingRowCount(1);
+        table.SetBestWidth(-100);
+        Heading(table, 0, QStringLiteral("№"));
+        Heading(table, 1, QStringLiteral("Фамилия, имя ребёнка"), -25);
+        Heading(table, 2, QStringLiteral("Выявленные проблемы"));
+        for (int row = 1; row <= Rows; ++row) {
+            SetTableCell(table, row, 0, QString::number(row), 8, 3, -1, 0, QColor(),
+                         TQmCellVAlign::Default);
+            SetTableCell(table, row, 1, QStringLiteral("Иванова Мария %1").arg(row), 8, 2, -1, 0,
+                         QColor(), TQmCellVAlign::Middle);
+            QStringList problems;
+            for (int line = 0; line < row % 5 + 2; ++line)
+                problems << QStringLiteral("- Предложите ребёнку выбрать занятие %1").arg(line + 1);
+            SetTableCell(table, row, 2, problems.join(QLatin1Char('\n')), 8, 2, 2, 0, QColor(),
+                         TQmCellVAlign::Default);
+        }
+        Editor().MoveCaretToEnd();
+        Editor().InsertTable(table);
+        return true;
+    }
+};
+
+} // namespace
+
+// The table of tall rows laid out in pages: most page ends fall inside a
+// row, which moves whole to the next page.
+QM_BENCHMARK(preview_tall_rows)
+{
+    TTallRowsReport report;
+    report.Generate();
+    TQmMemoryStream stream;
+    report.SaveToStream(stream);
+    int pageCount = 0;
+    const double paginate = Context.Best(Context.Rounds, [&](int) {
+        TQmRichDocument copy;
+        LoadRVFStream(copy, &stream, false);
+        TQmPaginator pages(copy.Document());
+        pages.Format(QmPrintSettings().PageLayout());
+        pageCount = pages.PageCount();
+    });
+    std::printf("  %d rows of 2 to 6 lines, portrait, pages: %d\n", TTallRowsReport::Rows,
+                pageCount);
+    Context.Report(QStringLiteral("load and lay out in pages"), paginate);
+}

@@ -11,7 +11,6 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextTable>
-#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -171,13 +170,13 @@ int TQmPaginator::PageOf(double Y) const
     return static_cast<int>(std::floor(Y / m_pageSize.height()));
 }
 
-template <typename TChange> void TQmPaginator::Change(int From, TChange&& Change)
+void TQmPaginator::Change(int From, const std::function<void()>& Edit)
 {
     // One edit: the layout hears of the change and of the rest to lay out
     // again once, after both.
     QTextCursor edit(&m_doc);
     edit.beginEditBlock();
-    Change();
+    Edit();
     m_doc.markContentsDirty(From, m_doc.characterCount() - From);
     edit.endEditBlock();
 }
@@ -228,11 +227,9 @@ bool TQmPaginator::Step()
         // A table is laid out whole: asking for its last paragraph lays it
         // out through its end. Its first paragraph tells where it starts
         // (the layout's frame rectangle would lay the whole document out).
-        const QTextBlock last = m_doc.findBlock(frame->lastPosition());
-        layout->blockBoundingRect(last);
-        if (auto* table = qobject_cast<QTextTable*>(frame))
-            for (int pass = 0; pass < 3 && TopAlignSplitCells(*table); ++pass)
-                layout->blockBoundingRect(last);
+        layout->blockBoundingRect(m_doc.findBlock(frame->lastPosition()));
+        if (auto* table = qobject_cast<QTextTable*>(frame); table && !PlaceTable(*table))
+            return true;
         const QTextBlock first = m_doc.findBlock(frame->firstPosition());
         top = layout->blockBoundingRect(first).top();
         contentTop = FirstLineTop(first);
@@ -252,25 +249,11 @@ bool TQmPaginator::Step()
 
     if (m_keeping && content && !keepsWithNext) {
         // The paragraphs kept with this piece go to its page when it starts
-        // on a later one, unless a page break of the document's own stands
-        // between or they would take more than half a page together.
+        // on a later one.
         m_keeping = false;
-        const QTextBlock kept = m_keptFrom.currentBlock();
-        const double keptTop = FirstLineTop(kept);
-        // (A paragraph that starts a page already is where it can go.)
-        bool broken = forcedBreak ||
-                      (kept.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
-        double height = contentLine;
-        for (QTextFrame::iterator it = m_keptFrom; it != m_next; ++it) {
-            const QTextBlock block = it.currentBlock();
-            height += layout->blockBoundingRect(block).height();
-            broken = broken || (it != m_keptFrom && (block.blockFormat().pageBreakPolicy() &
-                                                     QTextFormat::PageBreak_AlwaysBefore));
-        }
-        if (PageOf(contentTop) > PageOf(keptTop) && !broken && !AtPageTop(keptTop) &&
-            height <= m_printArea.height() / 2) {
-            BreakBefore(kept);
-            m_next = m_keptFrom;
+        if (PageOf(contentTop) > PageOf(FirstLineTop(m_keptFrom.currentBlock())) &&
+            KeptMayMove(forcedBreak, contentLine)) {
+            MoveKept();
             return true;
         }
     }
@@ -287,73 +270,27 @@ bool TQmPaginator::Step()
     return true;
 }
 
-bool TQmPaginator::LinePages(const QTextBlock& Block, int& First, int& Last) const
+bool TQmPaginator::KeptMayMove(bool ForcedBreak, double ContentLine) const
 {
-    // The layout's rectangle of a paragraph starts where the paragraph is
-    // placed; its lines lie below that (a page break moves them further).
-    const QTextLayout* lines = Block.layout();
-    const double base = m_doc.documentLayout()->blockBoundingRect(Block).top();
-    bool outside = false;
-    for (int i = 0; i < lines->lineCount(); ++i) {
-        const QTextLine line = lines->lineAt(i);
-        const double top = base + line.y();
-        const int page = PageOf(top);
-        const double pageTop = page * m_pageSize.height();
-        First = std::min(First, page);
-        Last = std::max(Last, page);
-        if (top < pageTop + m_printArea.top() - 0.5 ||
-            top + line.height() > pageTop + m_printArea.bottom() + 0.5)
-            outside = true;
+    const QTextBlock kept = m_keptFrom.currentBlock();
+    // (A paragraph that starts a page already is where it can go.)
+    bool broken =
+        ForcedBreak || (kept.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    double height = ContentLine;
+    for (QTextFrame::iterator it = m_keptFrom; it != m_next; ++it) {
+        const QTextBlock block = it.currentBlock();
+        height += m_doc.documentLayout()->blockBoundingRect(block).height();
+        broken = broken || (it != m_keptFrom && (block.blockFormat().pageBreakPolicy() &
+                                                 QTextFormat::PageBreak_AlwaysBefore));
     }
-    return outside;
+    return !broken && !AtPageTop(FirstLineTop(kept)) && height <= m_printArea.height() / 2;
 }
 
-bool TQmPaginator::TopAlignSplitCells(QTextTable& Table)
+void TQmPaginator::MoveKept()
 {
-    const int rows = Table.rows();
-    // The pages each row's own lines lie on, and the cells whose lines leave
-    // the print area.
-    std::vector<int> first(static_cast<size_t>(rows), INT_MAX);
-    std::vector<int> last(static_cast<size_t>(rows), INT_MIN);
-    std::vector<QTextTableCell> cells;
-    std::vector<bool> outside;
-    QmForEachCell(Table, [&](const QTextTableCell& Cell) {
-        int from = INT_MAX;
-        int to = INT_MIN;
-        bool out = false;
-        QmForEachCellBlock(
-            Cell, [&](const QTextBlock& Block) { out = LinePages(Block, from, to) || out; });
-        if (Cell.rowSpan() == 1) {
-            const auto row = static_cast<size_t>(Cell.row());
-            first[row] = std::min(first[row], from);
-            last[row] = std::max(last[row], to);
-        }
-        cells.push_back(Cell);
-        outside.push_back(out || from != to);
-    });
-    std::vector<QTextTableCell> split;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const QTextTableCell& cell = cells[i];
-        const auto align = cell.format().verticalAlignment();
-        if (align != QTextCharFormat::AlignMiddle && align != QTextCharFormat::AlignBottom)
-            continue;
-        bool rowSplit = outside[i];
-        for (int row = cell.row(); row < cell.row() + cell.rowSpan() && !rowSplit; ++row)
-            rowSplit = first[static_cast<size_t>(row)] != INT_MAX &&
-                       first[static_cast<size_t>(row)] != last[static_cast<size_t>(row)];
-        if (rowSplit)
-            split.push_back(cell);
-    }
-    if (split.empty())
-        return false;
-    Change(Table.firstPosition() - 1, [&] {
-        for (QTextTableCell& cell : split) {
-            QTextTableCellFormat format = cell.format().toTableCellFormat();
-            format.setVerticalAlignment(QTextCharFormat::AlignTop);
-            cell.setFormat(format);
-        }
-    });
-    return true;
+    m_keeping = false;
+    BreakBefore(m_keptFrom.currentBlock());
+    m_next = m_keptFrom;
 }
 
 bool TQmPaginator::MoveParagraph(const QTextBlock& Block)

@@ -12,8 +12,17 @@
 // columns (QmFitTablesToPage), and a table's heading rows take in every row
 // that a heading cell spans into. Page breaks are honoured; tables break
 // between rows and repeat all their heading rows on every page they continue
-// on, and a table whose first body row does not fit below its heading rows
-// starts on the next page. While the pages are laid out:
+// on. While the pages are laid out:
+// - a table row (its cells one row high) that a page end would split moves
+//   whole to the next page, under the repeated heading rows, and the row
+//   before it reaches down to the page end; a table whose first body row
+//   moves starts on the next page (with the paragraphs kept with it) when
+//   something with text lies above it on its page. A row whose text is
+//   taller than a third of a page may be split, but leaves neither a single
+//   line at the foot of a page (it moves whole) nor a single line at the
+//   head of one (the cells that would leave it give the next page one line
+//   more, and end with that much space); the last row of a table does not
+//   start a page alone when the row before it can go with it;
 // - a paragraph whose lines are kept together (its paragraph style says so)
 //   moves whole to the next page when it would be split, unless it is taller
 //   than a page;
@@ -130,24 +139,65 @@ private:
     static double FirstLineHeight(const QTextBlock& Block);
     // Whether a line starting at Top is the first of its page's print area.
     bool AtPageTop(double Top) const;
-    // Makes Change to the copy and lays the copy out again from From on: a
+    // Makes Edit to the copy and lays the copy out again from From on: a
     // change while the layout is under way would leave the paragraphs the
     // layout had not reached yet without lines.
-    template <typename TChange> void Change(int From, TChange&& Change);
+    void Change(int From, const std::function<void()>& Edit);
     // Starts Block (a top-level paragraph) on the next page.
     void BreakBefore(const QTextBlock& Block);
+    // Whether the paragraphs kept with the piece at m_next may go to the
+    // next page with it: no page break of the document's own stands between
+    // (ForcedBreak: one before the piece), they do not start a page already,
+    // and together with the piece's first line (ContentLine high) they take
+    // at most half a page.
+    bool KeptMayMove(bool ForcedBreak, double ContentLine) const;
+    // Starts the paragraphs kept with what follows on the next page; they
+    // are looked at again.
+    void MoveKept();
     // A paragraph kept together, or leaving a single line at the foot or
     // the head of a page, moves to the next page; true when it moved.
     bool MoveParagraph(const QTextBlock& Block);
-    // Widens First..Last (page indexes) to the pages of Block's lines (laid
-    // out); true when a line lies outside the print area of its page.
-    bool LinePages(const QTextBlock& Block, int& First, int& Last) const;
+    // Tables on pages (QmRichPagesTables.cpp).
+    struct TTableLines;
+    enum class TRowFix;
+    // Where the lines of Table's cells lie (Table laid out).
+    TTableLines TableLines(const QTextTable& Table) const;
+    // Keeps the rows of Table (laid out) whole on their pages as said above
+    // and aligns the split cells to the top; false when the paragraphs kept
+    // with the table moved to the next page instead (the table is looked at
+    // again after them).
+    bool PlaceTable(QTextTable& Table);
+    TRowFix RowFix(const QTextTable& Table, const TTableLines& Lines, int Row, int Heading) const;
+    // Whether the last row of Table would be alone on the last page of the
+    // table (below its heading rows) while the row before it could go with
+    // it: that row is whole on the page before, not the first body row
+    // there, and not taller than a third of a page.
+    bool LastRowAlone(const QTextTable& Table, const TTableLines& Lines, int Heading) const;
+    // Starts Table on the next page when something with text lies above it
+    // on its page; true when it moved.
+    bool BreakBeforeTable(QTextTable& Table);
+    // Moves row Row (below the first body row) to the next page, and with
+    // the same change every later row the page ends would split, as far as
+    // the heights of the rows foretell: a cell of the row above each grows
+    // so far that no cell of the row has room for its first line above the
+    // page end; the layout then starts the row on the next page and
+    // stretches the row above to the page end. False when no cell of the
+    // row above Row can grow without losing a line to the next page itself.
+    bool MoveRowsDown(QTextTable& Table, const TTableLines& Lines, int Row);
+    // Gives the last page of Row (split, leaving one line at the head of
+    // that page) one line more of each cell that leaves it one: such a cell
+    // ends its pages a line higher (its bottom padding grows). False when
+    // none can.
+    bool GiveLastPageALine(QTextTable& Table, const TTableLines& Lines, int Row);
+    // The lowest the cells of Table's rows may reach on page Page (from 0)
+    // before the layout breaks them, in the document's units.
+    double RowFoot(const QTextTable& Table, int Page) const;
     // The layout places the text of a centred (or bottom-aligned) cell after
     // it has broken the cell's row across pages, and would push its lines
     // over the page's margins or the heading rows repeated on the next page:
     // such a cell, in a row the page end splits, is aligned to the top. True
     // when any was.
-    bool TopAlignSplitCells(QTextTable& Table);
+    bool TopAlignSplitCells(QTextTable& Table, const TTableLines& Lines);
 
     QTextDocument& m_doc;
     QImage m_metrics; // the paint device of the layout, at LogicalDpi

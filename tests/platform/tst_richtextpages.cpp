@@ -4,13 +4,14 @@
 // time, paragraphs kept together, lines left alone at a page's foot or head,
 // titles kept with what follows, the heading band of a table, tables fitted
 // to the print area by their content or printed in parts of their columns,
-// centred cells of a row split across pages, and every paragraph laid out
-// although the layout changed the document on the way.
+// and every paragraph laid out although the layout changed the document on
+// the way. The rows of tables at page ends: tst_richtextpagesrows.cpp.
 
 #include "platform/richtext/QmRichDocument.h"
 #include "platform/richtext/QmRichPages.h"
 #include "platform/richtext/QmRichStyles.h"
 #include "platform/richtext/QmRichTable.h"
+#include "tests/platform/support/QmRichTestPages.h"
 #include "tests/support/QmTestSupport.h"
 #include "tests/support/QmTextRecorder.h"
 
@@ -26,127 +27,11 @@
 
 namespace {
 
-QPageLayout A4(QPageLayout::Orientation Orientation = QPageLayout::Portrait)
-{
-    return QPageLayout(QPageSize(QPageSize::A4), Orientation, QMarginsF(20, 20, 20, 20),
-                       QPageLayout::Millimeter);
-}
-
-// What page PageNo shows on a device of Dpi.
-QList<TQmDrawnText> PageTexts(const TQmPaginator& Pages, int PageNo, int Dpi)
-{
-    const QSizeF size = Pages.PageSizeOn(Dpi, Dpi);
-    TQmTextRecorder device(size.toSize(), Dpi);
-    QPainter painter(&device);
-    Pages.DrawPage(PageNo, painter, QPointF(0, 0));
-    painter.end();
-    return device.Texts;
-}
-
-QStringList Words(const QList<TQmDrawnText>& Texts)
-{
-    QStringList words;
-    for (const TQmDrawnText& text : Texts)
-        words += text.Text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return words;
-}
-
-// A table of one heading row and Rows numbered rows.
-void AddNumberedTable(TQmRichDocument& Doc, int Rows)
-{
-    TQmRichTable& table = Doc.CreateTable(Rows + 1, 2);
-    table.SetHeadingRowCount(1);
-    table.AddCellParagraph(0, 0, QStringLiteral("Заголовок"), 0, 0);
-    table.AddCellParagraph(0, 1, QStringLiteral("Оценка"), 0, 0);
-    for (int r = 1; r <= Rows; ++r) {
-        table.AddCellParagraph(r, 0, QStringLiteral("строка%1").arg(r), 0, 0);
-        table.AddCellParagraph(r, 1, QString::number(r % 5), 0, 0);
-    }
-    Doc.MoveCaretToEnd();
-    Doc.InsertTable(table);
-}
-
-// The lines of a top-level paragraph on each page (from 1) it lies on.
-std::map<int, int> LinesOnPages(const TQmPaginator& Pages, const QTextBlock& Block)
-{
-    std::map<int, int> lines;
-    const QTextLayout* layout = Block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i)
-        ++lines[int((layout->position().y() + layout->lineAt(i).y()) / Pages.PageSize().height()) +
-                1];
-    return lines;
-}
-
-// A document of an empty line 20 + Space pixels high, then Text as one
-// paragraph, then a line After. The paragraph of Text is the second block.
-void AddSpacedParagraph(TQmRichDocument& Doc, double Space, const QString& Text, int ParaStyle,
-                        const QString& After = QStringLiteral("после"))
-{
-    Doc.AddParagraph(QString(), 0, 0);
-    QTextBlockFormat space;
-    space.setLineHeight(20 + Space, QTextBlockFormat::FixedHeight);
-    QTextCursor(Doc.Document().begin()).mergeBlockFormat(space);
-    Doc.AddParagraph(Text, 0, ParaStyle);
-    Doc.AddParagraph(After, 0, 0);
-}
-
-// The space that puts the first line of the second block of a document made
-// by Fill(Doc, Space) so that Lines of its lines end the first page: the
-// paragraph is laid out once after no space, and its line height and first
-// line tell the rest.
-template <typename TFill> double SpaceForLinesOnFirstPage(TFill&& Fill, int Lines)
-{
-    TQmRichDocument doc;
-    Fill(doc, 0.0);
-    TQmPaginator pages(doc.Document());
-    pages.Format(A4());
-    const QTextBlock block = doc.Document().begin().next();
-    const QTextLayout* layout = block.layout();
-    const double top = layout->position().y() + layout->lineAt(0).y();
-    const double line = layout->lineAt(0).height();
-    return pages.PrintArea().bottom() - top - (Lines + 0.5) * line;
-}
-
-// Whether every line of the table cells of Pages' document lies inside the
-// print area of its page.
-bool CellsInPrintArea(TQmPaginator& Pages)
-{
-    const QRectF area = Pages.PrintArea();
-    const double height = Pages.PageSize().height();
-    QAbstractTextDocumentLayout* layout = Pages.Document().documentLayout();
-    for (QTextBlock block = Pages.Document().begin(); block.isValid(); block = block.next()) {
-        if (!QTextCursor(block).currentTable())
-            continue;
-        const QPointF base = layout->blockBoundingRect(block).topLeft();
-        for (int i = 0; i < block.layout()->lineCount(); ++i) {
-            const QTextLine line = block.layout()->lineAt(i);
-            const double top = base.y() + line.y();
-            const double pageTop = std::floor(top / height) * height;
-            if (base.x() + line.x() < area.left() - 0.5 ||
-                base.x() + line.x() + line.naturalTextWidth() > area.right() + 0.5 ||
-                top < pageTop + area.top() - 0.5 ||
-                top + line.height() > pageTop + area.bottom() + 0.5)
-                return false;
-        }
-    }
-    return true;
-}
-
 QString CellText(const QTextTableCell& Cell)
 {
     QTextCursor cursor = Cell.firstCursorPosition();
     cursor.setPosition(Cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
     return cursor.selectedText();
-}
-
-// The tables of the document's top level, in order.
-QList<QTextTable*> TopTables(QTextDocument& Doc)
-{
-    QList<QTextTable*> tables;
-    for (QTextFrame* frame : Doc.rootFrame()->childFrames())
-        if (auto* table = qobject_cast<QTextTable*>(frame))
-            tables.append(table);
-    return tables;
 }
 
 // A table of Rows rows of Cols cells, each Width pixels wide, numbered.
@@ -164,17 +49,9 @@ TQmRichTable& AddWideTable(TQmRichDocument& Doc, int Rows, int Cols, int Width)
     return table;
 }
 
-// Table inserted at the end of Doc, laid out in portrait A4 pages.
-std::unique_ptr<TQmPaginator> InsertInA4(TQmRichDocument& Doc, TQmRichTable& Table)
-{
-    Doc.MoveCaretToEnd();
-    Doc.InsertTable(Table);
-    auto pages = std::make_unique<TQmPaginator>(Doc.Document());
-    pages->Format(A4());
-    return pages;
-}
-
 } // namespace
+
+using namespace QmTestPages;
 
 class TestRichTextPages : public QObject
 {
@@ -785,29 +662,6 @@ private Q_SLOTS:
         std::sort(cells.begin(), cells.end());
         std::sort(expected.begin(), expected.end());
         QCOMPARE(cells, expected);
-    }
-
-    // The layout centres a cell's text after it has broken the row across
-    // pages, which would put the text of a short centred cell over the page
-    // end: such a cell is aligned to the top of its row instead.
-    void CentredCellsOfASplitRowStayInThePrintArea()
-    {
-        TQmRichDocument doc;
-        for (int i = 0; i < 50; ++i)
-            doc.AddParagraph(QStringLiteral("строка %1").arg(i), 0, 0);
-        TQmRichTable& table = doc.CreateTable(1, 2);
-        table.AddCellParagraph(0, 0, QStringLiteral("коротко"), 0, 0);
-        table.SetCellVAlign(0, 0, TQmCellVAlign::Middle);
-        table.AddCellParagraph(0, 1, QStringLiteral("длинная ячейка\n").repeated(20).trimmed(), 0,
-                               0);
-        doc.MoveCaretToEnd();
-        doc.InsertTable(table);
-        TQmPaginator pages(doc.Document());
-        pages.Format(A4());
-        QVERIFY(pages.PageCount() >= 2);
-        QVERIFY(CellsInPrintArea(pages));
-        QCOMPARE(table.Inserted()->cellAt(0, 0).format().verticalAlignment(),
-                 QTextCharFormat::AlignTop);
     }
 };
 

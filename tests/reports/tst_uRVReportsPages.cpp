@@ -3,7 +3,10 @@
 // (hyphenated as the preview's copy is):
 // - every line of every table cell lies inside the print area of its page
 //   and inside its cell, every page a table continues on starts with all of
-//   its heading rows, and no page ends with a table's heading rows alone; the
+//   its heading rows, and no page ends with a table's heading rows alone; a
+//   row is split by a page end only when it is taller than a third of a
+//   page, and then leaves at least two lines on either page; a table's last
+//   row does not start a page alone when the row before can go with it; the
 //   tables are moved down the page step by step (a blank space before the
 //   report) so that they start at every height of a page;
 // - every paragraph has its lines; no word breaks without a hyphen but where
@@ -210,6 +213,7 @@ private:
             m_faults << name + QStringLiteral("wider than the print area");
 
         const int heading = Table.format().headerRowCount();
+        RowFaults(Table, heading, name);
         double headingTop = 1e12;
         double bodyTop = 1e12;
         std::map<int, double> bodyTopOfPage; // the first body line on each page
@@ -276,6 +280,88 @@ private:
                                 QStringLiteral("page %1 starts without the heading rows: ")
                                     .arg(page + 1) +
                                 band.left(80);
+        }
+    }
+
+    // Whether a paragraph of the top level with text lies above Table on the
+    // page where it starts.
+    bool TextAbove(const QTextTable& Table)
+    {
+        const QTextBlock first = m_printed.Doc.findBlock(Table.firstPosition());
+        const int page = m_printed.PageOf(m_printed.LineTop(first, first.layout()->lineAt(0)));
+        for (QTextBlock block = m_printed.Doc.begin();
+             block.isValid() && block.position() < Table.firstPosition(); block = block.next()) {
+            const QTextLayout* lines = block.layout();
+            if (QTextCursor(block).currentTable() || block.text().trimmed().isEmpty() ||
+                lines->lineCount() == 0)
+                continue;
+            if (m_printed.PageOf(m_printed.LineTop(block, lines->lineAt(lines->lineCount() - 1))) ==
+                page)
+                return true;
+        }
+        return false;
+    }
+
+    // Rows the page ends cut: a row (its cells one row high) is split only
+    // when its text is taller than a third of the print area, and then
+    // leaves at least two lines at the foot of its first page and at the
+    // head of its last. (The first row below the heading rows of a table
+    // with nothing but empty paragraphs above it on its page has no better
+    // page: the table would leave a page without text.)
+    void RowFaults(const QTextTable& Table, int Heading, const QString& Name)
+    {
+        struct TRow
+        {
+            std::map<int, int> Lines; // page -> the most lines of one cell on it
+            double Height = 0;        // the text of its tallest cell
+        };
+        std::map<int, TRow> rows;
+        QAbstractTextDocumentLayout* layout = m_printed.Layout();
+        QmForEachCell(Table, [&](const QTextTableCell& Cell) {
+            if (Cell.row() < Heading || Cell.rowSpan() != 1)
+                return;
+            std::map<int, int> lines;
+            double height = 0;
+            QmForEachCellBlock(Cell, [&](const QTextBlock& Block) {
+                const double top = layout->blockBoundingRect(Block).top();
+                const QTextLayout* text = Block.layout();
+                for (int i = 0; i < text->lineCount(); ++i) {
+                    ++lines[m_printed.PageOf(top + text->lineAt(i).y())];
+                    height += text->lineAt(i).height();
+                }
+            });
+            TRow& row = rows[Cell.row()];
+            row.Height = std::max(row.Height, height);
+            for (const auto& [page, count] : lines)
+                row.Lines[page] = std::max(row.Lines[page], count);
+        });
+        const double third = m_printed.Area().height() / 3;
+        // The last row does not start a page alone when the row before it,
+        // whole on the page before below other rows and not taller than a
+        // third of a page, could go with it.
+        const int lastRow = Table.rows() - 1;
+        if (rows.count(lastRow) && rows.count(lastRow - 1) && rows.count(lastRow - 2)) {
+            const auto& last = rows.at(lastRow).Lines;
+            const auto& before = rows.at(lastRow - 1).Lines;
+            const int page = last.begin()->first;
+            if (last.size() == 1 && before.size() == 1 && before.begin()->first == page - 1 &&
+                rows.at(lastRow - 2).Lines.count(page - 1) && rows.at(lastRow - 1).Height <= third)
+                m_faults << Name + QStringLiteral("last row alone on page %1").arg(page + 1);
+        }
+        for (const auto& [no, row] : rows) {
+            if (row.Lines.size() < 2 || (no == Heading && !TextAbove(Table)))
+                continue;
+            const QString where = Name + QStringLiteral("row %1 (%2 px) ").arg(no).arg(row.Height);
+            const int first = row.Lines.begin()->first;
+            const int last = row.Lines.rbegin()->first;
+            if (row.Height <= third)
+                m_faults << where + QStringLiteral("split at the end of page %1").arg(first + 1);
+            else if (row.Lines.begin()->second < 2)
+                m_faults << where + QStringLiteral("leaves one line at the foot of page %1")
+                                        .arg(first + 1);
+            else if (row.Lines.rbegin()->second < 2)
+                m_faults << where + QStringLiteral("leaves one line at the head of page %1")
+                                        .arg(last + 1);
         }
     }
 
@@ -651,7 +737,7 @@ private Q_SLOTS:
         m_settings->User.SetAsBoolean(QStringLiteral("AvgShow"), true);
         m_settings->User.SetAsBoolean(QStringLiteral("ShowCrits"), true);
         for (const int kind : {2, 4})
-            Check(QmSampleReport(kind), 6, ckTitles | ckText, {QPageLayout::Landscape});
+            Check(QmSampleReport(kind), 6, ckTitles | ckText);
     }
 
     void groupCard()

@@ -1,10 +1,10 @@
 // The six reports of the results tab on the sample installation saved as
-// PDF files through the print preview, as the teacher saves them (the
-// preview's hyphenated copy, its pages, header and footer): the text read
-// back from each file (pdftotext, in the order it was drawn) holds every
-// paragraph of the report, table cells included; a paragraph a page end cuts
-// in two is found in its two parts. The child card prints the title of each
-// of its six children, in portrait and landscape.
+// PDF files through the print preview in portrait and in landscape, as the
+// teacher saves them (the preview's hyphenated copy, its pages, header and
+// footer): the text read back from each file (pdftotext, in the order it was
+// drawn) holds every paragraph of the report, table cells included; a
+// paragraph a page end cuts in two is found in its two parts. The child card
+// prints the title of each of its six children.
 
 #include "foundation/uQmGlobals.h"
 #include "foundation/uQmKeys.h"
@@ -114,13 +114,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("landscape");
-        QTest::newRow("child card, portrait") << 0 << false;
-        QTest::newRow("child card, landscape") << 0 << true;
-        QTest::newRow("group card") << 1 << true;
-        QTest::newRow("summary card") << 2 << true;
-        QTest::newRow("group card with group averages") << 3 << true;
-        QTest::newRow("summary by qualities") << 4 << true;
-        QTest::newRow("summary by groups") << 5 << true;
+        const std::pair<int, const char*> reports[] = {
+            {0, "child card"},           {1, "group card"},
+            {2, "summary card"},         {3, "group card with group averages"},
+            {4, "summary by qualities"}, {5, "summary by groups"}};
+        for (const auto& [kind, name] : reports)
+            for (const bool landscape : {false, true})
+                QTest::addRow("%s, %s", name, landscape ? "landscape" : "portrait")
+                    << kind << landscape;
     }
     void EveryParagraphPrinted()
     {
