@@ -100,6 +100,36 @@ bool SameRuns(const QTextCharFormat& A, const QTextCharFormat& B)
     });
 }
 
+// Whether the formats A and B of runs settle alike: they hold the same of
+// what the stream keeps (the mark of a link aside, which follows the link's
+// target) and the same size step. Found without settling B: the two parts
+// of a link that also names an anchor, say.
+bool SettleAlike(const QTextFormat& A, const QTextFormat& B)
+{
+    if (A.isImageFormat() || B.isImageFormat() ||
+        A.property(QTextFormat::FontSizeAdjustment) != B.property(QTextFormat::FontSizeAdjustment))
+        return false;
+    return std::all_of(CharProps.begin(), CharProps.end(), [&](const TProp& Prop) {
+        return Prop.Id == QTextFormat::IsAnchor || A.property(Prop.Id) == B.property(Prop.Id);
+    });
+}
+
+// Whether the formats A and B of runs are links that settle alike but for
+// their targets: they hold the same of what the stream keeps otherwise and
+// the same size step.
+bool SettleAlikeButTarget(const QTextFormat& A, const QTextFormat& B)
+{
+    if (A.isImageFormat() || B.isImageFormat() ||
+        A.stringProperty(QTextFormat::AnchorHref).isEmpty() ||
+        B.stringProperty(QTextFormat::AnchorHref).isEmpty() ||
+        A.property(QTextFormat::FontSizeAdjustment) != B.property(QTextFormat::FontSizeAdjustment))
+        return false;
+    return std::all_of(CharProps.begin(), CharProps.end(), [&](const TProp& Prop) {
+        return Prop.Id == QTextFormat::IsAnchor || Prop.Id == QTextFormat::AnchorHref ||
+               A.property(Prop.Id) == B.property(Prop.Id);
+    });
+}
+
 // The cells of the tables in Frame. Qt's HTML reader drops a cell's border
 // side given as 0px (our HTML writes all four), and a side without a width
 // is drawn with the table's default: the grid of single lines came back
@@ -230,6 +260,8 @@ void QmRichSettleImported(QTextDocument& Doc,
         targets.push_back({std::move(Format), Changed, bytes});
         return static_cast<int>(targets.size()) - 1;
     };
+    // The format settled last that was no picture.
+    int lastNew = -1;
     const auto target = [&](int Index) {
         if (!valid(Index))
             return -1;
@@ -237,7 +269,25 @@ void QmRichSettleImported(QTextDocument& Doc,
         if (found != NotSettled)
             return found;
         const QTextCharFormat source = formats.at(Index).toCharFormat();
+        // A link like the one settled last but for its target (the next
+        // line's number in a listing) takes its settled format with its own
+        // target.
+        if (valid(lastNew) && SettleAlikeButTarget(formats.at(lastNew), source)) {
+            const TSettledFormat& model =
+                targets[static_cast<size_t>(targetOf[static_cast<size_t>(lastNew)])];
+            QTextCharFormat format = model.Format;
+            const QString href = source.anchorHref();
+            const qint64 bytes = Size ? model.Bytes - EncodedTextSize(format.anchorHref()) +
+                                            EncodedTextSize(href)
+                                      : 0;
+            format.setAnchorHref(href);
+            targets.push_back({std::move(format), true, bytes});
+            found = static_cast<int>(targets.size()) - 1;
+            lastNew = Index;
+            return found;
+        }
         if (!source.isImageFormat()) {
+            lastNew = Index;
             // Only what the stream keeps: the document shows what is saved,
             // and the many formats that differ only in what it does not keep
             // (the names of anchors, which Qt hashes alike) become one.
@@ -302,6 +352,7 @@ void QmRichSettleImported(QTextDocument& Doc,
     };
     qint64 paragraphs = 0;
     qint64 bytes = 0;
+    int lastSource = -1;
     for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next()) {
         ++paragraphs;
         // A line's own look (its empty lines take their height from it) is
@@ -327,10 +378,23 @@ void QmRichSettleImported(QTextDocument& Doc,
         if (Size)
             bytes +=
                 ParagraphBytesBound + bytesOf(blockBytes, block.blockFormatIndex(), BlockProps);
+        int position = block.position();
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const int run = target(fragment.charFormatIndex());
-            change(fragment.position(), fragment.length(), run);
+            const int source = fragment.charFormatIndex();
+            // A run that settles as the one before it does joins its change
+            // without being settled itself.
+            const TChange* last = changes.empty() ? nullptr : &changes.back();
+            if (valid(source) && targetOf[static_cast<size_t>(source)] == NotSettled && last &&
+                !last->BlockChar && last->Position + last->Length == position &&
+                valid(lastSource) && targetOf[static_cast<size_t>(lastSource)] == last->Target &&
+                last->Target >= 0 && SettleAlike(formats.at(lastSource), formats.at(source)))
+                targetOf[static_cast<size_t>(source)] = last->Target;
+            const int run = target(source);
+            const int length = fragment.length();
+            change(position, length, run);
+            position += length;
+            lastSource = source;
             if (Size && run >= 0)
                 bytes += RunBytesBound + targets[static_cast<size_t>(run)].Bytes;
         }

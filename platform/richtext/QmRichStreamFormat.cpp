@@ -362,12 +362,6 @@ qint64 HeadSize(quint64 Value)
                                     : 9;
 }
 
-qint64 TextSize(QStringView Text)
-{
-    const qint64 bytes = Utf8Size(Text);
-    return HeadSize(quint64(bytes)) + bytes;
-}
-
 // The CBOR of a length: a list of its kind and a number.
 constexpr qint64 LengthBound = 1 + 1 + 9;
 
@@ -383,12 +377,12 @@ qint64 ValueBound(const QVariant& Value, TKind Kind)
     case TKind::Double:
         return 9;
     case TKind::String:
-        return TextSize(Value.toString());
+        return EncodedTextSize(Value.toString());
     case TKind::Strings: {
         const QStringList list = Value.toStringList();
         qint64 bytes = HeadSize(quint64(list.size()));
         for (const QString& item : list)
-            bytes += TextSize(item);
+            bytes += EncodedTextSize(item);
         return bytes;
     }
     case TKind::Color:
@@ -415,6 +409,12 @@ qint64 Utf8Size(QStringView Text)
             bytes += u >= 0x800 && !QChar::isSurrogate(u) ? 2 : 1;
     }
     return bytes;
+}
+
+qint64 EncodedTextSize(QStringView Text)
+{
+    const qint64 bytes = Utf8Size(Text);
+    return HeadSize(quint64(bytes)) + bytes;
 }
 
 qint64 EncodedPropsBound(const QTextFormat& Format, TProps Props)

@@ -69,8 +69,9 @@ inline constexpr qint64 CellBytesBound = 48;
 // found without writing it (texts counted by their UTF-8 bytes): a stream's
 // size is bounded by it before the stream is written.
 qint64 EncodedPropsBound(const QTextFormat& Format, TProps Props);
-// The bytes of Text in UTF-8.
+// The bytes of Text in UTF-8, and of Text as a CBOR string.
 qint64 Utf8Size(QStringView Text);
+qint64 EncodedTextSize(QStringView Text);
 // Sets the properties found in Map; values of the wrong type or out of any
 // sensible range are left out.
 void DecodeProps(QTextFormat& Format, const QCborValue& Map, TProps Props);

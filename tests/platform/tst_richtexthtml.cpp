@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 #include <algorithm>
@@ -223,6 +224,110 @@ private Q_SLOTS:
             QVERIFY(written.contains(QStringLiteral("<h1")));
             QVERIFY(written.contains(QStringLiteral("<h2")));
         }
+    }
+
+    // A listing whose numbered lines are links that also name anchors (as
+    // documentation tools write them): the whole number is a link to its own
+    // line, the text after it is no anchor, a link of another look keeps it;
+    // every run has an explicit font and size. A named anchor without a
+    // target is no link. The same after the stream.
+    void ListingLinksAndLooks()
+    {
+        const QString html = QStringLiteral(
+            "<pre><a href=\"#1\" id=\"1\">1</a> fn one() {}\n"
+            "<a href=\"#2\" id=\"2\">2</a>\n"
+            "<a href=\"#3\" id=\"3\">3</a> <span style=\"color:#8959a8\">fn</span> x() {}\n"
+            "<a href=\"#14\" id=\"14\"><b>14</b></a> end\n"
+            "<a href=\"#15\" id=\"15\">15</a> last</pre>"
+            "<p>Текст <a href=\"http://example.org/\">ссылка</a> и <a name=\"n\">якорь</a>.</p>");
+        TQmOfflineDocument doc;
+        QString refusal;
+        QVERIFY(QmRichReadHtml(doc, html, QString(), refusal));
+        TQmOfflineDocument back;
+        QVERIFY(QmRichLoadDocument(back, QmRichSaveDocument(doc)));
+        for (const QTextDocument* d :
+             {static_cast<QTextDocument*>(&doc), static_cast<QTextDocument*>(&back)}) {
+            const QStringList lines = {QStringLiteral("1"), QStringLiteral("2"),
+                                       QStringLiteral("3"), QStringLiteral("14"),
+                                       QStringLiteral("15")};
+            QTextBlock block = d->begin();
+            for (const QString& number : lines) {
+                QVERIFY2(block.text().startsWith(number), qPrintable(block.text()));
+                // Each character of the number links to its line.
+                for (int i = 1; i <= number.size(); ++i) {
+                    QTextCursor at(block);
+                    at.setPosition(block.position() + i);
+                    QVERIFY(at.charFormat().isAnchor());
+                    QCOMPARE(at.charFormat().anchorHref(), QLatin1Char('#') + number);
+                }
+                if (block.length() > number.size() + 1) {
+                    QTextCursor after(block);
+                    after.setPosition(block.position() + number.size() + 1);
+                    QVERIFY2(!after.charFormat().isAnchor(), qPrintable(block.text()));
+                }
+                for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat run = it.fragment().charFormat();
+                    QVERIFY(!run.fontFamilies().toStringList().isEmpty());
+                    QVERIFY(run.fontPointSize() > 0);
+                }
+                block = block.next();
+            }
+            QVERIFY(RunOf(*d, QStringLiteral("14")).fontWeight() >= QFont::Bold);
+            QVERIFY(RunOf(*d, QStringLiteral("15")).fontWeight() < QFont::Bold);
+            QCOMPARE(RunOf(*d, QStringLiteral("fn")).foreground().color(),
+                     QColor(0x89, 0x59, 0xa8));
+            const QTextCharFormat link = RunOf(*d, QStringLiteral("ссылка"));
+            QVERIFY(link.isAnchor());
+            QCOMPARE(link.anchorHref(), QStringLiteral("http://example.org/"));
+            QVERIFY(!RunOf(*d, QStringLiteral("якорь")).isAnchor());
+        }
+    }
+
+    // What settling counts of a page's stream on its way (its paragraphs,
+    // and the bytes of their formats and runs, the text apart) bounds the
+    // stream written, and not by much: the stream is never written to see
+    // whether it fits.
+    void SettledSizeBoundsTheStream_data()
+    {
+        QTest::addColumn<QString>("html");
+        QString listing = QStringLiteral("<pre>");
+        for (int i = 1; i <= 300; ++i)
+            listing += QStringLiteral("<a href=\"#%1\" id=\"%1\">%1</a> <span style=\"color:red\">"
+                                      "let</span> x%1 = \"строка\";\n")
+                           .arg(i);
+        QTest::newRow("listing") << listing + QStringLiteral("</pre>");
+        QString prose;
+        for (int i = 0; i < 50; ++i)
+            prose += QStringLiteral("<h2>Раздел %1</h2><p>Текст <b>жирный</b>, <i>курсив</i> и "
+                                    "<a href=\"http://example.org/%1\">ссылка</a>.</p>"
+                                    "<ul><li>пункт</li><li>ещё</li></ul>")
+                         .arg(i);
+        QTest::newRow("prose") << prose;
+        QString licences;
+        for (int i = 0; i < 20; ++i)
+            licences += QStringLiteral("<details><summary><code>LICENSE</code></summary><pre>\n"
+                                       "Permission is hereby granted, free of charge,\n\n"
+                                       "to any person obtaining a copy &#34;AS IS&#34;\n"
+                                       "</pre></details>");
+        QTest::newRow("licences") << licences;
+    }
+
+    void SettledSizeBoundsTheStream()
+    {
+        QFETCH(QString, html);
+        TQmOfflineDocument doc;
+        doc.setHtml(html);
+        TQmSettledSize size;
+        QmRichSettleImported(
+            doc, [](const QString&) { return QString(); }, &size);
+        QCOMPARE(size.Paragraphs, qint64(doc.blockCount()));
+        const qint64 stream = QmRichSaveDocument(doc).size();
+        const qint64 bound = size.Bytes + doc.toRawText().toUtf8().size();
+        // The head of the stream (its version and lists) is counted apart.
+        QVERIFY2(stream <= bound + 64,
+                 qPrintable(QStringLiteral("%1 > %2").arg(stream).arg(bound)));
+        QVERIFY2(bound <= 3 * stream,
+                 qPrintable(QStringLiteral("%1 > 3 x %2").arg(bound).arg(stream)));
     }
 };
 
