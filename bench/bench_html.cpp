@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <malloc.h>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 

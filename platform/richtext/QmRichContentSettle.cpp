@@ -277,9 +277,9 @@ void QmRichSettleImported(QTextDocument& Doc,
                 targets[static_cast<size_t>(targetOf[static_cast<size_t>(lastNew)])];
             QTextCharFormat format = model.Format;
             const QString href = source.anchorHref();
-            const qint64 bytes = Size ? model.Bytes - EncodedTextSize(format.anchorHref()) +
-                                            EncodedTextSize(href)
-                                      : 0;
+            const qint64 bytes =
+                Size ? model.Bytes - EncodedTextSize(format.anchorHref()) + EncodedTextSize(href)
+                     : 0;
             format.setAnchorHref(href);
             targets.push_back({std::move(format), true, bytes});
             found = static_cast<int>(targets.size()) - 1;
