@@ -115,11 +115,11 @@ bool SettleAlike(const QTextFormat& A, const QTextFormat& B)
 }
 
 // Whether the formats A and B of runs are links that settle alike but for
-// their targets: they hold the same of what the stream keeps otherwise and
-// the same size step.
+// their targets: they hold as many properties, the same of what the stream
+// keeps otherwise and the same size step.
 bool SettleAlikeButTarget(const QTextFormat& A, const QTextFormat& B)
 {
-    if (A.isImageFormat() || B.isImageFormat() ||
+    if (A.propertyCount() != B.propertyCount() || A.isImageFormat() || B.isImageFormat() ||
         A.stringProperty(QTextFormat::AnchorHref).isEmpty() ||
         B.stringProperty(QTextFormat::AnchorHref).isEmpty() ||
         A.property(QTextFormat::FontSizeAdjustment) != B.property(QTextFormat::FontSizeAdjustment))
@@ -350,6 +350,15 @@ void QmRichSettleImported(QTextDocument& Doc,
         else if (changed(Target))
             changes.push_back({Position, Length, Target, false});
     };
+    // Whether the format of a line's end is a look of its own, each format
+    // asked once.
+    std::vector<signed char> ownLooks(static_cast<size_t>(formats.size()), -1);
+    const auto ownLook = [&](int Index) {
+        signed char& own = ownLooks[static_cast<size_t>(Index)];
+        if (own < 0)
+            own = formats.at(Index).objectIndex() == -1 && !formats.at(Index).isImageFormat();
+        return own == 1;
+    };
     qint64 paragraphs = 0;
     qint64 bytes = 0;
     int lastSource = -1;
@@ -359,16 +368,15 @@ void QmRichSettleImported(QTextDocument& Doc,
         // the format of the end of the line before it. The look of a line
         // that begins a table cell (or follows a table) is the mark of the
         // cell (or the table's end): the cells are settled below.
+        const int start = block.position();
         const int blockChar = block.charFormatIndex();
-        const bool ownLook = valid(blockChar) && formats.at(blockChar).objectIndex() == -1 &&
-                             !formats.at(blockChar).isImageFormat();
-        if (ownLook) {
+        if (valid(blockChar) && ownLook(blockChar)) {
             const int look = target(blockChar);
-            if (block.position() == 0) {
+            if (start == 0) {
                 if (changed(look))
                     changes.push_back({0, 0, look, true});
             } else {
-                change(block.position() - 1, 1, look);
+                change(start - 1, 1, look);
             }
             if (Size)
                 bytes += targets[static_cast<size_t>(look)].Bytes;
@@ -378,7 +386,7 @@ void QmRichSettleImported(QTextDocument& Doc,
         if (Size)
             bytes +=
                 ParagraphBytesBound + bytesOf(blockBytes, block.blockFormatIndex(), BlockProps);
-        int position = block.position();
+        int position = start;
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int source = fragment.charFormatIndex();
