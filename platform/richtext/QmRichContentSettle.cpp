@@ -254,6 +254,7 @@ void QmRichSettleImported(QTextDocument& Doc,
     const auto valid = [&](int Index) { return Index >= 0 && Index < formats.size(); };
     std::vector<int> targetOf(static_cast<size_t>(formats.size()), NotSettled);
     std::vector<TSettledFormat> targets;
+    targets.reserve(static_cast<size_t>(formats.size()));
     QHash<QString, QString> pictures;
     const auto settled = [&](QTextCharFormat Format, bool Changed) {
         const qint64 bytes = Size ? EncodedPropsBound(Format, CharProps) : 0;
@@ -331,7 +332,10 @@ void QmRichSettleImported(QTextDocument& Doc,
         return bytes;
     };
 
+    // A change for about every other run of a page (formats, blocks and
+    // runs grow together).
     std::vector<TChange> changes;
+    changes.reserve(static_cast<size_t>(formats.size()));
     const auto changed = [&](int Target) {
         return Target < 0 || targets[static_cast<size_t>(Target)].Changed;
     };

@@ -190,7 +190,9 @@ bool QmRichReadHtml(TQmOfflineDocument& Doc, const QString& Html, const QString&
     // Text without a font of its own is in the font of "Normal text".
     const TQmTextStyle plain = TQmStyleSheet().TextStyle(0);
     Doc.setDefaultFont(QFont(plain.FontName, plain.Size));
-    Doc.setHtml(Html);
+    // Names of anchors are not kept: they are left out before Qt reads the
+    // page, not after.
+    Doc.setHtml(QmRichHtmlWithoutAnchorNames(Html));
     TPagePictures pictures(Doc, PictureFolder, Notes);
     TQmSettledSize settled;
     QmRichSettleImported(

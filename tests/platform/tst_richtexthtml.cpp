@@ -5,6 +5,7 @@
 #include "platform/richtext/QmRichContent.h"
 #include "platform/richtext/QmRichHtml.h"
 #include "platform/richtext/QmRichStream.h"
+#include "platform/richtext/QmRichStyles.h"
 #include "tests/platform/support/QmRichTestDocs.h"
 #include "tests/support/QmTestSupport.h"
 
@@ -328,6 +329,89 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 > %2").arg(stream).arg(bound)));
         QVERIFY2(bound <= 3 * stream,
                  qPrintable(QStringLiteral("%1 > 3 x %2").arg(bound).arg(stream)));
+    }
+
+    // The names a page gives its parts are left out before Qt's reader
+    // reads it, unless its style sheets may select by them or a tag is not
+    // read surely as Qt's reader reads it.
+    void AnchorNamesLeftOut_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("read");
+        const auto row = [](const char* Name, const char* Html, const char* Read) {
+            QTest::newRow(Name) << QString::fromUtf8(Html) << QString::fromUtf8(Read);
+        };
+        row("ids and link names",
+            "<h2 id=\"s1\">Раздел</h2><a href=#1 id=1 data-x>1</a><A NAME='n'>x</A>",
+            "<h2>Раздел</h2><a href=#1 data-x>1</a><A>x</A>");
+        row("a name of no link is kept", "<meta name=\"x\" content=\"y\"><p id=p1 class=c>т</p>",
+            "<meta name=\"x\" content=\"y\"><p class=c>т</p>");
+        row("attributes set close", "<link rel=\"x\" type=\"a\"href=\"b\"><i\nid=\"q\">i</i>",
+            "<link rel=\"x\" type=\"a\"href=\"b\"><i>i</i>");
+        row("comments and declarations as they are",
+            "<?xml version=\"1.0\"?><!DOCTYPE html><!-- <a id=x> --><p id=y/>",
+            "<?xml version=\"1.0\"?><!DOCTYPE html><!-- <a id=x> --><p/>");
+        row("a style sheet of classes",
+            "<style>.k{color:#8959a8}</style><span id=k class=k>x</span>",
+            "<style>.k{color:#8959a8}</style><span class=k>x</span>");
+        row("a style sheet selecting by id", "<style>#k{color:red}</style><span id=k>x</span>",
+            "<style>#k{color:red}</style><span id=k>x</span>");
+        row("a style sheet selecting by attribute",
+            "<style>span[id] {color:red}</style><span id=k>x</span>",
+            "<style>span[id] {color:red}</style><span id=k>x</span>");
+        row("a style sheet importing one", "<style>@import url(x.css);</style><b id=k>x</b>",
+            "<style>@import url(x.css);</style><b id=k>x</b>");
+        row("a style sheet inside the page",
+            "<link rel=stylesheet href=\"data:text/css,b{}\"><b id=k>x</b>",
+            "<link rel=stylesheet href=\"data:text/css,b{}\"><b id=k>x</b>");
+        row("a tag not read surely", "<b id=k>x</b><a href=\"x\"=y>z</a>",
+            "<b id=k>x</b><a href=\"x\"=y>z</a>");
+        row("a backslash in single quotes", "<b id=k title='a\\'b'>x</b>",
+            "<b id=k title='a\\'b'>x</b>");
+        row("no names", "<p>Текст</p>", "<p>Текст</p>");
+    }
+
+    void AnchorNamesLeftOut()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, read);
+        QCOMPARE(QmRichHtmlWithoutAnchorNames(html), read);
+    }
+
+    // Leaving the names out changes nothing of the document read: its stream
+    // is that of the page read with them, settled.
+    void AnchorNamesLeftOutChangeNothing_data()
+    {
+        QTest::addColumn<QString>("html");
+        QString listing = QStringLiteral("<pre class=\"rust\"><code>");
+        for (int i = 1; i <= 40; ++i)
+            listing += QStringLiteral("<a href=#%1 id=%1 data-nosnippet>%1</a><span "
+                                      "class=\"kw\">let</span> x = <b id=b%1>%1</b>;\n")
+                           .arg(i);
+        QTest::newRow("listing") << listing + QStringLiteral("</code></pre>");
+        QTest::newRow("manual") << QStringLiteral(
+            "<html><body><div id=\"main\"><h1 id=\"top\">Руководство</h1><p id=p1>Текст "
+            "<a href=\"#top\">наверх</a>, <a name=\"n1\">якорь</a> и <i id=i1>курсив</i>.</p>"
+            "<ul id=l><li id=l1>один</li><li>два <code id=c>код</code></li></ul>"
+            "<h2 id=\"s2\"><a href=\"#s2\" id=\"a2\">Раздел</a></h2><p>Конец</p></div></body>"
+            "</html>");
+    }
+
+    void AnchorNamesLeftOutChangeNothing()
+    {
+        QFETCH(QString, html);
+        QVERIFY(QmRichHtmlWithoutAnchorNames(html) != html);
+        TQmOfflineDocument named;
+        named.setUndoRedoEnabled(false);
+        const TQmTextStyle plain = TQmStyleSheet().TextStyle(0);
+        named.setDefaultFont(QFont(plain.FontName, plain.Size));
+        named.setHtml(html);
+        QmRichSettleImported(named, [](const QString&) { return QString(); });
+        const QByteArray expected = QmRichSaveDocument(named);
+        const QByteArray read = QmRichHtmlToStream(html);
+        if (read != expected)
+            QCOMPARE(QmRichDump(read), QmRichDump(expected));
+        QCOMPARE(read, expected);
     }
 };
 
