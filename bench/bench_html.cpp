@@ -1,8 +1,12 @@
 // HTML pages opened in the document window, against Qt's own HTML reader on
 // the same text: a page of many small tables (the reference pages of a
-// library's documentation), laid out at the editor's text width, and a large
-// page (a whole manual in one file), read only. Set QM_BENCH_HTML_TABLES or
-// QM_BENCH_HTML_LARGE to the path of a real page to measure that instead.
+// library's documentation), laid out at the editor's text width, and, read
+// only, a large page (a whole manual in one file), pages of software
+// licences in <pre> blocks of 4 and 12 MB (the reading must grow with the
+// page as Qt's does) and a generated listing of source code (its numbered
+// lines links, its tokens in spans). Set QM_BENCH_HTML_TABLES,
+// QM_BENCH_HTML_LARGE or QM_BENCH_HTML_LISTING to the path of a real page to
+// measure that instead.
 
 #include "bench/QmBench.h"
 #include "platform/QmError.h"
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -97,6 +102,111 @@ QByteArray LargePage(qsizetype Bytes)
     return html + "</body></html>\n";
 }
 
+// The text of a short software licence, as programs carry it.
+const QByteArray ShortLicence = "Copyright (c) 2016-2024 The Project Developers\n\n"
+                                "Permission is hereby granted, free of charge, to any\n"
+                                "person obtaining a copy of this software and associated\n"
+                                "documentation files (the &#34;Software&#34;), to deal in the\n"
+                                "Software without restriction, including without\n"
+                                "limitation the rights to use, copy, modify, merge,\n"
+                                "publish, distribute, sublicense, and/or sell copies of\n"
+                                "the Software, and to permit persons to whom the Software\n"
+                                "is furnished to do so, subject to the following\n"
+                                "conditions:\n\n"
+                                "The above copyright notice and this permission notice\n"
+                                "shall be included in all copies or substantial portions\n"
+                                "of the Software.\n\n"
+                                "THE SOFTWARE IS PROVIDED &#34;AS IS&#34;, WITHOUT WARRANTY OF\n"
+                                "ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT NOT LIMITED\n"
+                                "TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A\n"
+                                "PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT\n"
+                                "SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY\n"
+                                "CLAIM, DAMAGES OR OTHER LIABILITY, WHETHER IN AN ACTION\n"
+                                "OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT OF OR\n"
+                                "IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER\n"
+                                "DEALINGS IN THE SOFTWARE.\n";
+
+// The text of a long licence (about 10 KB): numbered sections of indented
+// lines under a centred title.
+QByteArray LongLicence()
+{
+    QByteArray text = "                              Project License\n"
+                      "                        Version 2.0, January 2004\n\n"
+                      "   TERMS AND CONDITIONS FOR USE, REPRODUCTION, AND DISTRIBUTION\n\n";
+    for (int section = 1; text.size() < 10000; ++section) {
+        text += "   " + QByteArray::number(section) +
+                ". Definitions and grants. Subject to the terms and conditions of\n";
+        for (int line = 0; line < 9; ++line)
+            text += "      this License, each Contributor hereby grants to You a perpetual,\n"
+                    "      worldwide, non-exclusive, no-charge, royalty-free license to\n";
+        text += "      reproduce the Work (&#34;the Work&#34;) in Source or Object form.\n\n";
+    }
+    return text + "   END OF TERMS AND CONDITIONS\n";
+}
+
+// A page of about Bytes bytes of software licences, as a program's list of
+// the licences of its parts is: for each part its folder and licence in a
+// few lines, and its notices, each a <details> holding a <pre> of the
+// licence text (every other part with a long licence as well).
+QByteArray LicencePage(qsizetype Bytes)
+{
+    const QByteArray longLicence = LongLicence();
+    QByteArray html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Licenses</title>"
+                      "</head><body>\n<h1>Third-party software</h1>\n"
+                      "<p>The following licenses cover the parts of this release:</p>\n";
+    for (int part = 0; html.size() < Bytes; ++part) {
+        const QByteArray n = QByteArray::number(part);
+        html += "<div style=\"border:1px solid black; padding: 5px;\">\n<p><b>File/Directory:"
+                "</b> <code>vendor/part-" +
+                n +
+                "</code></p>\n<p><b>License:</b> MIT OR Apache-2.0</p>\n"
+                "<p><b>Copyright:</b> 2016-2024 The part-" +
+                n + " Developers</p>\n<p><b>Notices:</b>\n";
+        html += "<details><summary><code>LICENSE-MIT</code></summary><pre>\n" + ShortLicence +
+                "</pre></details>\n";
+        if (part % 2 == 0)
+            html += "<details><summary><code>LICENSE-APACHE</code></summary><pre>\n" + longLicence +
+                    "</pre></details>\n";
+        html += "</p></div>\n";
+    }
+    return html + "</body></html>\n";
+}
+
+// A generated listing of source code of about Bytes bytes, as documentation
+// tools make them: one <pre> whose every line starts with its number as a
+// link to itself, the tokens of the code in spans of their kinds, coloured
+// by the page's own style sheet.
+QByteArray ListingPage(qsizetype Bytes)
+{
+    QByteArray html =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>generated.rs</title>"
+        "<style>.kw{color:#8959a8}.string{color:#718c00}.comment{color:#8e908c}"
+        ".number{color:#f5871f}.attr{color:#c82829}</style></head><body>\n"
+        "<div class=\"example-wrap\"><pre class=\"src rust\"><code>";
+    const auto line = [&](int& Number, const QByteArray& Code) {
+        const QByteArray n = QByteArray::number(++Number);
+        html += "<a href=#" + n + " id=" + n + " data-nosnippet>" + n + "</a>" + Code + "\n";
+    };
+    int number = 0;
+    for (int f = 0; html.size() < Bytes; ++f) {
+        const QByteArray name = "vector_op_" + QByteArray::number(f);
+        line(number, "<span class=\"comment\">/// Computes the lanes of `a` and `b` for " + name +
+                         ".</span>");
+        line(number, "<span class=\"attr\">#[inline]</span>");
+        line(number, "<span class=\"attr\">#[target_feature(enable = <span class=\"string\">"
+                     "\"neon\"</span>)]</span>");
+        line(number, "<span class=\"kw\">pub unsafe fn </span>" + name +
+                         "(a: int32x4_t, b: int32x4_t) -&gt; int32x4_t {");
+        line(number, "    <span class=\"kw\">let </span>mask = simd_lt(a, b, <span "
+                     "class=\"number\">0x" +
+                         QByteArray::number(f % 4096, 16) + "</span>);");
+        line(number, "    simd_select(mask, a, b)");
+        line(number, "}");
+        line(number, "");
+    }
+    return html + "</code></pre></div></body></html>\n";
+}
+
 QByteArray PageFrom(const char* Variable, const QByteArray& Made)
 {
     const QString path = qEnvironmentVariable(Variable);
@@ -115,24 +225,26 @@ std::unique_ptr<TQmRichDocument> Open(const QByteArray& Bytes)
 }
 
 // The opened page in the editor, laid out whole at its width.
-void Show(std::unique_ptr<TQmRichDocument> Doc)
+std::unique_ptr<TQmRichEdit> Show(std::unique_ptr<TQmRichDocument> Doc)
 {
-    TQmRichEdit editor;
-    editor.SetDocument(std::move(Doc));
-    editor.document()->documentLayout()->documentSize();
+    auto editor = std::make_unique<TQmRichEdit>();
+    editor->SetDocument(std::move(Doc));
+    editor->document()->documentLayout()->documentSize();
+    return editor;
 }
 
 // Qt's own reader on the same text, laid out at the editor's width when
 // Layout.
-void QtOnly(const QString& Html, bool Layout)
+std::unique_ptr<QTextDocument> QtOnly(const QString& Html, bool Layout)
 {
-    QTextDocument doc;
-    doc.setUndoRedoEnabled(false);
-    doc.setHtml(Html);
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    doc->setHtml(Html);
     if (Layout) {
-        doc.setTextWidth(TQmRichEdit::TextWidth);
-        doc.documentLayout()->documentSize();
+        doc->setTextWidth(TQmRichEdit::TextWidth);
+        doc->documentLayout()->documentSize();
     }
+    return doc;
 }
 
 // The processor time of this thread, in milliseconds: on a machine busy
@@ -145,6 +257,14 @@ double ThreadCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// Lets the allocator take in the memory of a document just freed, so that
+// the work measured next does not pay for it (the next large allocation
+// would sort the hundreds of thousands of small pieces freed).
+void ReleaseFreed()
+{
+    malloc_trim(0);
+}
+
 double MedianOf(std::vector<double> Values)
 {
     std::sort(Values.begin(), Values.end());
@@ -153,7 +273,9 @@ double MedianOf(std::vector<double> Values)
 
 // The page opened (and with Layout shown in the editor) against Qt's reader
 // (and its layout), each the median of Rounds taken in turns, on the clock
-// and in processor time.
+// and in processor time. The documents are freed after the clock stops, on
+// either side: opening a page frees the document opened before, not the
+// one it opens.
 void Measure(TQmBenchContext& Context, const char* Name, const QByteArray& Bytes, bool Layout,
              int Rounds)
 {
@@ -166,12 +288,20 @@ void Measure(TQmBenchContext& Context, const char* Name, const QByteArray& Bytes
         Cpu.push_back(ThreadCpuMs() - cpu);
     };
     for (int i = 0; i < Rounds; ++i) {
+        std::unique_ptr<TQmRichDocument> doc;
+        std::unique_ptr<TQmRichEdit> editor;
         timed(program, programCpu, [&] {
-            auto doc = Open(Bytes);
+            doc = Open(Bytes);
             if (Layout)
-                Show(std::move(doc));
+                editor = Show(std::move(doc));
         });
-        timed(qt, qtCpu, [&] { QtOnly(html, Layout); });
+        editor.reset();
+        doc.reset();
+        ReleaseFreed();
+        std::unique_ptr<QTextDocument> plain;
+        timed(qt, qtCpu, [&] { plain = QtOnly(html, Layout); });
+        plain.reset();
+        ReleaseFreed();
     }
     const double p = MedianOf(program);
     const double q = MedianOf(qt);
@@ -193,10 +323,19 @@ void Phases(TQmBenchContext& Context, const QByteArray& Bytes, int Rounds)
     const QString html = QString::fromUtf8(Bytes);
     std::vector<double> reader, reading, shown, laid;
     for (int i = 0; i < Rounds; ++i) {
-        reader.push_back(Context.Time([&] { QtOnly(html, false); }));
-        reading.push_back(Context.Time([&] { Open(Bytes); }));
+        std::unique_ptr<QTextDocument> plainRead;
+        reader.push_back(Context.Time([&] { plainRead = QtOnly(html, false); }));
+        plainRead.reset();
+        ReleaseFreed();
+        std::unique_ptr<TQmRichDocument> read;
+        reading.push_back(Context.Time([&] { read = Open(Bytes); }));
+        read.reset();
+        ReleaseFreed();
         auto doc = Open(Bytes);
-        shown.push_back(Context.Time([&] { Show(std::move(doc)); }));
+        std::unique_ptr<TQmRichEdit> editor;
+        shown.push_back(Context.Time([&] { editor = Show(std::move(doc)); }));
+        editor.reset();
+        ReleaseFreed();
         QTextDocument plain;
         plain.setHtml(html);
         laid.push_back(Context.Time([&] {
@@ -230,4 +369,19 @@ QM_BENCHMARK(html_large)
 {
     Measure(Context, "html_large", PageFrom("QM_BENCH_HTML_LARGE", LargePage(8 * 1024 * 1024)),
             false, 5);
+}
+
+// Pages of licence texts in <pre> blocks of 4 and 12 MB: the reading must
+// grow with the page as Qt's reader does.
+QM_BENCHMARK(html_licences)
+{
+    Measure(Context, "html_licences_4mb", LicencePage(4 * 1024 * 1024), false, 5);
+    Measure(Context, "html_licences_12mb", LicencePage(12 * 1024 * 1024), false, 3);
+}
+
+// A generated listing of source code of about 8 MB.
+QM_BENCHMARK(html_listing)
+{
+    Measure(Context, "html_listing",
+            PageFrom("QM_BENCH_HTML_LISTING", ListingPage(8 * 1024 * 1024)), false, 5);
 }

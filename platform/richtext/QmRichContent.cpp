@@ -19,161 +19,6 @@
 #include <iterator>
 #include <vector>
 
-namespace {
-
-// Format with an explicit font family (Family where it names none) and
-// point size (that of Resolved, its font with any size step applied), the
-// size step taken off.
-void SettleFont(QTextCharFormat& Format, const QFont& Resolved, const QString& Family)
-{
-    if (!Format.hasProperty(QTextFormat::FontFamilies))
-        Format.setFontFamilies(QStringList{Family});
-    if (!Format.hasProperty(QTextFormat::FontPointSize) &&
-        !Format.hasProperty(QTextFormat::FontPixelSize))
-        Format.setFontPointSize(Resolved.pointSizeF());
-    Format.clearProperty(QTextFormat::FontSizeAdjustment);
-}
-
-// The cells of the tables in Frame. Qt's HTML reader drops a cell's border
-// side given as 0px (our HTML writes all four), and a side without a width
-// is drawn with the table's default: the grid of single lines came back
-// thick and doubled. A cell's own look (that of its empty lines) takes an
-// explicit font as its text does.
-void SettleCells(QTextFrame& Frame, const QFont& Base)
-{
-    static const int sides[] = {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder,
-                                QTextFormat::TableCellRightBorder,
-                                QTextFormat::TableCellBottomBorder};
-    QmForEachTable(Frame, [&](const QTextTable& Table) {
-        QmForEachCell(Table, [&](QTextTableCell& Cell) {
-            QTextTableCellFormat format = Cell.format().toTableCellFormat();
-            const QTextTableCellFormat before = format;
-            if (std::any_of(std::begin(sides), std::end(sides),
-                            [&](int Side) { return format.hasProperty(Side); }))
-                for (const int side : sides)
-                    if (!format.hasProperty(side))
-                        format.setProperty(side, 0.0);
-            SettleFont(format, Cell.format().font(), Base.family());
-            if (format != before)
-                Cell.setFormat(format);
-        });
-    });
-}
-
-// A run's format once settled, and whether settling changed it.
-struct TSettledFormat
-{
-    QTextCharFormat Format;
-    bool Changed = false;
-};
-
-} // namespace
-
-void QmRichSettleImported(QTextDocument& Doc,
-                          const std::function<QString(const QString& Name)>& Picture)
-{
-    const QFont base = Doc.defaultFont();
-    // The formats of the document are few: each is settled once, by its
-    // index in the document.
-    std::vector<TSettledFormat> targets;
-    QHash<int, int> targetOf;
-    QHash<QString, QString> pictures;
-    const QList<QTextFormat> formats = Doc.allFormats();
-    const auto target = [&](int Index) {
-        if (const auto it = targetOf.constFind(Index); it != targetOf.cend())
-            return it.value();
-        const QTextCharFormat source = formats.value(Index).toCharFormat();
-        // Only what the stream keeps: the document shows what is saved, and
-        // the many formats that differ only in what it does not keep (the
-        // names of anchors, which Qt hashes alike) become one.
-        QTextCharFormat format =
-            QmRichStreamDetail::Filtered<QTextCharFormat>(source, QmRichStreamDetail::CharProps);
-        int found = -1;
-        QString stored;
-        if (source.isImageFormat()) {
-            const QString name = source.toImageFormat().name();
-            const auto known = pictures.constFind(name);
-            stored = known != pictures.cend() ? known.value() : Picture(name);
-            pictures.insert(name, stored);
-        }
-        if (!source.isImageFormat() || !stored.isEmpty()) {
-            // source.font() is resolved against the document's default font,
-            // with the size step applied.
-            SettleFont(format, source.font(), base.family());
-            if (source.isImageFormat()) {
-                QTextImageFormat image;
-                image.merge(format);
-                image.setName(stored);
-                format = image;
-            }
-            found = static_cast<int>(targets.size());
-            targets.push_back({format, format != source});
-        }
-        targetOf.insert(Index, found);
-        return found;
-    };
-
-    struct TChange
-    {
-        int Position;
-        int Length;
-        int Target; // -1: the picture is left out
-        bool BlockChar;
-    };
-    std::vector<TChange> changes;
-    const auto changed = [&](int Target) {
-        return Target < 0 || targets[static_cast<size_t>(Target)].Changed;
-    };
-    for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next()) {
-        // An empty line's height comes from its own look. The look of a line
-        // that begins a table cell (or follows a table) is the mark of the
-        // cell (or the table's end): the cells are settled below.
-        if (block.length() == 1 && formats.value(block.charFormatIndex()).objectIndex() == -1) {
-            const int settled = target(block.charFormatIndex());
-            if (settled >= 0 && changed(settled))
-                changes.push_back({block.position(), 0, settled, true});
-        }
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int settled = target(fragment.charFormatIndex());
-            if (!changed(settled))
-                continue;
-            // Runs that differed only in what the stream does not keep are
-            // one run now: one change.
-            TChange* last = changes.empty() ? nullptr : &changes.back();
-            if (last && !last->BlockChar && last->Target == settled &&
-                last->Position + last->Length == fragment.position())
-                last->Length += fragment.length();
-            else
-                changes.push_back({fragment.position(), fragment.length(), settled, false});
-        }
-        QmBusyTick();
-    }
-    QTextCursor cursor(&Doc);
-    cursor.beginEditBlock();
-    for (const TChange& change : changes) {
-        if (change.Target < 0)
-            continue;
-        const QTextCharFormat& format = targets[static_cast<size_t>(change.Target)].Format;
-        cursor.setPosition(change.Position);
-        if (change.BlockChar) {
-            cursor.setBlockCharFormat(format);
-        } else {
-            cursor.setPosition(change.Position + change.Length, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
-        }
-    }
-    // Pictures left out go last, from the end, so the positions stay true.
-    for (auto it = changes.crbegin(); it != changes.crend(); ++it)
-        if (it->Target < 0) {
-            cursor.setPosition(it->Position);
-            cursor.setPosition(it->Position + it->Length, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-        }
-    cursor.endEditBlock();
-    SettleCells(*Doc.rootFrame(), base);
-}
-
 bool TQmRichNode::IsImplicit() const
 {
     return !Table && Runs.isEmpty() && Block.boolProperty(QmRichProperty::ImplicitBlock);
@@ -192,9 +37,12 @@ QString QmRichAddImage(QTextDocument& Doc, const QByteArray& Bytes)
 {
     if (QmRichImageKind(Bytes).isEmpty())
         throw EQmError(QStringLiteral("Рисунок не в формате PNG или JPEG"));
-    if (!QmRichImageUsable(Bytes))
+    const QImage decoded = QmRichDecodeUsable(Bytes);
+    if (decoded.isNull())
         throw EQmError(QStringLiteral("Рисунок повреждён или слишком велик"));
-    return QmRichAddCheckedImage(Doc, Bytes);
+    const QString name = QmRichAddCheckedImage(Doc, Bytes);
+    QmRichKeepDecoded(Doc, name, decoded);
+    return name;
 }
 
 QString QmRichAddCheckedImage(QTextDocument& Doc, const QByteArray& Bytes)

@@ -6,6 +6,7 @@
 // QTextDocument at a cursor.
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -78,10 +79,36 @@ struct TQmRichContent
 QString QmRichImageKind(const QByteArray& Bytes);
 // Adds the picture to the document and returns its resource name; an EQmError
 // when the bytes are no PNG or JPEG picture that decodes (QmRichImageUsable).
+// The picture decoded to check it is kept for the layout (QmRichKeepDecoded).
 QString QmRichAddImage(QTextDocument& Doc, const QByteArray& Bytes);
 // The same for bytes known to be such a picture (made by QmRichImageBytes,
 // say): they are not decoded again.
 QString QmRichAddCheckedImage(QTextDocument& Doc, const QByteArray& Bytes);
+
+// Pictures are decoded once. The bytes of a picture stay what the document
+// holds under its name (what streams and saved files get); its decoded form
+// is kept in the document beside them, made the first time the layout asks
+// for it, or given by whoever decoded the picture already.
+//
+// Makes the layout of Doc (made now when it has none) measure and draw its
+// pictures from that form, each drawn on the screen from a copy of the size
+// it is shown at, and on paper and in PDF files whole. The editor and the
+// pages do it for the documents they lay out; a document nobody lays out
+// gets no layout (a layout lays the document out again after every change).
+void QmRichDrawPicturesDecoded(QTextDocument& Doc);
+
+// The picture of Bytes decoded, when it is one a stream may hold
+// (QmRichImageUsable); a null image otherwise.
+QImage QmRichDecodeUsable(const QByteArray& Bytes);
+// Keeps Image as the decoded form of the document's picture Name.
+void QmRichKeepDecoded(QTextDocument& Doc, const QString& Name, const QImage& Image);
+// The decoded form kept of the picture Name; a null image when none is kept
+// yet. A picture kept decoded is one a stream may hold.
+QImage QmRichKeptDecoded(const QTextDocument& Doc, const QString& Name);
+// The decoded form of the picture Name, decoded now when it is not kept yet;
+// a null image when the document holds no such picture or its bytes are no
+// picture a stream may hold.
+QImage QmRichDecodedPicture(QTextDocument& Doc, const QString& Name);
 
 // Gives every run of a document read by one of Qt's importers (HTML,
 // Markdown) what the stream keeps of it: an explicit font family (the
@@ -92,8 +119,23 @@ QString QmRichAddCheckedImage(QTextDocument& Doc, const QByteArray& Bytes);
 // (a side without a width would take the table's default). Each picture is
 // kept under the name Picture gives for its address (called once for each),
 // or left out where that is empty.
+//
+// Settling a document also makes a run a link exactly when it has a link
+// target: Qt's HTML reader marks only the first character of a link that
+// also names an anchor (<a href id>) as a link, and the text after it as an
+// anchor without a target.
+//
+// Size, when given, gets what the document's stream takes at most for its
+// paragraphs and runs (their formats and the bytes around them; their text
+// is counted apart), and the number of its paragraphs, counted on the way.
+struct TQmSettledSize
+{
+    qint64 Paragraphs = 0;
+    qint64 Bytes = 0;
+};
 void QmRichSettleImported(QTextDocument& Doc,
-                          const std::function<QString(const QString& Name)>& Picture);
+                          const std::function<QString(const QString& Name)>& Picture,
+                          TQmSettledSize* Size = nullptr);
 
 // A document that fetches nothing: its pictures are the resources it holds
 // and "data:" addresses (which carry their bytes). QTextDocument itself reads

@@ -47,6 +47,7 @@ void CopyPictures(const QTextDocument& Scan, const QTextDocument& From, QTextDoc
 TQmRichEdit::TQmRichEdit(QWidget* Parent)
     : QTextEdit(Parent), m_doc(std::make_unique<TQmRichDocument>())
 {
+    QmRichDrawPicturesDecoded(m_doc->Document());
     QTextEdit::setDocument(&m_doc->Document());
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setLineWrapColumnOrWidth(TextWidth);
@@ -70,6 +71,7 @@ void TQmRichEdit::SetDocument(std::unique_ptr<TQmRichDocument> Doc)
     // another width (a page held in one large table takes a second or more
     // each time).
     doc.setPageSize(QSizeF(0, 0));
+    QmRichDrawPicturesDecoded(doc);
     // A table wider than the text is shown narrowed to it, as on paper.
     const QTextFrameFormat root = doc.rootFrame()->frameFormat();
     QmFitTablesToWidth(doc, TextWidth - root.leftMargin() - root.rightMargin() -
@@ -127,6 +129,7 @@ bool TQmRichEdit::InsertPicture(const QImage& Image)
         return false;
     QTextImageFormat format;
     format.setName(QmRichAddCheckedImage(*document(), bytes));
+    QmRichKeepDecoded(*document(), format.name(), Image);
     textCursor().insertImage(format);
     ensureCursorVisible();
     return true;

@@ -2,11 +2,13 @@
 
 #include "platform/richtext/QmRichContent.h"
 #include "platform/richtext/QmRichStream.h"
+#include "platform/richtext/QmRichStreamFormat.h"
 #include "platform/richtext/QmRichStyles.h"
 #include "platform/richtext/QmRichTable.h"
 
 #include <QBuffer>
 #include <QHash>
+#include <QImage>
 #include <QImageReader>
 #include <QTextBlock>
 #include <QTextTable>
@@ -25,20 +27,31 @@ QByteArray DataAddressBytes(const QString& Name)
                : payload;
 }
 
+// A picture as a stream holds it, and decoded.
+struct TUsablePicture
+{
+    QByteArray Bytes;
+    QImage Decoded;
+};
+
 // The picture of Bytes as a stream holds it: PNG and JPEG as they are, any
 // other picture Qt reads as PNG; empty for no picture or one beyond the
 // limits.
-QByteArray UsablePicture(const QByteArray& Bytes)
+TUsablePicture UsablePicture(const QByteArray& Bytes)
 {
-    if (QmRichImageUsable(Bytes))
-        return Bytes;
+    if (QImage decoded = QmRichDecodeUsable(Bytes); !decoded.isNull())
+        return {Bytes, decoded};
     QBuffer buffer;
     buffer.setData(Bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     if (!QmRichImageSizeAllowed(reader.size()))
-        return QByteArray();
-    return QmRichImageBytes(reader.read());
+        return {};
+    const QImage decoded = reader.read();
+    QByteArray png = QmRichImageBytes(decoded);
+    if (png.isEmpty())
+        return {};
+    return {png, decoded};
 }
 
 // The pictures of a page: those its "data:" addresses carry and, for a page
@@ -51,6 +64,7 @@ public:
     {}
 
     qint64 Bytes() const { return m_bytes; }
+    int Count() const { return m_count; }
 
     // The stored name of the picture Name, or empty when it is left out.
     QString operator()(const QString& Name)
@@ -65,19 +79,24 @@ public:
         } else {
             why = QStringLiteral("не в самой странице");
         }
+        TUsablePicture picture;
         if (!bytes.isEmpty()) {
-            bytes = UsablePicture(bytes);
-            if (bytes.isEmpty())
+            picture = UsablePicture(bytes);
+            if (picture.Bytes.isEmpty())
                 why = QStringLiteral("не рисунок или слишком велик");
         }
-        if (bytes.isEmpty()) {
+        if (picture.Bytes.isEmpty()) {
             if (m_notes)
                 m_notes->append(QStringLiteral("Рисунок страницы не прочитан (") + why +
                                 QStringLiteral("): ") + Name.left(200));
             return QString();
         }
-        m_bytes += bytes.size();
-        return QmRichAddCheckedImage(m_doc, bytes);
+        m_bytes += picture.Bytes.size();
+        ++m_count;
+        // Decoded once: the layout takes the picture as it was checked.
+        const QString name = QmRichAddCheckedImage(m_doc, picture.Bytes);
+        QmRichKeepDecoded(m_doc, name, picture.Decoded);
+        return name;
     }
 
 private:
@@ -85,62 +104,33 @@ private:
     QString m_folder;
     QStringList* m_notes;
     qint64 m_bytes = 0;
+    int m_count = 0;
 };
 
-// At most how many bytes Format takes in a stream: a key and a value for
-// each of its properties, texts at three bytes a character.
-qint64 FormatBound(const QTextFormat& Format)
-{
-    qint64 bytes = 16;
-    const QMap<int, QVariant> properties = Format.properties();
-    for (const QVariant& value : properties) {
-        bytes += 16;
-        switch (value.userType()) {
-        case QMetaType::QString:
-            bytes += 3 * value.toString().size();
-            break;
-        case QMetaType::QStringList:
-            for (const QString& item : value.toStringList())
-                bytes += 3 * item.size() + 8;
-            break;
-        case QMetaType::QVariantList:
-            bytes += 24 * value.toList().size();
-            break;
-        default:
-            bytes += 16;
-            break;
-        }
-    }
-    return bytes;
-}
+// Bytes a stream takes at most for its head, its lists and pictures aside.
+constexpr qint64 HeadBytes = 256;
+constexpr qint64 PictureHeadBytes = 16;
+// Within this share of a limit on paragraphs or cells the stream is written
+// and read back to see whether it holds the document.
+constexpr double NearLimit = 0.9;
 
-// Whether a stream surely holds Doc: within every limit on tables the
-// stream's reader checks, and within those on its size and its paragraphs
-// by an upper bound of them. A document beyond the bound is tried by writing
-// and reading its stream.
-bool SurelyFitsStream(const QTextDocument& Doc, qint64 PictureBytes)
+// Whether a stream holds Doc, settled with Settled found: within every limit
+// the stream's reader checks on tables, paragraphs and cells, counted as the
+// stream will hold them (a node for each paragraph, those of table cells
+// too, and for each table), and within its size, bounded from the
+// document's text and formats without writing the stream. Near a limit, the
+// stream is written and read back to see. False with Why saying why.
+bool FitsStream(const QTextDocument& Doc, const TQmSettledSize& Settled, qint64 PictureBytes,
+                int Pictures, QString& Why)
 {
-    // The formats of a document are few: each is bounded once.
-    QHash<int, qint64> bounds;
-    const QList<QTextFormat> formats = Doc.allFormats();
-    const auto bound = [&](int Index) {
-        auto it = bounds.constFind(Index);
-        if (it == bounds.cend())
-            it = bounds.insert(Index, FormatBound(formats.value(Index)));
-        return it.value();
-    };
-    // The document's own frame and the formats of its lists: a paragraph
-    // carries the number of its list, a list the few numbers of its format.
-    qint64 size = PictureBytes + 4096;
-    qint64 nodes = 0;
-    for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next()) {
-        ++nodes;
-        size += 64 + bound(block.blockFormatIndex()) + bound(block.charFormatIndex());
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            size += 16 + 3 * qint64(fragment.length()) + bound(fragment.charFormatIndex());
-        }
-    }
+    using namespace QmRichStreamDetail;
+    qint64 size = HeadBytes + PictureBytes + qint64(Pictures) * PictureHeadBytes +
+                  EncodedPropsBound(Doc.rootFrame()->frameFormat(), RootProps) +
+                  Utf8Size(Doc.toRawText()) + Settled.Bytes;
+    for (const QTextFormat& format : Doc.allFormats())
+        if (format.isListFormat())
+            size += EncodedPropsBound(format, ListProps);
+    qint64 nodes = Settled.Paragraphs;
     qint64 cells = 0;
     bool fits = true;
     const auto visit = [&](const auto& Self, const QTextFrame& Frame, int Depth) -> void {
@@ -152,9 +142,11 @@ bool SurelyFitsStream(const QTextDocument& Doc, qint64 PictureBytes)
                 const qint64 area = qint64(table->rows()) * table->columns();
                 cells += area;
                 ++nodes;
-                size += FormatBound(format);
+                size += TableBytesBound + EncodedPropsBound(format, TableProps);
                 QmForEachCell(*table, [&](const QTextTableCell& Cell) {
-                    size += 32 + bound(Cell.tableCellFormatIndex());
+                    const QTextTableCellFormat cell = Cell.format().toTableCellFormat();
+                    size += CellBytesBound + EncodedPropsBound(cell, CellProps) +
+                            EncodedPropsBound(cell, StoredCellCharProps());
                 });
                 fits = fits && depth <= QmRichMaxTableDepth &&
                        table->rows() <= QmRichMaxTableRows &&
@@ -167,10 +159,20 @@ bool SurelyFitsStream(const QTextDocument& Doc, qint64 PictureBytes)
         }
     };
     visit(visit, *Doc.rootFrame(), 0);
-    // Halves of the limits on paragraphs and cells leave room for the lines
-    // a stream adds around tables.
-    return fits && nodes <= QmRichMaxNodes / 2 && cells <= QmRichMaxNodes / 2 &&
-           size <= QmRichStreamMaxSize;
+    if (!fits) {
+        Why = QStringLiteral("таблица больше, чем может быть в документе");
+        return false;
+    }
+    if (nodes > QmRichMaxNodes || cells > QmRichMaxNodes) {
+        Why = QStringLiteral("слишком много абзацев или ячеек");
+        return false;
+    }
+    if (nodes <= NearLimit * QmRichMaxNodes && cells <= NearLimit * QmRichMaxNodes &&
+        size <= QmRichStreamMaxSize)
+        return true;
+    TQmRichContent content;
+    const QByteArray stream = QmRichSaveDocument(Doc);
+    return stream.isEmpty() || QmRichDecode(stream, content, Why);
 }
 
 } // namespace
@@ -188,18 +190,17 @@ bool QmRichReadHtml(TQmOfflineDocument& Doc, const QString& Html, const QString&
     // Text without a font of its own is in the font of "Normal text".
     const TQmTextStyle plain = TQmStyleSheet().TextStyle(0);
     Doc.setDefaultFont(QFont(plain.FontName, plain.Size));
-    Doc.setHtml(Html);
+    // Names of anchors are not kept: they are left out before Qt reads the
+    // page, not after.
+    Doc.setHtml(QmRichHtmlWithoutAnchorNames(Html));
     TPagePictures pictures(Doc, PictureFolder, Notes);
-    QmRichSettleImported(Doc, [&](const QString& Name) { return pictures(Name); });
+    TQmSettledSize settled;
+    QmRichSettleImported(
+        Doc, [&](const QString& Name) { return pictures(Name); }, &settled);
     // HTML can make what a stream may not hold (a colspan of thousands
     // widens its table beyond the limit); such a document would be refused
     // when its stream is read again, so it does not come in at all.
-    bool fits = true;
-    if (!SurelyFitsStream(Doc, pictures.Bytes())) {
-        TQmRichContent content;
-        const QByteArray stream = QmRichSaveDocument(Doc);
-        fits = stream.isEmpty() || QmRichDecode(stream, content, Refusal);
-    }
+    const bool fits = FitsStream(Doc, settled, pictures.Bytes(), pictures.Count(), Refusal);
     if (!fits)
         Doc.clear();
     Doc.setUndoRedoEnabled(undo);

@@ -35,6 +35,15 @@ QByteArray QmRichHtmlDeclaredEncoding(const QByteArray& Bytes);
 QByteArray QmRichHtmlPictureFile(const QString& Folder, const QString& Name, qint64 MaxBytes,
                                  QString& Why);
 
+// Html without the names it gives its parts (the id of any element, the
+// name of a link). Qt's reader makes every such name a format of its own and
+// marks the whole element as an anchor, which reading a page then takes off
+// again (a stream keeps no anchor names), at a cost that grows with the
+// names: a listing whose every line is a named link reads a third slower.
+// Html as it is when it has none, when its style sheets may select elements
+// by such names, or when a tag is not read surely as Qt's reader reads it.
+QString QmRichHtmlWithoutAnchorNames(const QString& Html);
+
 // Reads Html into Doc, its content replaced, with pictures from "data:"
 // addresses and, when PictureFolder is not empty, from files inside it (the
 // folder of the page opened); each picture left out puts a line into Notes

@@ -1,5 +1,6 @@
 #include "platform/richtext/QmRichPages.h"
 
+#include "platform/richtext/QmRichContent.h"
 #include "platform/richtext/QmRichStyles.h"
 #include "platform/richtext/QmRichTable.h"
 
@@ -95,6 +96,7 @@ void TQmPaginator::Prepare()
     if (m_doc.isUndoRedoEnabled())
         m_doc.setUndoRedoEnabled(false);
     QAbstractTextDocumentLayout* layout = m_doc.documentLayout();
+    QmRichDrawPicturesDecoded(m_doc);
     layout->setPaintDevice(&m_metrics);
     if (!m_timerFilter) {
         m_timerFilter = std::make_unique<TLayoutTimerFilter>();

@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -137,8 +136,11 @@ private:
         // is left out, and one of another format that does becomes PNG.
         QByteArray bytes;
         if (resource.userType() == QMetaType::QByteArray) {
+            // A picture the document keeps decoded was checked when it came
+            // in: it is not decoded again.
             const QByteArray raw = resource.toByteArray();
-            bytes = QmRichImageUsable(raw) ? raw : QmRichImageBytes(QImage::fromData(raw));
+            const bool usable = !QmRichKeptDecoded(m_doc, Name).isNull() || QmRichImageUsable(raw);
+            bytes = usable ? raw : QmRichImageBytes(QImage::fromData(raw));
         } else if (resource.userType() == QMetaType::QImage) {
             bytes = QmRichImageBytes(resource.value<QImage>());
         } else if (resource.userType() == QMetaType::QPixmap) {
@@ -167,17 +169,7 @@ private:
 
 bool QmRichImageUsable(const QByteArray& Bytes)
 {
-    if (QmRichImageKind(Bytes).isEmpty())
-        return false;
-    QBuffer buffer;
-    buffer.setData(Bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!QmRichImageSizeAllowed(size))
-        return false;
-    QImage image;
-    return reader.read(&image) && !image.isNull() && image.size() == size;
+    return !QmRichDecodeUsable(Bytes).isNull();
 }
 
 QByteArray QmRichImageBytes(const QImage& Image)

@@ -11,6 +11,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace QmRichStreamDetail {
@@ -347,6 +348,87 @@ QCborMap EncodeProps(const QTextFormat& Format, TProps Props)
             map.insert(QString::fromLatin1(prop.Name), value);
     }
     return map;
+}
+
+namespace {
+
+// The CBOR head of a number, a string or a list of Value (its size).
+qint64 HeadSize(quint64 Value)
+{
+    return Value < 24               ? 1
+           : Value < 0x100          ? 2
+           : Value < 0x10000        ? 3
+           : Value < 0x100000000ULL ? 5
+                                    : 9;
+}
+
+// The CBOR of a length: a list of its kind and a number.
+constexpr qint64 LengthBound = 1 + 1 + 9;
+
+qint64 ValueBound(const QVariant& Value, TKind Kind)
+{
+    switch (Kind) {
+    case TKind::Bool:
+        return 1;
+    case TKind::Int: {
+        const qint64 value = Value.toInt();
+        return HeadSize(quint64(value < 0 ? -1 - value : value));
+    }
+    case TKind::Double:
+        return 9;
+    case TKind::String:
+        return EncodedTextSize(Value.toString());
+    case TKind::Strings: {
+        const QStringList list = Value.toStringList();
+        qint64 bytes = HeadSize(quint64(list.size()));
+        for (const QString& item : list)
+            bytes += EncodedTextSize(item);
+        return bytes;
+    }
+    case TKind::Color:
+        return 9;
+    case TKind::Length:
+        return LengthBound;
+    case TKind::Lengths:
+    case TKind::Tabs: {
+        const qsizetype items = Value.toList().size();
+        return HeadSize(quint64(items)) + items * LengthBound;
+    }
+    }
+    return 9;
+}
+
+} // namespace
+
+qint64 Utf8Size(QStringView Text)
+{
+    qint64 bytes = Text.size();
+    for (const QChar ch : Text) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x80)
+            bytes += u >= 0x800 && !QChar::isSurrogate(u) ? 2 : 1;
+    }
+    return bytes;
+}
+
+qint64 EncodedTextSize(QStringView Text)
+{
+    const qint64 bytes = Utf8Size(Text);
+    return HeadSize(quint64(bytes)) + bytes;
+}
+
+qint64 EncodedPropsBound(const QTextFormat& Format, TProps Props)
+{
+    qint64 bytes = 0;
+    quint64 count = 0;
+    for (const TProp& prop : Props) {
+        if (!Format.hasProperty(prop.Id))
+            continue;
+        ++count;
+        const qint64 name = qint64(std::strlen(prop.Name));
+        bytes += HeadSize(quint64(name)) + name + ValueBound(Format.property(prop.Id), prop.Kind);
+    }
+    return HeadSize(count) + bytes;
 }
 
 void DecodeProps(QTextFormat& Format, const QCborValue& Map, TProps Props)

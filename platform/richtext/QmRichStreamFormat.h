@@ -58,6 +58,20 @@ const std::vector<TProp>& StoredCellCharProps();
 // The stored properties of Format as a map; values that cannot be stored (a
 // brush without a colour) are left out.
 QCborMap EncodeProps(const QTextFormat& Format, TProps Props);
+// At most how many bytes the stream takes around what a node holds (its
+// formats, counted by EncodedPropsBound, and its text, counted apart): for a
+// paragraph, a run of text or a picture, a table and a table cell.
+inline constexpr qint64 ParagraphBytesBound = 32;
+inline constexpr qint64 RunBytesBound = 12;
+inline constexpr qint64 TableBytesBound = 48;
+inline constexpr qint64 CellBytesBound = 48;
+// At least as many bytes as the CBOR of EncodeProps(Format, Props) takes,
+// found without writing it (texts counted by their UTF-8 bytes): a stream's
+// size is bounded by it before the stream is written.
+qint64 EncodedPropsBound(const QTextFormat& Format, TProps Props);
+// The bytes of Text in UTF-8, and of Text as a CBOR string.
+qint64 Utf8Size(QStringView Text);
+qint64 EncodedTextSize(QStringView Text);
 // Sets the properties found in Map; values of the wrong type or out of any
 // sensible range are left out.
 void DecodeProps(QTextFormat& Format, const QCborValue& Map, TProps Props);

@@ -3,6 +3,7 @@
 // paragraph, cell or table, and the properties of the item at the caret.
 
 #include "platform/QmError.h"
+#include "platform/richtext/QmRichContent.h"
 #include "platform/richtext/QmRichEdit.h"
 #include "platform/richtext/QmRichStream.h"
 #include "reports/editor/dialogs/ufRVEInsert.h"
@@ -155,14 +156,8 @@ void TdmQmRvActions::ItemProperties()
     if (picture.selectedText() == QString(QChar::ObjectReplacementCharacter) &&
         picture.charFormat().isImageFormat()) {
         QTextImageFormat image = picture.charFormat().toImageFormat();
-        const QImage shown = m_editor->document()
-                                 ->resource(QTextDocument::ImageResource, QUrl(image.name()))
-                                 .value<QImage>();
-        QImage natural = shown;
-        if (natural.isNull())
-            natural.loadFromData(m_editor->document()
-                                     ->resource(QTextDocument::ImageResource, QUrl(image.name()))
-                                     .toByteArray());
+        // The picture as the editor draws it, decoded once.
+        const QImage natural = QmRichDecodedPicture(*m_editor->document(), image.name());
         int width = image.width() > 0 ? static_cast<int>(image.width()) : natural.width();
         int height = image.height() > 0 ? static_cast<int>(image.height()) : natural.height();
         if (!TfRVEPictureSize::Execute(m_editor, width, height))

@@ -5,6 +5,7 @@
 #include "platform/richtext/QmRichContent.h"
 #include "platform/richtext/QmRichHtml.h"
 #include "platform/richtext/QmRichStream.h"
+#include "platform/richtext/QmRichStyles.h"
 #include "tests/platform/support/QmRichTestDocs.h"
 #include "tests/support/QmTestSupport.h"
 
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 #include <algorithm>
@@ -223,6 +225,193 @@ private Q_SLOTS:
             QVERIFY(written.contains(QStringLiteral("<h1")));
             QVERIFY(written.contains(QStringLiteral("<h2")));
         }
+    }
+
+    // A listing whose numbered lines are links that also name anchors (as
+    // documentation tools write them): the whole number is a link to its own
+    // line, the text after it is no anchor, a link of another look keeps it;
+    // every run has an explicit font and size. A named anchor without a
+    // target is no link. The same after the stream.
+    void ListingLinksAndLooks()
+    {
+        const QString html = QStringLiteral(
+            "<pre><a href=\"#1\" id=\"1\">1</a> fn one() {}\n"
+            "<a href=\"#2\" id=\"2\">2</a>\n"
+            "<a href=\"#3\" id=\"3\">3</a> <span style=\"color:#8959a8\">fn</span> x() {}\n"
+            "<a href=\"#14\" id=\"14\"><b>14</b></a> end\n"
+            "<a href=\"#15\" id=\"15\">15</a> last</pre>"
+            "<p>Текст <a href=\"http://example.org/\">ссылка</a> и <a name=\"n\">якорь</a>.</p>");
+        TQmOfflineDocument doc;
+        QString refusal;
+        QVERIFY(QmRichReadHtml(doc, html, QString(), refusal));
+        TQmOfflineDocument back;
+        QVERIFY(QmRichLoadDocument(back, QmRichSaveDocument(doc)));
+        for (const QTextDocument* d :
+             {static_cast<QTextDocument*>(&doc), static_cast<QTextDocument*>(&back)}) {
+            const QStringList lines = {QStringLiteral("1"), QStringLiteral("2"),
+                                       QStringLiteral("3"), QStringLiteral("14"),
+                                       QStringLiteral("15")};
+            QTextBlock block = d->begin();
+            for (const QString& number : lines) {
+                QVERIFY2(block.text().startsWith(number), qPrintable(block.text()));
+                // Each character of the number links to its line.
+                for (int i = 1; i <= number.size(); ++i) {
+                    QTextCursor at(block);
+                    at.setPosition(block.position() + i);
+                    QVERIFY(at.charFormat().isAnchor());
+                    QCOMPARE(at.charFormat().anchorHref(), QLatin1Char('#') + number);
+                }
+                if (block.length() > number.size() + 1) {
+                    QTextCursor after(block);
+                    after.setPosition(block.position() + number.size() + 1);
+                    QVERIFY2(!after.charFormat().isAnchor(), qPrintable(block.text()));
+                }
+                for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat run = it.fragment().charFormat();
+                    QVERIFY(!run.fontFamilies().toStringList().isEmpty());
+                    QVERIFY(run.fontPointSize() > 0);
+                }
+                block = block.next();
+            }
+            QVERIFY(RunOf(*d, QStringLiteral("14")).fontWeight() >= QFont::Bold);
+            QVERIFY(RunOf(*d, QStringLiteral("15")).fontWeight() < QFont::Bold);
+            QCOMPARE(RunOf(*d, QStringLiteral("fn")).foreground().color(),
+                     QColor(0x89, 0x59, 0xa8));
+            const QTextCharFormat link = RunOf(*d, QStringLiteral("ссылка"));
+            QVERIFY(link.isAnchor());
+            QCOMPARE(link.anchorHref(), QStringLiteral("http://example.org/"));
+            QVERIFY(!RunOf(*d, QStringLiteral("якорь")).isAnchor());
+        }
+    }
+
+    // What settling counts of a page's stream on its way (its paragraphs,
+    // and the bytes of their formats and runs, the text apart) bounds the
+    // stream written, and not by much: the stream is never written to see
+    // whether it fits.
+    void SettledSizeBoundsTheStream_data()
+    {
+        QTest::addColumn<QString>("html");
+        QString listing = QStringLiteral("<pre>");
+        for (int i = 1; i <= 300; ++i)
+            listing += QStringLiteral("<a href=\"#%1\" id=\"%1\">%1</a> <span style=\"color:red\">"
+                                      "let</span> x%1 = \"строка\";\n")
+                           .arg(i);
+        QTest::newRow("listing") << listing + QStringLiteral("</pre>");
+        QString prose;
+        for (int i = 0; i < 50; ++i)
+            prose += QStringLiteral("<h2>Раздел %1</h2><p>Текст <b>жирный</b>, <i>курсив</i> и "
+                                    "<a href=\"http://example.org/%1\">ссылка</a>.</p>"
+                                    "<ul><li>пункт</li><li>ещё</li></ul>")
+                         .arg(i);
+        QTest::newRow("prose") << prose;
+        QString licences;
+        for (int i = 0; i < 20; ++i)
+            licences += QStringLiteral("<details><summary><code>LICENSE</code></summary><pre>\n"
+                                       "Permission is hereby granted, free of charge,\n\n"
+                                       "to any person obtaining a copy &#34;AS IS&#34;\n"
+                                       "</pre></details>");
+        QTest::newRow("licences") << licences;
+    }
+
+    void SettledSizeBoundsTheStream()
+    {
+        QFETCH(QString, html);
+        TQmOfflineDocument doc;
+        doc.setHtml(html);
+        TQmSettledSize size;
+        QmRichSettleImported(
+            doc, [](const QString&) { return QString(); }, &size);
+        QCOMPARE(size.Paragraphs, qint64(doc.blockCount()));
+        const qint64 stream = QmRichSaveDocument(doc).size();
+        const qint64 bound = size.Bytes + doc.toRawText().toUtf8().size();
+        // The head of the stream (its version and lists) is counted apart.
+        QVERIFY2(stream <= bound + 64,
+                 qPrintable(QStringLiteral("%1 > %2").arg(stream).arg(bound)));
+        QVERIFY2(bound <= 3 * stream,
+                 qPrintable(QStringLiteral("%1 > 3 x %2").arg(bound).arg(stream)));
+    }
+
+    // The names a page gives its parts are left out before Qt's reader
+    // reads it, unless its style sheets may select by them or a tag is not
+    // read surely as Qt's reader reads it.
+    void AnchorNamesLeftOut_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("read");
+        const auto row = [](const char* Name, const char* Html, const char* Read) {
+            QTest::newRow(Name) << QString::fromUtf8(Html) << QString::fromUtf8(Read);
+        };
+        row("ids and link names",
+            "<h2 id=\"s1\">Раздел</h2><a href=#1 id=1 data-x>1</a><A NAME='n'>x</A>",
+            "<h2>Раздел</h2><a href=#1 data-x>1</a><A>x</A>");
+        row("a name of no link is kept", "<meta name=\"x\" content=\"y\"><p id=p1 class=c>т</p>",
+            "<meta name=\"x\" content=\"y\"><p class=c>т</p>");
+        row("attributes set close", "<link rel=\"x\" type=\"a\"href=\"b\"><i\nid=\"q\">i</i>",
+            "<link rel=\"x\" type=\"a\"href=\"b\"><i>i</i>");
+        row("comments and declarations as they are",
+            "<?xml version=\"1.0\"?><!DOCTYPE html><!-- <a id=x> --><p id=y/>",
+            "<?xml version=\"1.0\"?><!DOCTYPE html><!-- <a id=x> --><p/>");
+        row("a style sheet of classes",
+            "<style>.k{color:#8959a8}</style><span id=k class=k>x</span>",
+            "<style>.k{color:#8959a8}</style><span class=k>x</span>");
+        row("a style sheet selecting by id", "<style>#k{color:red}</style><span id=k>x</span>",
+            "<style>#k{color:red}</style><span id=k>x</span>");
+        row("a style sheet selecting by attribute",
+            "<style>span[id] {color:red}</style><span id=k>x</span>",
+            "<style>span[id] {color:red}</style><span id=k>x</span>");
+        row("a style sheet importing one", "<style>@import url(x.css);</style><b id=k>x</b>",
+            "<style>@import url(x.css);</style><b id=k>x</b>");
+        row("a style sheet inside the page",
+            "<link rel=stylesheet href=\"data:text/css,b{}\"><b id=k>x</b>",
+            "<link rel=stylesheet href=\"data:text/css,b{}\"><b id=k>x</b>");
+        row("a tag not read surely", "<b id=k>x</b><a href=\"x\"=y>z</a>",
+            "<b id=k>x</b><a href=\"x\"=y>z</a>");
+        row("a backslash in single quotes", "<b id=k title='a\\'b'>x</b>",
+            "<b id=k title='a\\'b'>x</b>");
+        row("no names", "<p>Текст</p>", "<p>Текст</p>");
+    }
+
+    void AnchorNamesLeftOut()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, read);
+        QCOMPARE(QmRichHtmlWithoutAnchorNames(html), read);
+    }
+
+    // Leaving the names out changes nothing of the document read: its stream
+    // is that of the page read with them, settled.
+    void AnchorNamesLeftOutChangeNothing_data()
+    {
+        QTest::addColumn<QString>("html");
+        QString listing = QStringLiteral("<pre class=\"rust\"><code>");
+        for (int i = 1; i <= 40; ++i)
+            listing += QStringLiteral("<a href=#%1 id=%1 data-nosnippet>%1</a><span "
+                                      "class=\"kw\">let</span> x = <b id=b%1>%1</b>;\n")
+                           .arg(i);
+        QTest::newRow("listing") << listing + QStringLiteral("</code></pre>");
+        QTest::newRow("manual") << QStringLiteral(
+            "<html><body><div id=\"main\"><h1 id=\"top\">Руководство</h1><p id=p1>Текст "
+            "<a href=\"#top\">наверх</a>, <a name=\"n1\">якорь</a> и <i id=i1>курсив</i>.</p>"
+            "<ul id=l><li id=l1>один</li><li>два <code id=c>код</code></li></ul>"
+            "<h2 id=\"s2\"><a href=\"#s2\" id=\"a2\">Раздел</a></h2><p>Конец</p></div></body>"
+            "</html>");
+    }
+
+    void AnchorNamesLeftOutChangeNothing()
+    {
+        QFETCH(QString, html);
+        QVERIFY(QmRichHtmlWithoutAnchorNames(html) != html);
+        TQmOfflineDocument named;
+        named.setUndoRedoEnabled(false);
+        const TQmTextStyle plain = TQmStyleSheet().TextStyle(0);
+        named.setDefaultFont(QFont(plain.FontName, plain.Size));
+        named.setHtml(html);
+        QmRichSettleImported(named, [](const QString&) { return QString(); });
+        const QByteArray expected = QmRichSaveDocument(named);
+        const QByteArray read = QmRichHtmlToStream(html);
+        if (read != expected)
+            QCOMPARE(QmRichDump(read), QmRichDump(expected));
+        QCOMPARE(read, expected);
     }
 };
 
