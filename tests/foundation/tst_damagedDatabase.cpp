@@ -34,20 +34,6 @@ QString LogText()
     return text;
 }
 
-// The checksum of every page of the file Name, in page order.
-QList<QByteArray> PageSums(const QString& Name)
-{
-    constexpr qsizetype PageSize = 8192;
-    QList<QByteArray> sums;
-    QFile file(Name);
-    if (!file.open(QIODevice::ReadOnly))
-        return sums;
-    const QByteArray data = file.readAll();
-    for (qsizetype at = 0; at < data.size(); at += PageSize)
-        sums << QCryptographicHash::hash(data.mid(at, PageSize), QCryptographicHash::Sha1);
-    return sums;
-}
-
 } // namespace
 
 class TestDamagedDatabase : public QObject
@@ -87,7 +73,7 @@ void TestDamagedDatabase::firstDamageEndsAllWork()
     pending.SetAsString(KeyTitle, QStringLiteral("Не сохранять"));
     QVERIFY(TDBGroupSaveCmd::Execute(&pending, &owned));
     QVERIFY(owned.InTransaction());
-    const QList<QByteArray> pagesAtDamage = PageSums(db.FileName());
+    const QStringList pagesAtDamage = TQmTestDatabase::PageSums(db.FileName());
     QVERIFY(!pagesAtDamage.isEmpty());
 
     // The catalogue read meets the damage: one box, in Russian.
@@ -122,7 +108,7 @@ void TestDamagedDatabase::firstDamageEndsAllWork()
     // was met, the pending group not stored.
     db.Entry().Disconnect();
     QVERIFY(!db.Database()->Connected());
-    QCOMPARE(PageSums(db.FileName()), pagesAtDamage);
+    QCOMPARE(TQmTestDatabase::PageSums(db.FileName()), pagesAtDamage);
 }
 
 void TestDamagedDatabase::otherFailuresAreNoDamage()

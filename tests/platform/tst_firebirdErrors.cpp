@@ -28,19 +28,6 @@ EFbError Failure(std::vector<long> Codes, QStringList Arguments = {}, int OsErro
 
 constexpr qsizetype PageSize = 8192;
 
-// The checksum of every page of the file Name, in page order.
-QList<QByteArray> PageSums(const QString& Name)
-{
-    QList<QByteArray> sums;
-    QFile file(Name);
-    if (!file.open(QIODevice::ReadOnly))
-        return sums;
-    const QByteArray data = file.readAll();
-    for (qsizetype at = 0; at < data.size(); at += PageSize)
-        sums << QCryptographicHash::hash(data.mid(at, PageSize), QCryptographicHash::Sha1);
-    return sums;
-}
-
 // Marks every data page of the relation RelationId of the closed database
 // file Name as encrypted, as a page overwritten by a failing disk may read:
 // the engine refuses to read such a page ("page appears encrypted") and,
@@ -176,7 +163,7 @@ void TestFirebirdErrors::abandonAsksNothingMoreOfTheEngine()
     open.SetSQL(QStringLiteral("SELECT rdb$relation_name FROM rdb$relations"));
     open.Open();
     QVERIFY(!open.Eof());
-    const QList<QByteArray> pages = PageSums(db.FileName());
+    const QStringList pages = TQmTestDatabase::PageSums(db.FileName());
 
     connection.Abandon();
     QVERIFY(!connection.Connected());
@@ -192,7 +179,7 @@ void TestFirebirdErrors::abandonAsksNothingMoreOfTheEngine()
     // Nothing was written: no rollback, no detach (a server writes its file
     // on its own terms).
     if (TQmTestDatabase::Server().isEmpty())
-        QCOMPARE(PageSums(db.FileName()), pages);
+        QCOMPARE(TQmTestDatabase::PageSums(db.FileName()), pages);
     // Nothing of the transaction was kept: another connection does not see
     // it.
     db.Open();
@@ -224,7 +211,7 @@ void TestFirebirdErrors::damageMetGuardsTheConnection()
     reading.StartTransaction();
     TFbQuery select(&reading);
     select.SetSQL(QStringLiteral("SELECT title FROM d_group"));
-    const QList<QByteArray> pages = PageSums(db.FileName());
+    const QStringList pages = TQmTestDatabase::PageSums(db.FileName());
     bool damage = false;
     try {
         select.Open();
@@ -254,7 +241,7 @@ void TestFirebirdErrors::damageMetGuardsTheConnection()
     QVERIFY_THROWS_EXCEPTION(EFbError, statement.Open());
     connection.Close();
     QVERIFY(!connection.Connected());
-    QCOMPARE(PageSums(db.FileName()), pages);
+    QCOMPARE(TQmTestDatabase::PageSums(db.FileName()), pages);
     QVERIFY(FbAnyAbandoned());
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/QmTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -150,11 +151,43 @@ TQmTestDatabase::TQmTestDatabase(const std::function<void(const QString&)>& Crea
         this->Open();
 }
 
+namespace {
+
+// The folders of databases this process abandoned (see ~TQmTestDatabase).
+QStringList& KeptFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+} // namespace
+
 TQmTestDatabase::~TQmTestDatabase()
 {
     m_entry->Disconnect();
     if (DefaultDatabase == m_entry->Database.get())
         DefaultDatabase = m_previousDefault;
+    // The engine keeps an abandoned database for the rest of the process,
+    // known by the file's identity (device and inode), and refuses to attach
+    // to it again; a later test's new file could get the freed inode. So the
+    // file stays until the process ends (RemoveKeptFolders).
+    if (FbAnyAbandoned()) {
+        m_dir.setAutoRemove(false);
+        KeptFolders() << m_dir.path();
+    }
+}
+
+void TQmTestDatabase::RemoveKeptFolders()
+{
+    for (const QString& folder : std::as_const(KeptFolders()))
+        QDir(folder).removeRecursively();
+    KeptFolders().clear();
+    // A process that abandoned a database ends without static destructors
+    // (FbExitIfAbandoned): its lock and template folders go now.
+    if (FbAnyAbandoned()) {
+        ProcessFiles().Lock.remove();
+        ProcessFiles().Template.remove();
+    }
 }
 
 void TQmTestDatabase::Open()
@@ -252,6 +285,20 @@ int TQmTestDatabase::RelationId(const QString& Table) const
                                 "rdb$relation_name = :t"),
                  {Table})
         .toInt();
+}
+
+QStringList TQmTestDatabase::PageSums(const QString& FileName)
+{
+    constexpr qsizetype PageSize = 8192;
+    QStringList sums;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return sums;
+    const QByteArray data = file.readAll();
+    for (qsizetype at = 0; at < data.size(); at += PageSize)
+        sums << QString::fromLatin1(
+            QCryptographicHash::hash(data.mid(at, PageSize), QCryptographicHash::Sha1).toHex());
+    return sums;
 }
 
 int TQmTestDatabase::DamageRows(const QString& FileName, int RelationId)

@@ -77,6 +77,10 @@ public:
     // way out.
     void OnOtherWorkplace(const std::function<void()>& Work) const;
 
+    // Removes the folders of the databases this process abandoned, and then
+    // its lock and template folders; called last, when no database will be
+    // opened any more.
+    static void RemoveKeptFolders();
     // The lock folder of this test process (made on first use).
     static QString LockFolder();
     // A new database file from db/schema.sql at FileName (the schema is
@@ -89,6 +93,10 @@ public:
     // such a row fails its consistency check ("wrong record length"). The
     // number of rows damaged.
     static int DamageRows(const QString& FileName, int RelationId);
+    // The checksum (hex) of every page of the database file FileName, in page
+    // order; empty when it cannot be read. Two lists differ where a page was
+    // written between them.
+    static QStringList PageSums(const QString& FileName);
     // The relation id of Table (upper case) in the open database.
     int RelationId(const QString& Table) const;
 

@@ -5,6 +5,7 @@
 #include "foundation/widgets/uQmFormInfoThreaded.h"
 #include "foundation/widgets/uQmGlobalsWindows.h"
 #include "platform/richtext/QmRichStream.h"
+#include "tests/support/QmTestDatabase.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -205,6 +206,7 @@ void QmTestInit()
 
 void QmTestDone()
 {
+    TQmTestDatabase::RemoveKeptFolders();
     g_appFolder.reset();
     FinalizeQmGlobals();
 }

@@ -178,8 +178,9 @@ QString QmTestDataDir();
 // Prepares the process for a test run: offscreen platform unless told
 // otherwise, pinned regional settings, a temporary application folder.
 void QmTestInit();
-// Ends a test run: removes the temporary application folder and frees the
-// program's log (FinalizeQmGlobals).
+// Ends a test run: removes the folders of abandoned test databases and the
+// temporary application folder, and frees the program's log
+// (FinalizeQmGlobals).
 void QmTestDone();
 
 // The body of a test program's main: the offscreen platform unless told

@@ -46,20 +46,6 @@ QByteArray FileHash(const QString& Name, qsizetype From = 0)
     return QCryptographicHash::hash(file.readAll().mid(From), QCryptographicHash::Sha1).toHex();
 }
 
-// The checksum of every page of the file Name, in page order.
-QStringList PageSums(const QString& Name)
-{
-    QStringList sums;
-    QFile file(Name);
-    if (!file.open(QIODevice::ReadOnly))
-        return sums;
-    const QByteArray data = file.readAll();
-    for (qsizetype at = 0; at < data.size(); at += kPageSize)
-        sums << QString::fromLatin1(
-            QCryptographicHash::hash(data.mid(at, kPageSize), QCryptographicHash::Sha1).toHex());
-    return sums;
-}
-
 // The pages whose checksums differ between Before and After (a page only
 // one of them has counts too).
 QList<int> ChangedPages(const QStringList& Before, const QStringList& After)
@@ -135,7 +121,7 @@ void RunChild()
         const auto step = [&](const std::function<void()>& Read) {
             if (DatabaseEnded())
                 return;
-            const QStringList before = PageSums(file);
+            const QStringList before = TQmTestDatabase::PageSums(file);
             Read();
             if (DatabaseEnded())
                 pagesAtDamage = before;
@@ -366,7 +352,7 @@ void TestDamagedCopies::eachCopyGivesOneRussianBoxAndEnds()
             // The file once the child's process has ended.
             const QString file = folders[first + k]->File(QStringLiteral("diagnostika.fdb"));
             run.AtEnd = FileHash(file);
-            run.PagesAtEnd = PageSums(file);
+            run.PagesAtEnd = TQmTestDatabase::PageSums(file);
         }
     }
 
